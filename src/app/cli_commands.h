@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/cli_options.h"
+
+namespace romwriter::cli {
+
+struct Command {
+  std::string_view name;
+  std::string_view synopsis;  // operands after the options, for the usage line
+  std::string_view summary;
+  std::span<const OptionSpec> options;
+  int (*run)(const ParsedArgs& args);  // called with arguments that parsed
+};
+
+// Each command lives in a file of its own and exposes its table entry here.
+
+}  // namespace romwriter::cli

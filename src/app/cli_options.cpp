@@ -1,0 +1,57 @@
+#include "app/cli_options.h"
+
+#include <algorithm>
+
+namespace romwriter::cli {
+
+bool ParsedArgs::HasFlag(std::string_view name) const {
+  return std::find(flags.begin(), flags.end(), name) != flags.end();
+}
+
+const std::string* ParsedArgs::Value(std::string_view name) const {
+  auto it = values.find(name);
+  return it == values.end() ? nullptr : &it->second;
+}
+
+ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs) {
+  ParsedArgs parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      parsed.operands.insert(parsed.operands.end(), args.begin() + i + 1, args.end());
+      break;
+    }
+    if (!arg.starts_with("--")) {
+      parsed.operands.push_back(arg);
+      continue;
+    }
+    std::string_view body = std::string_view(arg).substr(2);
+    std::string_view name = body.substr(0, body.find('='));
+    auto spec = std::find_if(specs.begin(), specs.end(),
+                             [&](const OptionSpec& s) { return s.name == name; });
+    if (spec == specs.end()) {
+      parsed.error = "unknown option --" + std::string(name);
+      return parsed;
+    }
+    const bool inlineValue = name.size() < body.size();
+    if (!spec->takesValue) {
+      if (inlineValue) {
+        parsed.error = "option --" + std::string(name) + " takes no value";
+        return parsed;
+      }
+      parsed.flags.emplace_back(name);
+      continue;
+    }
+    if (inlineValue) {
+      parsed.values[std::string(name)] = std::string(body.substr(name.size() + 1));
+    } else if (i + 1 < args.size()) {
+      parsed.values[std::string(name)] = args[++i];
+    } else {
+      parsed.error = "option --" + std::string(name) + " needs a value";
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
+}  // namespace romwriter::cli

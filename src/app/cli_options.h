@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace romwriter::cli {
+
+// GNU-style long options for the subcommands: "--name value", "--name=value", flags
+// without a value, and "--" before operands that begin with a dash.
+struct OptionSpec {
+  std::string_view name;  // without the leading "--"
+  bool takesValue;
+  std::string_view help;  // one line for the command's --help
+};
+
+struct ParsedArgs {
+  std::map<std::string, std::string, std::less<>> values;  // options that take a value
+  std::vector<std::string> flags;                          // options without a value
+  std::vector<std::string> operands;
+  std::string error;  // empty when the arguments parsed
+
+  bool HasFlag(std::string_view name) const;
+  const std::string* Value(std::string_view name) const;
+};
+
+ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs);
+
+// Exit statuses shared by every subcommand.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNoWriter = 3;
+
+}  // namespace romwriter::cli
