@@ -1,0 +1,115 @@
+#pragma once
+
+// A simulated writer: the writer's side of the protocol, served on a pseudo-terminal (or on a
+// descriptor it is given), with a chip in its socket, its own 32 KiB memory, settable faults
+// and a trace of every byte. It is the program's test peer and its demo mode.
+//
+//   auto created = VirtualWriter::OnPseudoTerminal();
+//   VirtualWriter& writer = *created.writer;       // created.error says why when null
+//   writer.setChip(image);                         // what the chip in the socket holds
+//   writer.start();                                // serves on a thread of its own
+//   ... open writer.slavePath() as the program's serial port ...
+//   writer.waitForCompletedCommands(2, 1s);        // then assert on writer.chip(), trace()
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "virtualwriter/served_header.h"
+#include "virtualwriter/trace.h"
+#include "virtualwriter/writer_faults.h"
+#include "writer/identification.h"
+
+namespace romwriter {
+
+// One byte on a 9600 bit/s line: a start bit, eight data bits and a stop bit.
+inline constexpr std::chrono::microseconds kByteTimeAt9600{1042};
+// The writer's memory, and the largest chip (27256) its socket takes.
+inline constexpr std::size_t kWriterMemorySize = 0x8000;
+
+struct VirtualWriterOptions {
+  // Emulates the 9600 bit/s line: each byte takes kByteTimeAt9600 in each direction.
+  bool paceLine = false;
+  // How long programming one byte takes (codes 1 and 2).
+  std::chrono::microseconds programTimePerByte{0};
+  // The chip's contents are loaded from this raw file when it exists, and saved to it by
+  // saveChipFile. Empty: an erased chip, nothing saved.
+  std::string chipFile;
+  std::string idQuery{kDefaultIdQuery};
+  std::string idAnswer{kDefaultIdAnswer};
+};
+
+class VirtualWriter {
+ public:
+  struct Created {
+    std::unique_ptr<VirtualWriter> writer;  // null on failure
+    std::string error;                      // why it failed
+  };
+
+  // A writer on a new pseudo-terminal: the program opens slavePath() as its serial port.
+  static Created OnPseudoTerminal(VirtualWriterOptions options = {});
+  // A writer on a descriptor that it takes over (one end of a socket pair, say).
+  static Created OnFd(int fd, VirtualWriterOptions options = {});
+
+  VirtualWriter(const VirtualWriter&) = delete;
+  VirtualWriter& operator=(const VirtualWriter&) = delete;
+  ~VirtualWriter();  // stops serving and joins the thread
+
+  // The pseudo-terminal's device path; empty for a writer on a given descriptor.
+  const std::string& slavePath() const;
+
+  // Serves on a background thread until stop(). Calling start() twice does nothing.
+  void start();
+  // Promptly ends serving and joins the thread; the chip, memory and trace are kept.
+  void stop();
+  // Serves on the calling thread until requestStop() or a hang-up.
+  void serve();
+  // Asks serve() to return. Safe from any thread and from a signal handler.
+  void requestStop();
+  // True once a hang-up fault has closed the line: the writer serves no more.
+  bool hungUp() const;
+
+  // The chip in the socket, 32 KiB whatever the type: a 2764 uses the first 8 KiB. Bytes
+  // beyond the span given are erased (0xFF).
+  void setChip(std::span<const std::uint8_t> bytes);
+  void fillChip(std::uint8_t value);
+  std::vector<std::uint8_t> chip() const;
+  // Saves the chip to the options' chipFile; true when there is none to save to.
+  bool saveChipFile(std::string* error = nullptr) const;
+
+  // The writer's own 32 KiB memory (initially 0xFF).
+  void setMemory(std::span<const std::uint8_t> bytes);
+  void fillMemory(std::uint8_t value);
+  std::vector<std::uint8_t> memory() const;
+
+  void setFaults(const WriterFaults& faults);
+  WriterFaults faults() const;
+
+  // Every byte received and sent, in order.
+  std::vector<TraceEntry> trace() const;
+  std::vector<std::uint8_t> received() const;
+  std::vector<std::uint8_t> sent() const;
+  void clearTrace();
+  // Waits until done(trace) holds, or the timeout passes; false on timeout. done runs with
+  // the writer's state locked: keep it short and call nothing of the writer from it.
+  bool waitForTrace(const std::function<bool(std::span<const TraceEntry>)>& done,
+                    std::chrono::milliseconds timeout) const;
+
+  // Every command header received, in order (kept across clearTrace).
+  std::vector<ServedHeader> headers() const;
+  // Commands served to their end: the last reply sent, or an unknown command ignored.
+  std::size_t completedCommands() const;
+  bool waitForCompletedCommands(std::size_t count, std::chrono::milliseconds timeout) const;
+
+ private:
+  struct Impl;
+  explicit VirtualWriter(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace romwriter

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace romwriter {
+
+// Misbehaviour of the virtual writer, for tests of the program's failure paths. A set of
+// faults holds from the moment it is set until the next one is set.
+struct WriterFaults {
+  // Identification queries get no answer at all.
+  bool noAnswer = false;
+  // Sent in place of the identification answer: a wrong text, or a short one.
+  std::optional<std::string> answer;
+  // The result word of codes 5, 7 and 8, whatever the chip holds.
+  std::optional<std::uint16_t> resultWord;
+  // The checksum of code 9 is one more than the sum (modulo 65536).
+  bool checksumOffByOne = false;
+  // Code 9 gets no reply.
+  bool noChecksum = false;
+  // Programming this chip address (codes 1 and 2) fails with the write-status byte 0xFF.
+  std::optional<std::uint16_t> writeErrorAt;
+  // Codes 1 and 2 send this many write-status bytes and then no more, completion included,
+  // while the writer goes on programming in silence.
+  std::optional<std::size_t> statusBytesBeforeStall;
+  // Waited before every reply: an identification answer, a result word, a checksum, each
+  // write-status byte, and the data of a read to the PC.
+  std::chrono::milliseconds replyDelay{0};
+  // The writer closes its side of the line once this many bytes, both ways together and
+  // counted from when the faults were set, have crossed it. That ends the writer's serving.
+  std::optional<std::size_t> hangUpAfterBytes;
+};
+
+}  // namespace romwriter
