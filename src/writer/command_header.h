@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace romwriter {
+
+// What the writer is asked to do, the low four bits of the command byte. Code 6 is never sent.
+enum OperationCode : int {
+  OpTransferAndProgram = 1,
+  OpProgramFromWriter = 2,
+  OpTransferToWriter = 3,
+  OpReadToPc = 4,
+  OpReadIntoWriter = 5,
+  OpCompare = 7,
+  OpBlankCheck = 8,
+  OpChecksum = 9,
+};
+
+using CommandHeader = std::array<std::uint8_t, 5>;
+
+// The type code of the ROM type text times 16 plus the operation code; 0 as a whole for a
+// text that names no ROM type, which the writer then ignores.
+std::uint8_t CommandByte(int op, std::string_view romTypeText);
+
+// The command byte, then the low 16 bits of the start address and of the byte count
+// (end - start + 1), high byte first. A start above the end sends the count's low 16 bits.
+CommandHeader BuildCommandHeader(int op, std::string_view romTypeText, std::int32_t start,
+                                 std::int32_t end);
+
+}  // namespace romwriter

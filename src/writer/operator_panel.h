@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "image/image_buffer.h"
+
+namespace romwriter {
+
+// The two progress bars of the writer page.
+enum class ProgressBarId {
+  ProgressBar1,  // bytes moved between the PC and the writer
+  ProgressBar2,  // the writer's programming progress
+};
+
+// Everything the writer operations take from the user's side: the window's controls, the
+// terminal of the command-line tool, or a recorder in tests. Every call comes from the
+// thread that runs the operation. Texts are UTF-8.
+class OperatorPanel {
+ public:
+  virtual ~OperatorPanel() = default;
+
+  // The address range as the user has set it at the moment of asking: the start field's
+  // value and the end field's value (inclusive). Nothing forces start <= end.
+  virtual std::int32_t StartAddress() = 0;
+  virtual std::int32_t EndAddress() = 0;
+  // The ROM type box's text, unchanged: it may name no ROM type at all.
+  virtual std::string RomTypeText() = 0;
+  // The port name box's text, unchanged: it may be empty.
+  virtual std::string PortName() = 0;
+
+  // Replaces the status line's text.
+  virtual void ShowStatus(std::string_view text) = 0;
+  // Replaces the status line's text and repaints it before returning, because the caller is
+  // about to hold the thread.
+  virtual void ShowStatusAtOnce(std::string_view text) = 0;
+  virtual void Beep() = 0;
+  // A plain message box with one OK button; returns once the user has closed it.
+  virtual void ShowMessage(std::string_view text) = 0;
+  // A Yes/No confirmation with Yes the default; true for Yes. Closing the box without an
+  // answer counts as Yes, Esc as No.
+  virtual bool AskYesNo(std::string_view text) = 0;
+
+  // Shows the bar with the range 0 to max (max >= 0) at position 0.
+  virtual void SetUpProgress(ProgressBarId bar, std::int32_t max) = 0;
+  // position lies in 0..max of the last set-up.
+  virtual void SetProgress(ProgressBarId bar, std::int32_t position) = 0;
+  virtual void HideProgress(ProgressBarId bar) = 0;
+
+  // Lets queued user input and repaints run, so the user's side stays live during a long
+  // exchange. The page control is disabled meanwhile, so no operation starts from here.
+  virtual void ProcessMessages() = 0;
+  // Disabled while any writer operation runs.
+  virtual void SetPageControlEnabled(bool enabled) = 0;
+
+  // Loads the image file the user named, in the format the user chose, into the image
+  // buffer. Reports what went wrong itself (status line, error box); true when loaded.
+  virtual bool LoadImageFile() = 0;
+  // Sets the address range to the whole chip of the ROM type shown.
+  virtual void ApplyRomType() = 0;
+  virtual ImageBuffer& ImageBuf() = 0;
+};
+
+}  // namespace romwriter
