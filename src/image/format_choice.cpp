@@ -1,0 +1,45 @@
+#include "image/format_choice.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace romwriter {
+namespace {
+
+constexpr std::array<std::string_view, 3> kIntelHexExtensions{".HEX", ".IHX", ".IHEX"};
+constexpr std::array<std::string_view, 7> kSRecordExtensions{".S",   ".MOT", ".S19", ".S28",
+                                                             ".S37", ".SREC", ".SX"};
+
+// The extension begins at the last "." of the last path element. Both separators count:
+// "/" is this platform's, "\" and ":" are those of names written on Windows.
+std::string_view Extension(std::string_view fileName) {
+  const std::size_t folderEnd = fileName.find_last_of("/\\:");
+  const std::size_t nameStart = folderEnd == std::string_view::npos ? 0 : folderEnd + 1;
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || dot < nameStart) return {};
+  return fileName.substr(dot);
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  return upper;
+}
+
+template <std::size_t N>
+bool IsOneOf(std::string_view extension, const std::array<std::string_view, N>& extensions) {
+  return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+}  // namespace
+
+int FormatIndexForFileName(std::string_view fileName) {
+  const std::string extension = UpperCase(Extension(fileName));
+  if (IsOneOf(extension, kSRecordExtensions)) return kSRecordItem;
+  if (IsOneOf(extension, kIntelHexExtensions)) return kIntelHexItem;
+  return kRawImageItem;
+}
+
+}  // namespace romwriter

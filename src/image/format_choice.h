@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace romwriter {
+
+// Item indexes of the file-type choice; any other value, -1 (nothing chosen) included,
+// means a raw image file.
+inline constexpr int kIntelHexItem = 0;
+inline constexpr int kSRecordItem = 1;
+inline constexpr int kRawImageItem = 2;
+
+// The item that the file name's extension selects: ".HEX", ".IHX", ".IHEX" Intel HEX;
+// ".S", ".MOT", ".S19", ".S28", ".S37", ".SREC", ".SX" Motorola S-record (either case);
+// anything else, no extension included, the raw image file.
+int FormatIndexForFileName(std::string_view fileName);
+
+}  // namespace romwriter

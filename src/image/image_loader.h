@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "image/format_choice.h"
+#include "image/image_buffer.h"
+#include "image/io_error.h"
+#include "image/line_diagnostic.h"
+#include "image/staging_area.h"
+
+namespace romwriter {
+
+inline constexpr std::string_view kNoFileNameText = "ファイル名が指定されていません。";
+
+struct LoadResult {
+  enum class Status {
+    Loaded,     // the image buffer holds the file's image
+    EmptyName,  // nothing changed; kNoFileNameText went to the status sink
+    IoFailed,   // `error` tells why; see LoadImageFile for the state of the image
+  };
+  Status status;
+  IoError error{0};
+};
+
+// Builds a new image from the file in the format of the item index (format_choice.h).
+// The image is erased to 0xFF only once the file is open, so a name that cannot be opened
+// leaves the previous image as it was. A read that fails later leaves the image erased,
+// apart from what a raw image read delivered before the failure. `status` receives every
+// line diagnostic, in order; the last one is what the status line ends up showing.
+LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuffer& image,
+                         const StatusSink& status);
+
+enum class TextFormat { IntelHex, SRecord };
+
+// The text part of the load on bytes in memory: every line that the reading rules reach
+// goes to the format's record reader. `staging` is filled with 0xFF first.
+void ReadTextImage(std::string_view text, TextFormat format, StagingBuf& staging,
+                   const StatusSink& status);
+
+}  // namespace romwriter

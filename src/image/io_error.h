@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace romwriter {
+
+// An image file's open, read, write or close failed. The code is the one the error box names:
+// 2 no such file, 3 no such folder or a name the system refuses, 4 too many open files,
+// 5 access denied, and the system's own number for everything else.
+struct IoError {
+  int code;
+
+  friend bool operator==(const IoError&, const IoError&) = default;
+};
+
+inline constexpr int kIoFileNotFound = 2;
+inline constexpr int kIoBadFileName = 3;
+inline constexpr int kIoTooManyOpenFiles = 4;
+inline constexpr int kIoAccessDenied = 5;
+
+// Classifies an errno value. ENOENT becomes "no such file": use IoErrorForPath when the
+// failing name is known, so that a missing folder is told apart.
+IoError IoErrorFromErrno(int err);
+
+// As IoErrorFromErrno, but ENOENT for a name whose folder does not exist becomes code 3,
+// as the error box tells a missing folder from a missing file.
+IoError IoErrorForPath(int err, const std::string& fileName);
+
+// "ファイルが見つかりません" and the rest of the table; "I/O エラー (n)" for any other code.
+std::string IoErrorText(int code);
+
+// The error box's text: a "." is added when the last character sorts above ".".
+std::string ErrorBoxText(std::string_view text);
+
+}  // namespace romwriter
