@@ -44,7 +44,7 @@ class OperatorPanel {
 
   // Shows the bar with the range 0 to max (max >= 0) at position 0.
   virtual void SetUpProgress(ProgressBarId bar, std::int32_t max) = 0;
-  // position lies in 0..max of the last set-up.
+  // A position beyond the set-up's max shows a full bar.
   virtual void SetProgress(ProgressBarId bar, std::int32_t position) = 0;
   virtual void HideProgress(ProgressBarId bar) = 0;
 

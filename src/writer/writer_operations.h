@@ -95,6 +95,7 @@ class WriterOperations {
   OperationOutcome RunProgramFromWriter();
   bool AwaitWriteStatus();
   OperationOutcome GiveUpWaitingForStatus();
+  bool CheckImageRange(std::int32_t start, std::int32_t end);
   void SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end);
   void HideBothBars();
 
