@@ -1,0 +1,110 @@
+#include "virtualwriter/line.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "virtualwriter/virtual_writer.h"
+
+namespace romwriter::virtualwriter {
+
+Line::Line(int fd, int stopFd, WriterState& state, bool paced)
+    : fd_(fd), stopFd_(stopFd), state_(state), paced_(paced) {}
+
+std::optional<std::uint8_t> Line::receive() {
+  if (!mayCarryMore()) return std::nullopt;
+  if (bufferNext_ == bufferEnd_ && !fillBuffer()) return std::nullopt;
+  if (paced_ && !waitUntil(nextReceive_)) return std::nullopt;
+  nextReceive_ = Clock::now() + kByteTimeAt9600;
+  const std::uint8_t byte = buffer_[bufferNext_++];
+  state_.record(TraceDirection::Received, byte);
+  return byte;
+}
+
+bool Line::send(std::span<const std::uint8_t> bytes) {
+  for (std::uint8_t byte : bytes) {
+    if (!sendByte(byte)) return false;
+  }
+  return true;
+}
+
+bool Line::pause(std::chrono::microseconds duration) {
+  return waitUntil(Clock::now() + duration);
+}
+
+bool Line::mayCarryMore() {
+  if (end_ == LineEnd::Open && !state_.lineMayCarryMore()) end_ = LineEnd::HungUp;
+  return end_ == LineEnd::Open;
+}
+
+bool Line::sendByte(std::uint8_t byte) {
+  if (!mayCarryMore()) return false;
+  if (paced_ && !waitUntil(nextSend_)) return false;
+  for (;;) {
+    const ssize_t written = ::write(fd_, &byte, 1);
+    if (written == 1) break;
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!waitForLine(POLLOUT)) return false;
+      continue;
+    }
+    end_ = LineEnd::Closed;
+    return false;
+  }
+  nextSend_ = Clock::now() + kByteTimeAt9600;
+  state_.record(TraceDirection::Sent, byte);
+  return true;
+}
+
+bool Line::fillBuffer() {
+  for (;;) {
+    if (!waitForLine(POLLIN)) return false;
+    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      bufferNext_ = 0;
+      bufferEnd_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    // A pseudo-terminal's master reads EIO once the program has closed the slave; a socket
+    // reads end-of-file.
+    end_ = LineEnd::Closed;
+    return false;
+  }
+}
+
+bool Line::waitUntil(Clock::time_point deadline) {
+  for (;;) {
+    const auto left = deadline - Clock::now();
+    const auto leftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec timeout{static_cast<time_t>(leftNs > 0 ? leftNs / 1'000'000'000 : 0),
+                           static_cast<long>(leftNs > 0 ? leftNs % 1'000'000'000 : 0)};
+    pollfd stop{stopFd_, POLLIN, 0};
+    const int ready = ::ppoll(&stop, 1, &timeout, nullptr);
+    if (ready > 0) {
+      end_ = LineEnd::Stopped;
+      return false;
+    }
+    if (ready == 0 && Clock::now() >= deadline) return true;
+  }
+}
+
+bool Line::waitForLine(short events) {
+  for (;;) {
+    std::array<pollfd, 2> fds{{{stopFd_, POLLIN, 0}, {fd_, events, 0}}};
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      end_ = LineEnd::Stopped;
+      return false;
+    }
+    if (fds[0].revents != 0) {
+      end_ = LineEnd::Stopped;
+      return false;
+    }
+    // A hang-up comes with POLLIN on some systems: the read or write then tells.
+    if (fds[1].revents & (events | POLLHUP | POLLERR | POLLNVAL)) return true;
+  }
+}
+
+}  // namespace romwriter::virtualwriter

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "virtualwriter/writer_state.h"
+
+namespace romwriter::virtualwriter {
+
+// Why the line carries no more bytes.
+enum class LineEnd {
+  Open,
+  Closed,   // the program's side closed: one connection is over
+  Stopped,  // the writer was asked to stop
+  HungUp,   // a hang-up fault: the writer must close its side
+};
+
+// The writer's end of the serial line for one connection: byte-wise transfers that record
+// every byte in the trace, pace the line when asked to, and give up promptly on a stop.
+class Line {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  Line(int fd, int stopFd, WriterState& state, bool paced);
+
+  std::optional<std::uint8_t> receive();
+  bool send(std::span<const std::uint8_t> bytes);
+  // Waits without touching the line; false when the writer is asked to stop meanwhile.
+  bool pause(std::chrono::microseconds duration);
+
+  LineEnd end() const { return end_; }
+
+ private:
+  bool mayCarryMore();
+  bool sendByte(std::uint8_t byte);
+  bool fillBuffer();
+  bool waitUntil(Clock::time_point deadline);
+  bool waitForLine(short events);
+
+  int fd_;
+  int stopFd_;
+  WriterState& state_;
+  bool paced_;
+  std::array<std::uint8_t, 256> buffer_{};
+  std::size_t bufferNext_ = 0;
+  std::size_t bufferEnd_ = 0;
+  Clock::time_point nextReceive_{};
+  Clock::time_point nextSend_{};
+  LineEnd end_ = LineEnd::Open;
+};
+
+}  // namespace romwriter::virtualwriter

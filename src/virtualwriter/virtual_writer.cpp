@@ -1,0 +1,220 @@
+#include "virtualwriter/virtual_writer.h"
+
+#include <fcntl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "virtualwriter/chip_file.h"
+#include "virtualwriter/line.h"
+#include "virtualwriter/pseudo_terminal.h"
+#include "virtualwriter/session.h"
+#include "virtualwriter/unique_fd.h"
+#include "virtualwriter/writer_state.h"
+
+namespace romwriter {
+
+using virtualwriter::Line;
+using virtualwriter::LineEnd;
+using virtualwriter::UniqueFd;
+using virtualwriter::WriterContents;
+
+struct VirtualWriter::Impl {
+  VirtualWriterOptions options;
+  UniqueFd line;   // the pseudo-terminal's master, or the descriptor given
+  UniqueFd slave;  // held open for the pseudo-terminal's whole life
+  std::string slavePath;
+  UniqueFd stopEvent;
+  virtualwriter::WriterState state;
+  std::atomic<bool> hungUp{false};
+  std::mutex threadMutex;
+  std::thread thread;
+
+  // Readies everything but the line itself: the stop event and the chip from its file.
+  static std::unique_ptr<Impl> Create(VirtualWriterOptions options, std::string& error);
+};
+
+namespace {
+
+// A line whose far side has gone away gives no event when it comes back, so the writer
+// looks again after this long.
+constexpr std::chrono::milliseconds kReopenPoll{20};
+
+void CopyOrErase(std::span<const std::uint8_t> from, std::span<std::uint8_t> to) {
+  std::fill(to.begin(), to.end(), 0xFF);
+  std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin());
+}
+
+std::string SystemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+}  // namespace
+
+std::unique_ptr<VirtualWriter::Impl> VirtualWriter::Impl::Create(VirtualWriterOptions options,
+                                                                 std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  impl->options = std::move(options);
+  impl->stopEvent.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!impl->stopEvent.valid()) {
+    error = SystemError("cannot create the writer's stop event");
+    return nullptr;
+  }
+  const bool loaded = impl->state.withContents([&](WriterContents& c) {
+    return impl->options.chipFile.empty() ||
+           virtualwriter::LoadChipFile(impl->options.chipFile, c.chip, error);
+  });
+  return loaded ? std::move(impl) : nullptr;
+}
+
+VirtualWriter::VirtualWriter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+VirtualWriter::~VirtualWriter() { stop(); }
+
+VirtualWriter::Created VirtualWriter::OnPseudoTerminal(VirtualWriterOptions options) {
+  std::string error;
+  std::optional<virtualwriter::PseudoTerminal> terminal =
+      virtualwriter::OpenPseudoTerminal(error);
+  if (!terminal) return {nullptr, error};
+  std::unique_ptr<Impl> impl = Impl::Create(std::move(options), error);
+  if (!impl) return {nullptr, error};
+  impl->line = std::move(terminal->master);
+  impl->slave = std::move(terminal->slave);
+  impl->slavePath = std::move(terminal->slavePath);
+  return {std::unique_ptr<VirtualWriter>(new VirtualWriter(std::move(impl))), {}};
+}
+
+VirtualWriter::Created VirtualWriter::OnFd(int fd, VirtualWriterOptions options) {
+  UniqueFd line(fd);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+    return {nullptr, SystemError("cannot use the writer's line")};
+  }
+  std::string error;
+  std::unique_ptr<Impl> impl = Impl::Create(std::move(options), error);
+  if (!impl) return {nullptr, error};
+  impl->line = std::move(line);
+  return {std::unique_ptr<VirtualWriter>(new VirtualWriter(std::move(impl))), {}};
+}
+
+const std::string& VirtualWriter::slavePath() const { return impl_->slavePath; }
+
+void VirtualWriter::start() {
+  std::lock_guard lock(impl_->threadMutex);
+  if (impl_->thread.joinable()) return;
+  impl_->thread = std::thread([this] { serve(); });
+}
+
+void VirtualWriter::stop() {
+  requestStop();
+  std::lock_guard lock(impl_->threadMutex);
+  if (impl_->thread.joinable()) impl_->thread.join();
+  // Rearms the event so that the writer can be started again.
+  std::uint64_t count = 0;
+  while (::read(impl_->stopEvent.get(), &count, sizeof count) < 0 && errno == EINTR) {
+  }
+}
+
+void VirtualWriter::serve() {
+  Impl& impl = *impl_;
+  while (!impl.hungUp) {
+    Line line(impl.line.get(), impl.stopEvent.get(), impl.state, impl.options.paceLine);
+    virtualwriter::Session(line, impl.state, impl.options).run();
+    switch (line.end()) {
+      case LineEnd::Closed:
+        // The program closed the port: the writer waits for its next opening.
+        if (!line.pause(kReopenPoll)) return;
+        break;
+      case LineEnd::HungUp:
+        impl.line.reset();
+        impl.slave.reset();
+        impl.hungUp = true;
+        return;
+      case LineEnd::Open:
+      case LineEnd::Stopped:
+        return;
+    }
+  }
+}
+
+void VirtualWriter::requestStop() {
+  const int savedErrno = errno;  // a signal handler must leave errno as it found it
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(impl_->stopEvent.get(), &one, sizeof one);
+  errno = savedErrno;
+}
+
+bool VirtualWriter::hungUp() const { return impl_->hungUp; }
+
+void VirtualWriter::setChip(std::span<const std::uint8_t> bytes) {
+  impl_->state.withContents([&](WriterContents& c) { CopyOrErase(bytes, c.chip); });
+}
+
+void VirtualWriter::fillChip(std::uint8_t value) {
+  impl_->state.withContents([&](WriterContents& c) { c.chip.fill(value); });
+}
+
+std::vector<std::uint8_t> VirtualWriter::chip() const {
+  return impl_->state.withContents([](const WriterContents& c) {
+    return std::vector<std::uint8_t>(c.chip.begin(), c.chip.end());
+  });
+}
+
+bool VirtualWriter::saveChipFile(std::string* error) const {
+  if (impl_->options.chipFile.empty()) return true;
+  std::string why;
+  const bool saved = virtualwriter::SaveChipFile(impl_->options.chipFile, chip(), why);
+  if (!saved && error) *error = why;
+  return saved;
+}
+
+void VirtualWriter::setMemory(std::span<const std::uint8_t> bytes) {
+  impl_->state.withContents([&](WriterContents& c) { CopyOrErase(bytes, c.memory); });
+}
+
+void VirtualWriter::fillMemory(std::uint8_t value) {
+  impl_->state.withContents([&](WriterContents& c) { c.memory.fill(value); });
+}
+
+std::vector<std::uint8_t> VirtualWriter::memory() const {
+  return impl_->state.withContents([](const WriterContents& c) {
+    return std::vector<std::uint8_t>(c.memory.begin(), c.memory.end());
+  });
+}
+
+void VirtualWriter::setFaults(const WriterFaults& faults) { impl_->state.setFaults(faults); }
+
+WriterFaults VirtualWriter::faults() const { return impl_->state.faults(); }
+
+std::vector<TraceEntry> VirtualWriter::trace() const { return impl_->state.trace(); }
+
+std::vector<std::uint8_t> VirtualWriter::received() const {
+  return TraceBytes(trace(), TraceDirection::Received);
+}
+
+std::vector<std::uint8_t> VirtualWriter::sent() const {
+  return TraceBytes(trace(), TraceDirection::Sent);
+}
+
+void VirtualWriter::clearTrace() { impl_->state.clearTrace(); }
+
+bool VirtualWriter::waitForTrace(
+    const std::function<bool(std::span<const TraceEntry>)>& done,
+    std::chrono::milliseconds timeout) const {
+  return impl_->state.waitForTrace(done, timeout);
+}
+
+std::vector<ServedHeader> VirtualWriter::headers() const { return impl_->state.headers(); }
+
+std::size_t VirtualWriter::completedCommands() const { return impl_->state.completedCommands(); }
+
+bool VirtualWriter::waitForCompletedCommands(std::size_t count,
+                                             std::chrono::milliseconds timeout) const {
+  return impl_->state.waitForCompletedCommands(count, timeout);
+}
+
+}  // namespace romwriter

@@ -1,0 +1,80 @@
+#include "virtualwriter/writer_state.h"
+
+namespace romwriter::virtualwriter {
+
+WriterState::WriterState() {
+  contents_.chip.fill(0xFF);
+  contents_.memory.fill(0xFF);
+}
+
+void WriterState::setFaults(const WriterFaults& faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = faults;
+  bytesSinceFaults_ = 0;
+}
+
+WriterFaults WriterState::faults() const {
+  std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+bool WriterState::lineMayCarryMore() const {
+  std::lock_guard lock(mutex_);
+  return !faults_.hangUpAfterBytes || bytesSinceFaults_ < *faults_.hangUpAfterBytes;
+}
+
+void WriterState::record(TraceDirection direction, std::uint8_t byte) {
+  {
+    std::lock_guard lock(mutex_);
+    trace_.push_back({direction, byte});
+    ++bytesSinceFaults_;
+  }
+  changed_.notify_all();
+}
+
+std::vector<TraceEntry> WriterState::trace() const {
+  std::lock_guard lock(mutex_);
+  return trace_;
+}
+
+void WriterState::clearTrace() {
+  std::lock_guard lock(mutex_);
+  trace_.clear();
+}
+
+bool WriterState::waitForTrace(const std::function<bool(std::span<const TraceEntry>)>& done,
+                               std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return done(trace_); });
+}
+
+void WriterState::recordHeader(const ServedHeader& header) {
+  std::lock_guard lock(mutex_);
+  headers_.push_back(header);
+}
+
+void WriterState::recordCompleted() {
+  {
+    std::lock_guard lock(mutex_);
+    ++completed_;
+  }
+  changed_.notify_all();
+}
+
+std::vector<ServedHeader> WriterState::headers() const {
+  std::lock_guard lock(mutex_);
+  return headers_;
+}
+
+std::size_t WriterState::completedCommands() const {
+  std::lock_guard lock(mutex_);
+  return completed_;
+}
+
+bool WriterState::waitForCompletedCommands(std::size_t count,
+                                           std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return completed_ >= count; });
+}
+
+}  // namespace romwriter::virtualwriter

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "virtualwriter/served_header.h"
+#include "virtualwriter/trace.h"
+#include "virtualwriter/writer_faults.h"
+
+namespace romwriter::virtualwriter {
+
+inline constexpr std::size_t kSocketSize = 0x8000;
+
+struct WriterContents {
+  std::array<std::uint8_t, kSocketSize> chip;    // the chip in the socket
+  std::array<std::uint8_t, kSocketSize> memory;  // the writer's own memory
+};
+
+// Everything that the serving thread and its owner share, behind one lock.
+class WriterState {
+ public:
+  WriterState();
+
+  // Runs f on the chip and the memory with the lock held.
+  template <typename F>
+  decltype(auto) withContents(F&& f) {
+    std::lock_guard lock(mutex_);
+    return f(contents_);
+  }
+  template <typename F>
+  decltype(auto) withContents(F&& f) const {
+    std::lock_guard lock(mutex_);
+    return f(contents_);
+  }
+
+  void setFaults(const WriterFaults& faults);
+  WriterFaults faults() const;
+
+  // False once a hang-up fault says that the line must close before the next byte.
+  bool lineMayCarryMore() const;
+  void record(TraceDirection direction, std::uint8_t byte);
+  std::vector<TraceEntry> trace() const;
+  void clearTrace();
+  bool waitForTrace(const std::function<bool(std::span<const TraceEntry>)>& done,
+                    std::chrono::milliseconds timeout) const;
+
+  void recordHeader(const ServedHeader& header);
+  void recordCompleted();
+  std::vector<ServedHeader> headers() const;
+  std::size_t completedCommands() const;
+  bool waitForCompletedCommands(std::size_t count, std::chrono::milliseconds timeout) const;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  WriterContents contents_;
+  WriterFaults faults_;
+  std::size_t bytesSinceFaults_ = 0;
+  std::vector<TraceEntry> trace_;
+  std::vector<ServedHeader> headers_;
+  std::size_t completed_ = 0;
+};
+
+}  // namespace romwriter::virtualwriter
