@@ -97,6 +97,8 @@ class Trs232c {
   friend class tcommthread;
 
   bool FailOpen(const char* text, bool releasePort);
+  void StopWatcher();
+  bool ReleasePort();
   LineState BuildLineState(LineState dcb) const;
   CommTimeouts BuildTimeouts(CommTimeouts timeouts) const;
   std::uint32_t AttachedLineEvents() const;

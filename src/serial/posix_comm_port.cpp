@@ -1,0 +1,203 @@
+// The comm port on a POSIX terminal: Linux offers no serial API of its own, so the Win32
+// communications calls the component is built on are carried out with termios, poll and the
+// terminal ioctls here.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "serial/comm_port.h"
+#include "serial/deadline.h"
+#include "serial/port_name.h"
+#include "serial/posix_line_events.h"
+#include "serial/termios2_bit_rate.h"
+#include "serial/termios_line_state.h"
+#include "serial/unique_fd.h"
+
+namespace romwriter {
+namespace {
+
+enum class Readiness { Ready, TimedOut, Failed };
+
+Readiness WaitReady(int fd, short events, const Deadline& deadline) {
+  for (;;) {
+    pollfd entry{fd, events, 0};
+    const int count = poll(&entry, 1, deadline.PollTimeout());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return Readiness::Failed;
+    if (count == 0) return Readiness::TimedOut;
+    if ((entry.revents & events) != 0) return Readiness::Ready;
+    // A hung-up or failed line stays "ready" for poll; waiting on would spin.
+    return Readiness::Failed;
+  }
+}
+
+class PosixCommPort final : public CommPort {
+ public:
+  PosixCommPort(UniqueFd fd, std::unique_ptr<PosixLineEvents> events)
+      : fd_(std::move(fd)), events_(std::move(events)) {}
+  ~PosixCommPort() override { Close(); }
+
+  // The terminal layer sizes its own queues.
+  bool SetupQueues(std::int32_t, std::int32_t) override { return true; }
+
+  LineState GetState() override {
+    termios settings{};
+    if (tcgetattr(fd_.get(), &settings) != 0) return Fail(kept_);
+    LineState state = LineStateFromTermios(settings, kept_);
+    state.BaudRate = GetTermios2BitRate(fd_.get()).value_or(kept_.BaudRate);
+    return state;
+  }
+
+  bool SetState(const LineState& state) override {
+    termios settings{};
+    if (tcgetattr(fd_.get(), &settings) != 0) return Fail(false);
+    if (!ApplyLineState(state, settings)) return Fail(false, EINVAL);
+    if (tcsetattr(fd_.get(), TCSANOW, &settings) != 0) return Fail(false);
+    if (!StandardSpeed(state.BaudRate) && !SetTermios2BitRate(fd_.get(), state.BaudRate)) {
+      return Fail(false);
+    }
+    kept_ = state;
+    return true;
+  }
+
+  CommTimeouts GetTimeouts() override { return timeouts_; }
+
+  bool SetTimeouts(const CommTimeouts& timeouts) override {
+    timeouts_ = timeouts;
+    return true;
+  }
+
+  bool SetEventMask(std::uint32_t mask) override {
+    events_->SetMask(mask);
+    return true;
+  }
+
+  // Transfers run to completion on the caller's thread, so there is never one to abort.
+  bool Purge(std::uint32_t flags) override {
+    const bool output = (flags & PURGE_TXCLEAR) != 0;
+    const bool input = (flags & PURGE_RXCLEAR) != 0;
+    if (!output && !input) return true;
+    const int queue = output && input ? TCIOFLUSH : output ? TCOFLUSH : TCIFLUSH;
+    return tcflush(fd_.get(), queue) == 0 || Fail(false);
+  }
+
+  std::int32_t InputQueued() override {
+    int queued = 0;
+    if (ioctl(fd_.get(), FIONREAD, &queued) != 0) return Fail(-1);
+    return queued;
+  }
+
+  bool Escape(EscapeCode code) override {
+    const bool raise = code == EscapeCode::SETRTS || code == EscapeCode::SETDTR;
+    const int line =
+        code == EscapeCode::SETRTS || code == EscapeCode::CLRRTS ? TIOCM_RTS : TIOCM_DTR;
+    return ioctl(fd_.get(), raise ? TIOCMBIS : TIOCMBIC, &line) == 0 || Fail(false);
+  }
+
+  bool WaitEvent(std::uint32_t& occurred) override { return events_->Wait(occurred); }
+
+  std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
+    const Deadline deadline(timeout);
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      const ssize_t count = ::read(fd_.get(), buffer.data() + done, buffer.size() - done);
+      if (count > 0) {
+        done += static_cast<std::size_t>(count);
+        continue;
+      }
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && errno != EAGAIN) return Fail(done);
+      if (WaitReady(fd_.get(), POLLIN, ReadWaitEnd(deadline, done)) != Readiness::Ready) {
+        return done;
+      }
+    }
+    return done;
+  }
+
+  std::size_t Write(std::span<const std::uint8_t> buffer,
+                    std::chrono::milliseconds timeout) override {
+    const Deadline deadline(timeout);
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      const ssize_t count = ::write(fd_.get(), buffer.data() + done, buffer.size() - done);
+      if (count > 0) {
+        done += static_cast<std::size_t>(count);
+        events_->NoteWrite();
+        continue;
+      }
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && errno != EAGAIN) return Fail(done);
+      if (WaitReady(fd_.get(), POLLOUT, deadline) != Readiness::Ready) break;
+    }
+    // A write given up on must not go on trickling out after the caller was told it failed.
+    if (done < buffer.size()) tcflush(fd_.get(), TCOFLUSH);
+    return done;
+  }
+
+  bool WaitForInput(std::chrono::milliseconds timeout) override {
+    return WaitReady(fd_.get(), POLLIN, Deadline(timeout)) == Readiness::Ready;
+  }
+
+  bool Close() override {
+    if (!fd_) return false;
+    // An exclusive mark outlives this descriptor on a pseudo-terminal whose master stays open,
+    // and would keep every later open by a normal user out.
+    ioctl(fd_.get(), TIOCNXCL);
+    events_.reset();
+    return fd_.Close() || Fail(false);
+  }
+
+  int LastError() const override { return lastError_; }
+
+ private:
+  // Past the first byte, a gap longer than the read interval ends the read early.
+  Deadline ReadWaitEnd(const Deadline& deadline, std::size_t done) const {
+    if (done == 0 || timeouts_.ReadIntervalTimeout == 0) return deadline;
+    return std::min(deadline, Deadline(std::chrono::milliseconds(timeouts_.ReadIntervalTimeout)));
+  }
+
+  template <typename T>
+  T Fail(T result, int error = errno) {
+    lastError_ = error;
+    return result;
+  }
+
+  UniqueFd fd_;
+  std::unique_ptr<PosixLineEvents> events_;
+  LineState kept_{.BaudRate = 9600, .Flags = 1};
+  CommTimeouts timeouts_;
+  int lastError_ = 0;
+};
+
+class PosixSystem final : public CommPortSystem {
+ public:
+  std::unique_ptr<CommPort> Open(const std::string& portname, int& error) override {
+    UniqueFd fd(::open(DevicePath(portname).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // flock keeps out every other opener, root included, for whom TIOCEXCL does not count.
+    if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ioctl(fd.get(), TIOCEXCL) != 0) {
+      error = errno;
+      return nullptr;
+    }
+    auto events = PosixLineEvents::Create(fd.get());
+    if (!events) {
+      error = errno;
+      return nullptr;
+    }
+    error = 0;
+    return std::make_unique<PosixCommPort>(std::move(fd), std::move(events));
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<CommPortSystem> PosixCommPortSystem() {
+  static const auto system = std::make_shared<PosixSystem>();
+  return system;
+}
+
+}  // namespace romwriter
