@@ -17,5 +17,6 @@ struct Command {
 };
 
 // Each command lives in a file of its own and exposes its table entry here.
+extern const Command kConvertCommand;  // convert_command.cpp
 
 }  // namespace romwriter::cli

@@ -13,6 +13,7 @@ namespace {
 
 // Each command adds its entry here, in the order --help lists them.
 const std::vector<const Command*> kCommands{
+    &kConvertCommand,
 };
 
 void PrintUsage(std::ostream& out) {

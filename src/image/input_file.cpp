@@ -1,6 +1,7 @@
 #include "image/input_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +15,13 @@ std::variant<InputFile, IoError> InputFile::Open(const std::string& fileName) {
     fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return IoErrorForPath(errno, fileName);
-  return InputFile(fd);
+  InputFile file(fd);
+  // Linux opens a folder for reading; Windows refuses it as access denied, before the
+  // load has touched the image.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return IoErrorFromErrno(errno);
+  if (S_ISDIR(info.st_mode)) return IoError{kIoAccessDenied};
+  return file;
 }
 
 InputFile::InputFile(InputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

@@ -1,0 +1,79 @@
+// romwriter-cli convert: the window's file load, then the buffer editor's save, without the
+// window: any image file the window loads becomes the raw image file it would save.
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/cli_commands.h"
+#include "image/image_loader.h"
+#include "image/raw_image_file.h"
+
+namespace romwriter::cli {
+namespace {
+
+constexpr OptionSpec kConvertOptions[] = {
+    {"format", true, "ihex, srec or raw (default: by INPUT's extension)"},
+};
+
+std::optional<int> FormatIndexForOption(std::string_view format) {
+  if (format == "ihex") return kIntelHexItem;
+  if (format == "srec") return kSRecordItem;
+  if (format == "raw") return kRawImageItem;
+  return std::nullopt;
+}
+
+void ReportIoError(const std::string& fileName, IoError error) {
+  std::cerr << "romwriter-cli convert: " << fileName << ": "
+            << ErrorBoxText(IoErrorText(error.code)) << '\n';
+}
+
+int RunConvert(const ParsedArgs& args) {
+  if (args.operands.size() != 2) {
+    std::cerr << "romwriter-cli convert: expects INPUT and OUTPUT\n";
+    return kExitUsage;
+  }
+  const std::string& input = args.operands[0];
+  const std::string& output = args.operands[1];
+  int formatIndex = FormatIndexForFileName(input);
+  if (const std::string* format = args.Value("format")) {
+    std::optional<int> chosen = FormatIndexForOption(*format);
+    if (!chosen) {
+      std::cerr << "romwriter-cli convert: unknown format '" << *format << "' (ihex, srec, raw)\n";
+      return kExitUsage;
+    }
+    formatIndex = *chosen;
+  }
+
+  ImageBuffer image;
+  image.fill(kErasedByte);
+  const LoadResult loaded = LoadImageFile(input, formatIndex, image,
+                                          [](const std::string& text) { std::cerr << text << '\n'; });
+  switch (loaded.status) {
+    case LoadResult::Status::EmptyName:
+      return kExitFailure;  // the load has said so already
+    case LoadResult::Status::IoFailed:
+      ReportIoError(input, loaded.error);
+      return kExitFailure;
+    case LoadResult::Status::Loaded:
+      break;
+  }
+  if (std::optional<IoError> error = WriteRawImageFile(output, image)) {
+    ReportIoError(output, *error);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+const Command kConvertCommand{
+    "convert",
+    "INPUT OUTPUT",
+    "load an Intel HEX, S-record or raw image file and write it as a raw image file",
+    kConvertOptions,
+    RunConvert,
+};
+
+}  // namespace romwriter::cli

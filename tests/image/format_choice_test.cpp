@@ -1,0 +1,45 @@
+#include "image/format_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace romwriter {
+namespace {
+
+TEST(FormatChoiceTest, ExtensionSelectsTheItem) {
+  const struct {
+    std::string_view name;
+    int item;
+  } cases[] = {
+      {"a.hex", kIntelHexItem},
+      {"A.HEX", kIntelHexItem},
+      {"a.ihx", kIntelHexItem},
+      {"a.IHex", kIntelHexItem},
+      {"a.s", kSRecordItem},
+      {"a.Mot", kSRecordItem},
+      {"a.mot", kSRecordItem},
+      {"a.s19", kSRecordItem},
+      {"a.S28", kSRecordItem},
+      {"a.s37", kSRecordItem},
+      {"a.srec", kSRecordItem},
+      {"a.sx", kSRecordItem},
+      {"a.bin", kRawImageItem},
+      {"a", kRawImageItem},
+      {"", kRawImageItem},
+      {"a.hex.bin", kRawImageItem},
+      {"a.bin.hex", kIntelHexItem},
+      {"a.hexx", kRawImageItem},
+      {"a.", kRawImageItem},
+      {".hex", kIntelHexItem},
+      {"C:\\roms.hex\\image", kRawImageItem},  // the last "." lies in a folder name
+      {"/home/u/roms.s19/image", kRawImageItem},
+      {"C:image.s", kSRecordItem},
+      {"C:rom.hex:stream", kRawImageItem},
+      {"ファイル.hex", kIntelHexItem},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatIndexForFileName(c.name), c.item) << c.name;
+}
+
+}  // namespace
+}  // namespace romwriter

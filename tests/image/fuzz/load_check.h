@@ -1,0 +1,61 @@
+#pragma once
+
+// The check that the fuzzer runs on every input and that the regression test replays on
+// every committed input: the text load of both formats over arbitrary bytes.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "image/image_loader.h"
+#include "image/intel_hex_record.h"
+#include "image/s_record.h"
+#include "image/text_lines.h"
+
+namespace romwriter::fuzz {
+
+inline void Require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "load check failed: %s\n", what);
+  std::abort();
+}
+
+inline void CheckDiagnostic(const std::string& text) {
+  Require(!text.empty() && text.back() == '>', "a diagnostic ends with '>'");
+  Require(text.find('<') != std::string::npos, "a diagnostic holds '<'");
+}
+
+// Each line is handed to the reader in a heap block of exactly its own size, so that
+// AddressSanitizer stops any read past the end of the line; the staging area is a heap block
+// of exactly 64 KiB, so any store outside it is stopped too.
+inline RecordOutcome ReadIsolatedLine(TextFormat format, std::string_view line,
+                                      std::uint64_t lineNumber, StagingBuf& staging) {
+  auto copy = std::make_unique<char[]>(line.size());
+  if (!line.empty()) std::memcpy(copy.get(), line.data(), line.size());
+  const std::string_view isolated(copy.get(), line.size());
+  if (format == TextFormat::IntelHex) {
+    return ReadIntelHexRecord(isolated, lineNumber, staging, CheckDiagnostic);
+  }
+  ReadSRecord(isolated, lineNumber, staging, CheckDiagnostic);
+  return RecordOutcome::Continue;
+}
+
+inline void CheckTextLoad(std::string_view bytes) {
+  for (TextFormat format : {TextFormat::IntelHex, TextFormat::SRecord}) {
+    auto staging = std::make_unique<StagingBuf>();
+    TextLines lines(bytes);
+    std::uint64_t lineNumber = 0;
+    while (std::optional<std::string_view> line = lines.Next()) {
+      Require(line->data() >= bytes.data() && line->data() + line->size() <= bytes.data() + bytes.size(),
+              "a line lies within the text");
+      if (ReadIsolatedLine(format, *line, ++lineNumber, *staging) == RecordOutcome::EndOfFile) break;
+    }
+    // The frame as the file load runs it, over the same bytes.
+    ReadTextImage(bytes, format, *staging, CheckDiagnostic);
+  }
+}
+
+}  // namespace romwriter::fuzz
