@@ -41,6 +41,8 @@ bool Line::mayCarryMore() {
 bool Line::sendByte(std::uint8_t byte) {
   if (!mayCarryMore()) return false;
   if (paced_ && !waitUntil(nextSend_)) return false;
+  // Recorded before it goes, so that any byte the program has read is already in the trace.
+  state_.record(TraceDirection::Sent, byte);
   for (;;) {
     const ssize_t written = ::write(fd_, &byte, 1);
     if (written == 1) break;
@@ -53,7 +55,6 @@ bool Line::sendByte(std::uint8_t byte) {
     return false;
   }
   nextSend_ = Clock::now() + kByteTimeAt9600;
-  state_.record(TraceDirection::Sent, byte);
   return true;
 }
 

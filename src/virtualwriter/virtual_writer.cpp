@@ -130,9 +130,10 @@ void VirtualWriter::serve() {
         if (!line.pause(kReopenPoll)) return;
         break;
       case LineEnd::HungUp:
+        // Marked first, so that whoever sees the line drop also sees hungUp().
+        impl.hungUp = true;
         impl.line.reset();
         impl.slave.reset();
-        impl.hungUp = true;
         return;
       case LineEnd::Open:
       case LineEnd::Stopped:

@@ -90,7 +90,9 @@ class VirtualWriter {
   void setFaults(const WriterFaults& faults);
   WriterFaults faults() const;
 
-  // Every byte received and sent, in order.
+  // Every byte received and sent, in order. A byte sent is in the trace before it reaches
+  // the line, so whatever the program has read is there; a byte received is there once the
+  // writer has taken it in (wait for that with waitForTrace).
   std::vector<TraceEntry> trace() const;
   std::vector<std::uint8_t> received() const;
   std::vector<std::uint8_t> sent() const;
