@@ -1,0 +1,178 @@
+#include "ui/ini_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QUtf8StringView>
+#include <algorithm>
+#include <vector>
+
+#include "image/cp932.h"
+
+namespace romwriter {
+namespace {
+
+// The profile functions hand back at most a buffer of 2,048 bytes, the last for the NUL.
+constexpr std::size_t kMaxValueBytes = 2047;
+constexpr std::string_view kNewLine = "\r\n";
+
+struct Line {
+  std::string_view text;  // without its line end
+  std::string_view end;   // "\r\n", "\n", "\r" or empty for a last line without one
+};
+
+std::vector<Line> SplitLines(std::string_view bytes) {
+  std::vector<Line> lines;
+  while (!bytes.empty()) {
+    const std::size_t stop = bytes.find_first_of("\r\n");
+    if (stop == std::string_view::npos) {
+      lines.push_back({bytes, {}});
+      break;
+    }
+    const std::size_t endLength = bytes.substr(stop, 2) == "\r\n" ? 2 : 1;
+    lines.push_back({bytes.substr(0, stop), bytes.substr(stop, endLength)});
+    bytes.remove_prefix(stop + endLength);
+  }
+  return lines;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+// The section a "[name]" line opens, or std::nullopt for any other line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = Trimmed(line);
+  if (!line.starts_with('[')) return std::nullopt;
+  const std::size_t close = line.find(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return Trimmed(line.substr(1, close - 1));
+}
+
+struct KeyLine {
+  std::string_view key;
+  std::string_view value;
+};
+
+std::optional<KeyLine> ParseKeyLine(std::string_view line) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  return KeyLine{Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))};
+}
+
+// Where a key sits in the file: the index of its line, if it is there, and the index of the
+// line after which a new key of the section goes. Both absent when the section is missing.
+struct KeyPlace {
+  std::optional<std::size_t> keyLine;
+  std::optional<std::size_t> sectionEnd;
+};
+
+KeyPlace FindKey(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+  KeyPlace place;
+  bool inSection = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (std::optional<std::string_view> name = SectionName(lines[i].text)) {
+      if (place.sectionEnd) break;
+      inSection = SameName(*name, section);
+      if (inSection) place.sectionEnd = i;
+      continue;
+    }
+    if (!inSection) continue;
+    std::optional<KeyLine> entry = ParseKeyLine(lines[i].text);
+    if (!entry) continue;
+    place.sectionEnd = i;
+    if (SameName(entry->key, key)) {
+      place.keyLine = i;
+      break;
+    }
+  }
+  return place;
+}
+
+// Names and values as they stand on disk: CP932, or UTF-8 for a text CP932 cannot hold.
+std::string DiskBytes(std::string_view utf8) {
+  return Utf8ToCp932(utf8).value_or(std::string(utf8));
+}
+
+// The program writes UTF-8 only for a text that CP932 cannot hold, so valid UTF-8 of that
+// kind was written as UTF-8; everything else is read as CP932 first.
+std::string ProgramText(std::string_view bytes) {
+  const bool writtenAsUtf8 = QUtf8StringView(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                                 .isValidUtf8() &&
+                             !Utf8ToCp932(bytes);
+  if (writtenAsUtf8) return std::string(bytes);
+  return BytesToDisplayText(bytes);
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.exists()) return std::string();
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes.toStdString();
+}
+
+bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+      static_cast<qint64>(bytes.size())) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+std::string Joined(const std::vector<Line>& lines) {
+  std::string bytes;
+  for (const Line& line : lines) {
+    bytes.append(line.text);
+    bytes.append(line.end);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> IniFile::readValue(std::string_view section,
+                                             std::string_view key) const {
+  const std::optional<std::string> bytes = ReadFileBytes(m_path);
+  if (!bytes) return std::nullopt;
+  const std::vector<Line> lines = SplitLines(*bytes);
+  const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
+  if (!place.keyLine) return std::nullopt;
+  const std::string_view value = ParseKeyLine(lines[*place.keyLine].text)->value;
+  return ProgramText(value.substr(0, kMaxValueBytes));
+}
+
+bool IniFile::writeString(std::string_view section, std::string_view key,
+                          std::string_view value) {
+  const std::optional<std::string> bytes = ReadFileBytes(m_path);
+  if (!bytes) return false;
+  const std::string sectionLine = "[" + DiskBytes(section) + "]";
+  const std::string keyLine = DiskBytes(key) + "=" + DiskBytes(value);
+
+  std::vector<Line> lines = SplitLines(*bytes);
+  const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
+  if (place.keyLine) {
+    lines[*place.keyLine].text = keyLine;
+  } else {
+    // Every line that gains a successor needs a line end of its own.
+    if (!lines.empty() && lines.back().end.empty()) lines.back().end = kNewLine;
+    const auto insertAt = place.sectionEnd ? lines.begin() + *place.sectionEnd + 1 : lines.end();
+    auto at = lines.insert(insertAt, Line{keyLine, kNewLine});
+    if (!place.sectionEnd) lines.insert(at, Line{sectionLine, kNewLine});
+  }
+  return WriteFileBytes(m_path, Joined(lines));
+}
+
+}  // namespace romwriter

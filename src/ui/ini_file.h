@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace romwriter {
+
+// A settings file in the Windows INI format, as the Windows profile functions read and write
+// it: "[section]" lines and "key=value" lines, section and key names matched without regard
+// to ASCII letter case, blanks around names and values ignored. Names and values are UTF-8
+// in the program and Shift-JIS (CP932) on disk; a value that CP932 cannot hold is stored as
+// UTF-8 so that nothing is lost, and read back as such.
+class IniFile {
+ public:
+  explicit IniFile(std::string path) : m_path(std::move(path)) {}
+
+  const std::string& path() const { return m_path; }
+
+  // std::nullopt when the file, the section or the key is missing. Only the first 2,047
+  // bytes of a stored value are read.
+  std::optional<std::string> readValue(std::string_view section, std::string_view key) const;
+  std::string readString(std::string_view section, std::string_view key,
+                         std::string_view fallback) const {
+    return readValue(section, key).value_or(std::string(fallback));
+  }
+
+  // Creates the file and the section when they are missing, replaces the key's value or adds
+  // the key at the end of its section, and keeps every other line as it was. The file is
+  // replaced only once the new one is complete. False when it cannot be written.
+  bool writeString(std::string_view section, std::string_view key, std::string_view value);
+
+ private:
+  std::string m_path;
+};
+
+}  // namespace romwriter

@@ -1,0 +1,52 @@
+#include "ui/settings.h"
+
+#include "ui/ini_file.h"
+
+namespace romwriter {
+namespace {
+
+constexpr std::string_view kSection = "TEVO-ROMWRITER";
+constexpr std::string_view kPortKey = "通信ポート";
+constexpr std::string_view kRomTypeKey = "ＲＯＭタイプ";
+constexpr std::string_view kFileNameKey = "ファイル名";
+
+constexpr std::string_view kWriterSection = "Writer";
+constexpr std::string_view kIdQueryKey = "IdQuery";
+constexpr std::string_view kIdAnswerKey = "IdAnswer";
+
+}  // namespace
+
+std::string SettingsPath(std::string_view programPath) {
+  const std::size_t nameStart = programPath.find_last_of('/') + 1;
+  const std::size_t dot = programPath.find_last_of('.');
+  const bool hasExtension = dot != std::string_view::npos && dot >= nameStart;
+  return std::string(programPath.substr(0, hasExtension ? dot : programPath.size())) + ".ini";
+}
+
+Settings ReadSettings(const std::string& path) {
+  const IniFile ini(path);
+  const Settings defaults;
+  return Settings{
+      .portName = ini.readString(kSection, kPortKey, defaults.portName),
+      .romType = ini.readString(kSection, kRomTypeKey, defaults.romType),
+      .fileName = ini.readString(kSection, kFileNameKey, defaults.fileName),
+  };
+}
+
+WriterIdSettings ReadWriterIdSettings(const std::string& path) {
+  const IniFile ini(path);
+  return {ini.readValue(kWriterSection, kIdQueryKey), ini.readValue(kWriterSection, kIdAnswerKey)};
+}
+
+bool WriteSettings(const std::string& path, const Settings& settings) {
+  IniFile ini(path);
+  return ini.writeString(kSection, kPortKey, settings.portName) &&
+         ini.writeString(kSection, kRomTypeKey, settings.romType) &&
+         ini.writeString(kSection, kFileNameKey, settings.fileName);
+}
+
+std::string SettingsWriteErrorText(const std::string& path) {
+  return path + " に書き込めません";
+}
+
+}  // namespace romwriter

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace romwriter {
+
+// The user's choices kept from one run to the next, in the settings file beside the program.
+struct Settings {
+  std::string portName{"COM1"};
+  std::string romType{"27256"};
+  std::string fileName;
+};
+
+// For a writer whose firmware speaks other identification texts than the defaults: escaped
+// texts from the settings file's "Writer" section, which the program reads and never writes.
+struct WriterIdSettings {
+  std::optional<std::string> idQuery;
+  std::optional<std::string> idAnswer;
+};
+
+// The program's own path with ".ini" in place of its extension, or appended when it has none.
+std::string SettingsPath(std::string_view programPath);
+
+// A missing file, section or key gives the default.
+Settings ReadSettings(const std::string& path);
+WriterIdSettings ReadWriterIdSettings(const std::string& path);
+
+// Writes the three keys one after another; a failure leaves the keys after it unwritten.
+// False when the file cannot be written.
+bool WriteSettings(const std::string& path, const Settings& settings);
+
+// "<path> に書き込めません": what the user is told when WriteSettings fails.
+std::string SettingsWriteErrorText(const std::string& path);
+
+}  // namespace romwriter

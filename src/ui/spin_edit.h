@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLineEdit>
+#include <cstdint>
+
+class QToolButton;
+
+namespace romwriter {
+
+// A number field with spin buttons, as the address fields behave: the value is the text read
+// as a number (the lower limit when it is none), assignments are clamped into the limits
+// except while both limits are equal, typing is not clamped until the field loses the focus,
+// and only digits, signs, the decimal separator and control keys other than Enter may be
+// typed. changed() is raised whenever the text really changes, by the user or the program.
+class SpinEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit SpinEdit(QWidget* parent = nullptr);
+
+  std::int32_t minValue() const { return m_minValue; }
+  std::int32_t maxValue() const { return m_maxValue; }
+  // Setting a limit changes neither the text nor the value.
+  void setMinValue(std::int32_t value) { m_minValue = value; }
+  void setMaxValue(std::int32_t value) { m_maxValue = value; }
+
+  std::int32_t value() const;
+  void setValue(std::int32_t value);
+
+ signals:
+  void changed();
+  // A key that the field does not take; the owner beeps.
+  void keyRefused();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  std::int32_t clamped(std::int32_t value) const;
+  void step(std::int32_t delta);
+  bool acceptsCharacter(QChar c) const;
+
+  std::int32_t m_minValue = 0;
+  std::int32_t m_maxValue = 0;
+  QToolButton* m_upButton;
+  QToolButton* m_downButton;
+};
+
+}  // namespace romwriter
