@@ -80,17 +80,18 @@ bool PosixLineEvents::Wait(std::uint32_t& occurred) {
       if (errno == EINTR) continue;
       return false;
     }
+    bool maskChanged = false;
     for (int i = 0; i < count; ++i) {
       if (events[i].data.u64 == kWakeTag) {
         std::uint64_t value = 0;
         [[maybe_unused]] const auto drained = ::read(wake_.get(), &value, sizeof value);
-        occurred = 0;
-        return true;
+        maskChanged = true;
+      } else {
+        occurred |= EV_RXCHAR;
       }
-      occurred |= mask & EV_RXCHAR;
     }
-    occurred |= SampledEvents(mask);
-    if (occurred != 0) return true;
+    occurred = (occurred | SampledEvents(mask)) & mask_.load();
+    if (occurred != 0 || maskChanged) return true;
   }
 }
 
