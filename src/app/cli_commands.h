@@ -18,5 +18,6 @@ struct Command {
 
 // Each command lives in a file of its own and exposes its table entry here.
 extern const Command kConvertCommand;  // convert_command.cpp
+extern const Command kSimulateCommand;  // simulate_command.cpp
 
 }  // namespace romwriter::cli

@@ -14,6 +14,7 @@ namespace {
 // Each command adds its entry here, in the order --help lists them.
 const std::vector<const Command*> kCommands{
     &kConvertCommand,
+    &kSimulateCommand,
 };
 
 void PrintUsage(std::ostream& out) {
