@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -268,12 +269,15 @@ TEST(VirtualWriterOnFd, ServesAGivenDescriptor) {
   created.writer->start();
   ASSERT_EQ(::write(pair[1], kDefaultIdQuery.data(), kDefaultIdQuery.size()),
             static_cast<ssize_t>(kDefaultIdQuery.size()));
-  ASSERT_TRUE(created.writer->waitForTrace(
-      [](auto trace) { return TraceBytes(trace, TraceDirection::Sent).size() == kIdAnswerLength; },
-      2s));
-  char answer[kIdAnswerLength];
-  ASSERT_EQ(::read(pair[1], answer, sizeof answer), static_cast<ssize_t>(kIdAnswerLength));
-  EXPECT_EQ(std::string_view(answer, sizeof answer), kDefaultIdAnswer);
+  std::string answer;
+  pollfd in{pair[1], POLLIN, 0};
+  char buffer[kIdAnswerLength];
+  while (answer.size() < kIdAnswerLength && ::poll(&in, 1, 2000) > 0) {
+    const ssize_t got = ::read(pair[1], buffer, kIdAnswerLength - answer.size());
+    if (got <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(got));
+  }
+  EXPECT_EQ(answer, kDefaultIdAnswer);
   ::close(pair[1]);
 }
 
