@@ -9,12 +9,12 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = '\x1A';
 
+constexpr auto IsLineEnd = [](char c) { return c == kCr || c == kLf || c == kCtrlZ; };
+
 }  // namespace
 
 bool TextLines::NextLineIsMissingOrEmpty() const {
-  if (position_ >= text_.size()) return true;
-  const char next = text_[position_];
-  return next == kCr || next == kLf || next == kCtrlZ;
+  return position_ >= text_.size() || IsLineEnd(text_[position_]);
 }
 
 // LF alone ends a line too: files written on this platform end their lines so, and reading
@@ -23,7 +23,8 @@ std::optional<std::string_view> TextLines::Next() {
   if (!firstLine_ && NextLineIsMissingOrEmpty()) return std::nullopt;
   firstLine_ = false;
 
-  const std::size_t end = std::min(text_.find_first_of("\r\n\x1A", position_), text_.size());
+  const std::size_t end = static_cast<std::size_t>(
+      std::find_if(text_.begin() + position_, text_.end(), IsLineEnd) - text_.begin());
   const std::string_view line = text_.substr(position_, end - position_);
   position_ = end;
   if (position_ < text_.size()) {
