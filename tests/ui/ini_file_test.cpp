@@ -1,0 +1,112 @@
+#include "ui/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ui/settings.h"
+
+namespace romwriter {
+namespace {
+
+class IniFileTest : public testing::Test {
+ protected:
+  std::string PathOf(const char* name) const { return m_dir.filePath(name).toStdString(); }
+
+  void WriteBytes(const std::string& path, const std::string& bytes) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+
+  std::string ReadBytes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll().toStdString();
+  }
+
+  QTemporaryDir m_dir;
+};
+
+// "通信ポート" and "ＲＯＭタイプ" as CP932 bytes.
+const std::string kPortKeyBytes = "\x92\xCA\x90\x4D\x83\x7C\x81\x5B\x83\x67";
+const std::string kRomTypeKeyBytes = "\x82\x71\x82\x6E\x82\x6C\x83\x5E\x83\x43\x83\x76";
+const std::string kFileNameKeyBytes = "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC";
+
+TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheFallback) {
+  const std::string path = PathOf("settings.ini");
+  EXPECT_EQ(IniFile(path).readString("S", "k", "fallback"), "fallback");
+  WriteBytes(path, "[Other]\r\nk=1\r\n[S]\r\nj=2\r\n");
+  EXPECT_EQ(IniFile(path).readString("S", "k", "fallback"), "fallback");
+  EXPECT_EQ(IniFile(path).readString("Nope", "j", "x"), "x");
+  EXPECT_EQ(IniFile(path).readString("s", "J", "x"), "2") << "names match without letter case";
+}
+
+TEST_F(IniFileTest, WritingCreatesTheFileAndSectionWithCp932NamesAndCrLfLines) {
+  const std::string path = PathOf("romwriter.ini");
+  ASSERT_TRUE(WriteSettings(path, Settings{"COM3", "2764", "/tmp/イメージ.hex"}));
+  EXPECT_EQ(ReadBytes(path), "[TEVO-ROMWRITER]\r\n" + kPortKeyBytes + "=COM3\r\n" +
+                                 kRomTypeKeyBytes + "=2764\r\n" + kFileNameKeyBytes +
+                                 "=/tmp/\x83\x43\x83\x81\x81\x5B\x83\x57.hex\r\n");
+  const Settings read = ReadSettings(path);
+  EXPECT_EQ(read.portName, "COM3");
+  EXPECT_EQ(read.romType, "2764");
+  EXPECT_EQ(read.fileName, "/tmp/イメージ.hex");
+}
+
+TEST_F(IniFileTest, WritingKeepsEveryOtherLineAndReplacesOrAddsTheKeyInItsSection) {
+  const std::string path = PathOf("settings.ini");
+  WriteBytes(path, "; comment\n[A]\nx = 1\n\n[B]\ny=2\n[C]\nz=3");
+  IniFile ini(path);
+  ASSERT_TRUE(ini.writeString("A", "x", "10"));
+  ASSERT_TRUE(ini.writeString("B", "new", "v"));
+  ASSERT_TRUE(ini.writeString("C", "w", "4"));
+  EXPECT_EQ(ReadBytes(path), "; comment\n[A]\nx=10\n\n[B]\ny=2\nnew=v\r\n[C]\nz=3\r\nw=4\r\n");
+}
+
+TEST_F(IniFileTest, EmptyValueKeepsTheKeyAndBlanksAroundValuesAreIgnored) {
+  const std::string path = PathOf("settings.ini");
+  IniFile ini(path);
+  ASSERT_TRUE(ini.writeString("S", "k", ""));
+  EXPECT_EQ(ini.readValue("S", "k"), std::optional<std::string>(""));
+  WriteBytes(path, "[S]\r\nk =  spaced value \t\r\n");
+  EXPECT_EQ(ini.readString("S", "k", "x"), "spaced value");
+}
+
+TEST_F(IniFileTest, ValueThatCp932CannotHoldIsKeptAsUtf8) {
+  const std::string path = PathOf("settings.ini");
+  IniFile ini(path);
+  const std::string value = "/home/zoë/ROM ✓/a.bin";
+  ASSERT_TRUE(ini.writeString("S", "file", value));
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nfile=" + value + "\r\n");
+  EXPECT_EQ(ini.readString("S", "file", ""), value);
+}
+
+TEST_F(IniFileTest, ValuesAreCutToTheirFirst2047Bytes) {
+  const std::string path = PathOf("settings.ini");
+  WriteBytes(path, "[S]\r\nk=" + std::string(3000, 'A') + "\r\n");
+  EXPECT_EQ(IniFile(path).readString("S", "k", ""), std::string(2047, 'A'));
+}
+
+TEST_F(IniFileTest, FailedWriteIsReportedAndLeavesNoFile) {
+  // Root may write read-only files, so the write is made impossible by a missing folder and
+  // by a folder standing where the file should be.
+  EXPECT_FALSE(IniFile(PathOf("missing/settings.ini")).writeString("S", "k", "v"));
+  const std::string folder = PathOf("folder.ini");
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+  EXPECT_FALSE(IniFile(folder).writeString("S", "k", "v"));
+  EXPECT_EQ(IniFile(folder).readString("S", "k", "fallback"), "fallback");
+}
+
+TEST(SettingsPathTest, ReplacesTheProgramsExtensionOrAppendsOne) {
+  EXPECT_EQ(SettingsPath("/opt/rom/romwriter"), "/opt/rom/romwriter.ini");
+  EXPECT_EQ(SettingsPath("/opt/rom/romwriter.exe"), "/opt/rom/romwriter.ini");
+  EXPECT_EQ(SettingsPath("/opt/rom/my.writer.bin"), "/opt/rom/my.writer.ini");
+  EXPECT_EQ(SettingsPath("/opt/rom.d/romwriter"), "/opt/rom.d/romwriter.ini");
+  EXPECT_EQ(SettingsWriteErrorText("/x/romwriter.ini"), "/x/romwriter.ini に書き込めません");
+}
+
+}  // namespace
+}  // namespace romwriter

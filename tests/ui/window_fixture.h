@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "recording_dialogs.h"
+#include "ui/mainu.h"
+
+namespace romwriter {
+
+// One window of the program as if it ran from a folder of its own: the settings file lies
+// in a fresh temporary folder beside the program's path.
+class WindowFixture {
+ public:
+  WindowFixture() : m_programPath(m_dir.filePath(QStringLiteral("romwriter")).toStdString()) {}
+
+  std::string programPath() const { return m_programPath; }
+  QString settingsPath() const { return m_dir.filePath(QStringLiteral("romwriter.ini")); }
+  QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+  void writeSettings(const QByteArray& bytes) const { writeFile(settingsPath(), bytes); }
+  static void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  static QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+  }
+
+  Tmain& open() {
+    m_window = std::make_unique<Tmain>(m_programPath, dialogs);
+    m_window->show();
+    m_window->activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(m_window.get())); }();
+    return *m_window;
+  }
+  Tmain& window() { return *m_window; }
+
+  RecordingDialogs dialogs;
+
+ private:
+  QTemporaryDir m_dir;
+  std::string m_programPath;
+  std::unique_ptr<Tmain> m_window;
+};
+
+// A pick from the ROM type box's list, as the user makes it: open the list, choose, Return.
+inline void PickFromList(QComboBox* combo, const QString& text) {
+  combo->showPopup();
+  const int row = combo->findText(text);
+  combo->view()->setCurrentIndex(combo->model()->index(row, 0));
+  QTest::keyClick(combo->view(), Qt::Key_Return);
+}
+
+// Types one key at a time into whatever has the focus, as the focus may move between keys.
+inline void TypeKeys(const QString& keys) {
+  for (QChar key : keys) {
+    QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+  }
+}
+
+}  // namespace romwriter
