@@ -67,6 +67,7 @@ int RunSimulate(const ParsedArgs& args) {
 
   VirtualWriterOptions options;
   options.paceLine = paced;
+  options.keepTrace = false;  // nobody reads it, and the writer may serve for days
   options.programTimePerByte = std::chrono::microseconds(paced ? programTimeUs : 0);
   if (const std::string* chip = args.Value("chip")) options.chipFile = *chip;
 
@@ -106,11 +107,8 @@ int RunSimulate(const ParsedArgs& args) {
 }  // namespace
 
 const Command kSimulateCommand{
-    "simulate",
-    "",
-    "serve a virtual writer on a pseudo-terminal until interrupted",
-    kSimulateOptions,
-    RunSimulate,
+    "simulate",       "",          "serve a virtual writer on a pseudo-terminal until interrupted",
+    kSimulateOptions, RunSimulate,
 };
 
 }  // namespace romwriter::cli

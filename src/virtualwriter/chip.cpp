@@ -4,11 +4,16 @@ namespace romwriter::virtualwriter {
 
 std::optional<ChipKind> ChipKindFor(std::uint8_t typeCode) {
   switch (typeCode) {
-    case 1: return ChipKind{0x2000, false};
-    case 2: return ChipKind{0x4000, false};
-    case 3: return ChipKind{0x8000, false};
-    case 4: return ChipKind{0x2000, true};
-    default: return std::nullopt;
+    case 1:
+      return ChipKind{0x2000, false};
+    case 2:
+      return ChipKind{0x4000, false};
+    case 3:
+      return ChipKind{0x8000, false};
+    case 4:
+      return ChipKind{0x2000, true};
+    default:
+      return std::nullopt;
   }
 }
 

@@ -25,8 +25,7 @@ bool LoadChipFile(const std::string& path, std::span<std::uint8_t> chip, std::st
   return true;
 }
 
-bool SaveChipFile(const std::string& path, std::span<const std::uint8_t> chip,
-                  std::string& error) {
+bool SaveChipFile(const std::string& path, std::span<const std::uint8_t> chip, std::string& error) {
   const std::string temporary = path + ".new";
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);

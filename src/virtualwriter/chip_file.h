@@ -14,7 +14,6 @@ bool LoadChipFile(const std::string& path, std::span<std::uint8_t> chip, std::st
 
 // Writes a new file beside the old one and renames it over, so an interrupted save never
 // leaves half a chip behind.
-bool SaveChipFile(const std::string& path, std::span<const std::uint8_t> chip,
-                  std::string& error);
+bool SaveChipFile(const std::string& path, std::span<const std::uint8_t> chip, std::string& error);
 
 }  // namespace romwriter::virtualwriter

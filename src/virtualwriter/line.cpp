@@ -29,9 +29,7 @@ bool Line::send(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-bool Line::pause(std::chrono::microseconds duration) {
-  return waitUntil(Clock::now() + duration);
-}
+bool Line::pause(std::chrono::microseconds duration) { return waitUntil(Clock::now() + duration); }
 
 bool Line::mayCarryMore() {
   if (end_ == LineEnd::Open && !state_.lineMayCarryMore()) end_ = LineEnd::HungUp;

@@ -50,8 +50,7 @@ void Session::run() {
 // Addresses wrap rather than clamp: a chip sees only as many address lines as it has, and
 // the memory fifteen. A range that runs past the end goes on from address 0, so the writer
 // always moves exactly the byte count of the header and stays in step with the PC.
-Session::Cell Session::CellAt(const ServedHeader& header, std::size_t index,
-                              const ChipKind& kind) {
+Session::Cell Session::CellAt(const ServedHeader& header, std::size_t index, const ChipKind& kind) {
   const std::size_t address = (header.start + index) & 0xFFFF;
   return {address % kind.capacity, address % kSocketSize};
 }
@@ -105,15 +104,21 @@ bool Session::serve(const ServedHeader& header) {
       return programRange(header, *kind, [&](const Cell& cell) -> std::optional<std::uint8_t> {
         return state_.withContents([&](WriterContents& c) { return c.memory[cell.memory]; });
       });
-    case kTransferToWriter: return receiveIntoMemory(header, *kind);
-    case kReadToPc: return sendChip(header, *kind);
+    case kTransferToWriter:
+      return receiveIntoMemory(header, *kind);
+    case kReadToPc:
+      return sendChip(header, *kind);
     case kReadIntoWriter:
       readIntoMemory(header, *kind);
       return sendResultWord(kResultOk);
-    case kCompare: return sendResultWord(compareWithMemory(header, *kind));
-    case kBlankCheck: return sendResultWord(blankCheck(header, *kind));
-    case kChecksum: return sendChecksum(header, *kind);
-    default: return true;
+    case kCompare:
+      return sendResultWord(compareWithMemory(header, *kind));
+    case kBlankCheck:
+      return sendResultWord(blankCheck(header, *kind));
+    case kChecksum:
+      return sendChecksum(header, *kind);
+    default:
+      return true;
   }
 }
 
@@ -126,8 +131,7 @@ bool Session::programRange(const ServedHeader& header, const ChipKind& kind,
     if (!line_.pause(options_.programTimePerByte)) return false;
     if (!programCell(cell, *value, kind)) return sendWriteStatus(kWriteError);
     const std::size_t done = i + 1;
-    if (done % kBytesPerProgress == 0 &&
-        !sendWriteStatus(ProgressByte(done / kBytesPerProgress))) {
+    if (done % kBytesPerProgress == 0 && !sendWriteStatus(ProgressByte(done / kBytesPerProgress))) {
       return false;
     }
   }

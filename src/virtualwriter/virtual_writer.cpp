@@ -32,12 +32,14 @@ struct VirtualWriter::Impl {
   std::string slavePath;
   UniqueFd stopEvent;
   virtualwriter::WriterState state;
+
+  explicit Impl(const VirtualWriterOptions& opts) : options(opts), state(opts.keepTrace) {}
   std::atomic<bool> hungUp{false};
   std::mutex threadMutex;
   std::thread thread;
 
   // Readies everything but the line itself: the stop event and the chip from its file.
-  static std::unique_ptr<Impl> Create(VirtualWriterOptions options, std::string& error);
+  static std::unique_ptr<Impl> Create(const VirtualWriterOptions& options, std::string& error);
 };
 
 namespace {
@@ -51,14 +53,15 @@ void CopyOrErase(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
   std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin());
 }
 
-std::string SystemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string SystemError(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 }  // namespace
 
-std::unique_ptr<VirtualWriter::Impl> VirtualWriter::Impl::Create(VirtualWriterOptions options,
-                                                                 std::string& error) {
-  auto impl = std::make_unique<Impl>();
-  impl->options = std::move(options);
+std::unique_ptr<VirtualWriter::Impl> VirtualWriter::Impl::Create(
+    const VirtualWriterOptions& options, std::string& error) {
+  auto impl = std::make_unique<Impl>(options);
   impl->stopEvent.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (!impl->stopEvent.valid()) {
     error = SystemError("cannot create the writer's stop event");
@@ -77,10 +80,9 @@ VirtualWriter::~VirtualWriter() { stop(); }
 
 VirtualWriter::Created VirtualWriter::OnPseudoTerminal(VirtualWriterOptions options) {
   std::string error;
-  std::optional<virtualwriter::PseudoTerminal> terminal =
-      virtualwriter::OpenPseudoTerminal(error);
+  std::optional<virtualwriter::PseudoTerminal> terminal = virtualwriter::OpenPseudoTerminal(error);
   if (!terminal) return {nullptr, error};
-  std::unique_ptr<Impl> impl = Impl::Create(std::move(options), error);
+  std::unique_ptr<Impl> impl = Impl::Create(options, error);
   if (!impl) return {nullptr, error};
   impl->line = std::move(terminal->master);
   impl->slave = std::move(terminal->slave);
@@ -95,7 +97,7 @@ VirtualWriter::Created VirtualWriter::OnFd(int fd, VirtualWriterOptions options)
     return {nullptr, SystemError("cannot use the writer's line")};
   }
   std::string error;
-  std::unique_ptr<Impl> impl = Impl::Create(std::move(options), error);
+  std::unique_ptr<Impl> impl = Impl::Create(options, error);
   if (!impl) return {nullptr, error};
   impl->line = std::move(line);
   return {std::unique_ptr<VirtualWriter>(new VirtualWriter(std::move(impl))), {}};
@@ -110,9 +112,10 @@ void VirtualWriter::start() {
 }
 
 void VirtualWriter::stop() {
-  requestStop();
   std::lock_guard lock(impl_->threadMutex);
-  if (impl_->thread.joinable()) impl_->thread.join();
+  if (!impl_->thread.joinable()) return;
+  requestStop();
+  impl_->thread.join();
   // Rearms the event so that the writer can be started again.
   std::uint64_t count = 0;
   while (::read(impl_->stopEvent.get(), &count, sizeof count) < 0 && errno == EINTR) {
@@ -203,9 +206,13 @@ std::vector<std::uint8_t> VirtualWriter::sent() const {
 
 void VirtualWriter::clearTrace() { impl_->state.clearTrace(); }
 
-bool VirtualWriter::waitForTrace(
-    const std::function<bool(std::span<const TraceEntry>)>& done,
-    std::chrono::milliseconds timeout) const {
+bool VirtualWriter::waitForBytes(TraceDirection direction, std::size_t count,
+                                 std::chrono::milliseconds timeout) const {
+  return impl_->state.waitForBytes(direction, count, timeout);
+}
+
+bool VirtualWriter::waitForTrace(const std::function<bool(std::span<const TraceEntry>)>& done,
+                                 std::chrono::milliseconds timeout) const {
   return impl_->state.waitForTrace(done, timeout);
 }
 

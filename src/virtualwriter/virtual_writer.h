@@ -42,6 +42,9 @@ struct VirtualWriterOptions {
   std::string chipFile;
   std::string idQuery{kDefaultIdQuery};
   std::string idAnswer{kDefaultIdAnswer};
+  // Keeps every byte in the trace. A demo that runs for days turns it off, so that the trace
+  // does not grow without bound; the byte counts of waitForBytes go on either way.
+  bool keepTrace = true;
 };
 
 class VirtualWriter {
@@ -65,11 +68,14 @@ class VirtualWriter {
 
   // Serves on a background thread until stop(). Calling start() twice does nothing.
   void start();
-  // Promptly ends serving and joins the thread; the chip, memory and trace are kept.
+  // Promptly ends the background serving and joins the thread; the chip, memory and trace
+  // are kept, and start() serves again.
   void stop();
-  // Serves on the calling thread until requestStop() or a hang-up.
+  // Serves on the calling thread (with no background thread running) until requestStop()
+  // or a hang-up.
   void serve();
-  // Asks serve() to return. Safe from any thread and from a signal handler.
+  // Asks serve() to return. Safe from any thread and from a signal handler. A writer stopped
+  // this way does not serve again.
   void requestStop();
   // True once a hang-up fault has closed the line: the writer serves no more.
   bool hungUp() const;
@@ -97,8 +103,13 @@ class VirtualWriter {
   std::vector<std::uint8_t> received() const;
   std::vector<std::uint8_t> sent() const;
   void clearTrace();
+  // Waits until the trace holds at least count bytes that went this way (counted from the
+  // last clearTrace); false on timeout.
+  bool waitForBytes(TraceDirection direction, std::size_t count,
+                    std::chrono::milliseconds timeout) const;
   // Waits until done(trace) holds, or the timeout passes; false on timeout. done runs with
-  // the writer's state locked: keep it short and call nothing of the writer from it.
+  // the writer's state locked, after every byte: keep it cheap (waitForBytes is, for long
+  // transfers) and call nothing of the writer from it.
   bool waitForTrace(const std::function<bool(std::span<const TraceEntry>)>& done,
                     std::chrono::milliseconds timeout) const;
 

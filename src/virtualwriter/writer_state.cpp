@@ -2,7 +2,13 @@
 
 namespace romwriter::virtualwriter {
 
-WriterState::WriterState() {
+namespace {
+
+std::size_t Index(TraceDirection direction) { return static_cast<std::size_t>(direction); }
+
+}  // namespace
+
+WriterState::WriterState(bool keepTrace) : keepTrace_(keepTrace) {
   contents_.chip.fill(0xFF);
   contents_.memory.fill(0xFF);
 }
@@ -26,7 +32,8 @@ bool WriterState::lineMayCarryMore() const {
 void WriterState::record(TraceDirection direction, std::uint8_t byte) {
   {
     std::lock_guard lock(mutex_);
-    trace_.push_back({direction, byte});
+    if (keepTrace_) trace_.push_back({direction, byte});
+    ++bytesTraced_[Index(direction)];
     ++bytesSinceFaults_;
   }
   changed_.notify_all();
@@ -40,6 +47,13 @@ std::vector<TraceEntry> WriterState::trace() const {
 void WriterState::clearTrace() {
   std::lock_guard lock(mutex_);
   trace_.clear();
+  bytesTraced_ = {};
+}
+
+bool WriterState::waitForBytes(TraceDirection direction, std::size_t count,
+                               std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return bytesTraced_[Index(direction)] >= count; });
 }
 
 bool WriterState::waitForTrace(const std::function<bool(std::span<const TraceEntry>)>& done,

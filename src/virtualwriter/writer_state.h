@@ -26,7 +26,7 @@ struct WriterContents {
 // Everything that the serving thread and its owner share, behind one lock.
 class WriterState {
  public:
-  WriterState();
+  explicit WriterState(bool keepTrace);
 
   // Runs f on the chip and the memory with the lock held.
   template <typename F>
@@ -48,6 +48,8 @@ class WriterState {
   void record(TraceDirection direction, std::uint8_t byte);
   std::vector<TraceEntry> trace() const;
   void clearTrace();
+  bool waitForBytes(TraceDirection direction, std::size_t count,
+                    std::chrono::milliseconds timeout) const;
   bool waitForTrace(const std::function<bool(std::span<const TraceEntry>)>& done,
                     std::chrono::milliseconds timeout) const;
 
@@ -63,7 +65,9 @@ class WriterState {
   WriterContents contents_;
   WriterFaults faults_;
   std::size_t bytesSinceFaults_ = 0;
+  const bool keepTrace_;
   std::vector<TraceEntry> trace_;
+  std::array<std::size_t, 2> bytesTraced_{};  // by direction, since the last clear
   std::vector<ServedHeader> headers_;
   std::size_t completed_ = 0;
 };

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{0xF0, 0xF0, false, true},   // the same value again
                       CellCase{0xF0, 0xF8, false, false},  // needs a 0 bit raised
                       CellCase{0x00, 0x01, false, false},
-                      CellCase{0x00, 0xFF, true, true},    // an EEPROM takes any byte
+                      CellCase{0x00, 0xFF, true, true},  // an EEPROM takes any byte
                       CellCase{0x5A, 0xA5, true, true}));
 
 TEST_P(ProgramCellTest, KeepsTheEpromBitRule) {

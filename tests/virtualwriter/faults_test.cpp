@@ -17,9 +17,7 @@ class FaultTest : public WriterTest {
   void clearFaults() { writer->setFaults({}); }
   // Waits until the writer has taken in every byte that was written to it.
   void waitUntilReceived(std::size_t count) {
-    ASSERT_TRUE(writer->waitForTrace(
-        [&](auto trace) { return TraceBytes(trace, TraceDirection::Received).size() >= count; },
-        2s));
+    ASSERT_TRUE(writer->waitForBytes(TraceDirection::Received, count, 2s));
   }
 };
 

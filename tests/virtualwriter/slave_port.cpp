@@ -48,7 +48,8 @@ std::vector<std::uint8_t> SlavePort::read(std::size_t count, std::chrono::millis
   std::vector<std::uint8_t> bytes;
   const auto deadline = Clock::now() + timeout;
   while (bytes.size() < count) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd in{fd_, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&in, 1, static_cast<int>(left.count()) + 1) <= 0) break;
     std::uint8_t buffer[512];
@@ -66,7 +67,8 @@ std::vector<std::uint8_t> SlavePort::read(std::size_t count, std::chrono::millis
 bool SlavePort::waitForHangUp(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd in{fd_, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&in, 1, static_cast<int>(left.count()) + 1) <= 0) return false;
     if (in.revents & POLLHUP) return true;

@@ -43,7 +43,8 @@ TEST_F(WriterTest, UploadFillsTheMemoryAndTheChecksumCoversIt) {
   EXPECT_EQ(Slice(writer->memory(), 0x0100, 300), data);
   EXPECT_EQ(writer->memory()[0x00FF], 0xFF);
   EXPECT_EQ(writer->chip(), std::vector<std::uint8_t>(0x8000, 0xFF));
-  EXPECT_EQ(writer->headers(), (std::vector<ServedHeader>{{0x33, 0x0100, 300}, {0x19, 0x0100, 300}}));
+  EXPECT_EQ(writer->headers(),
+            (std::vector<ServedHeader>{{0x33, 0x0100, 300}, {0x19, 0x0100, 300}}));
 }
 
 TEST_F(WriterTest, DownloadSendsTheChipAndKeepsItInMemoryForTheChecksum) {
@@ -93,15 +94,22 @@ std::vector<std::uint8_t> ProgressThenDone(std::size_t progressBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransferAndProgram,
-    ::testing::Values(
-        ProgramCase{"ErasedEprom", 0x31, 0xFF, Pattern(40), {0x01, 0x02, 0x00}, 40},
-        ProgramCase{"EpromProgressCountsRound", 0x21, 0xFF, Pattern(0x1000),
-                    ProgressThenDone(0x100), 0x1000},
-        ProgramCase{"EpromBitCanOnlyBeCleared", 0x11, 0xF0,
-                    WithByteAt(std::vector<std::uint8_t>(20, 0x30), 17, 0x38), {0x01, 0xFF}, 17},
-        ProgramCase{"EepromTakesAnyByte", 0x41, 0x00, std::vector<std::uint8_t>(16, 0xFF),
-                    {0x01, 0x00}, 16},
-        ProgramCase{"EmptyRange", 0x31, 0xFF, {}, {0x00}, 0}),
+    ::testing::Values(ProgramCase{"ErasedEprom", 0x31, 0xFF, Pattern(40), {0x01, 0x02, 0x00}, 40},
+                      ProgramCase{"EpromProgressCountsRound", 0x21, 0xFF, Pattern(0x1000),
+                                  ProgressThenDone(0x100), 0x1000},
+                      ProgramCase{"EpromBitCanOnlyBeCleared",
+                                  0x11,
+                                  0xF0,
+                                  WithByteAt(std::vector<std::uint8_t>(20, 0x30), 17, 0x38),
+                                  {0x01, 0xFF},
+                                  17},
+                      ProgramCase{"EepromTakesAnyByte",
+                                  0x41,
+                                  0x00,
+                                  std::vector<std::uint8_t>(16, 0xFF),
+                                  {0x01, 0x00},
+                                  16},
+                      ProgramCase{"EmptyRange", 0x31, 0xFF, {}, {0x00}, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST_P(TransferAndProgram, ProgramsSendsWriteStatusAndAnswersTheChecksum) {
@@ -231,8 +239,8 @@ TEST(VirtualWriterPacing, TakesTheLineTimePerByteAndTheProgrammingTime) {
 }
 
 TEST(VirtualWriterChipFile, KeepsTheChipBetweenRuns) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("vwriter-chip-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vwriter-chip-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   VirtualWriterOptions options;
   options.chipFile = (dir / "chip.bin").string();

@@ -14,9 +14,7 @@
 
 namespace romwriter::testing {
 
-inline std::vector<std::uint8_t> Bytes(std::string_view text) {
-  return {text.begin(), text.end()};
-}
+inline std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 inline std::array<std::uint8_t, 5> Header(std::uint8_t commandByte, std::uint16_t start,
                                           std::uint16_t count) {
