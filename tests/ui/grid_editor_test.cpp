@@ -1,0 +1,246 @@
+// The buffer editor: typing into the grid, turning pages, saving and loading the image.
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "image/io_error.h"
+#include "ui/grid_model.h"
+#include "ui/string_grid.h"
+#include "window_fixture.h"
+
+namespace romwriter {
+namespace {
+
+constexpr int kEditorPage = 1;
+constexpr int kWriterPage = 0;
+
+void ClickCell(StringGrid* grid, int col, int row) {
+  const QModelIndex index = grid->model()->index(row - 1, col - 1);
+  grid->scrollTo(index);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+void PressNamedKey(const QString& name) {
+  static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys{
+      {"Tab", {Qt::Key_Tab, {}}},          {"Backspace", {Qt::Key_Backspace, {}}},
+      {"Delete", {Qt::Key_Delete, {}}},    {"Return", {Qt::Key_Return, {}}},
+      {"Escape", {Qt::Key_Escape, {}}},    {"End", {Qt::Key_End, {}}},
+      {"Ctrl+V", {Qt::Key_V, Qt::ControlModifier}},
+  };
+  QVERIFY2(keys.contains(name), qPrintable(name));
+  QTest::keyClick(QApplication::focusWidget(), keys[name].first, keys[name].second);
+}
+
+// A step is "@col,row" (a click on the cell), "<Key>" (a key without a character of its own)
+// or characters typed one by one.
+void RunStep(StringGrid* grid, const QString& step) {
+  if (step.startsWith(u'@')) {
+    const QStringList place = step.mid(1).split(u',');
+    ClickCell(grid, place[0].toInt(), place[1].toInt());
+  } else if (step.startsWith(u'<')) {
+    PressNamedKey(step.mid(1, step.size() - 2));
+  } else {
+    TypeKeys(step);
+  }
+}
+
+}  // namespace
+
+class GridEditorTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // Opens the window on its editor page.
+  Tmain& OpenEditor(WindowFixture& fixture) {
+    Tmain& w = fixture.open();
+    w.PageControl1->setCurrentIndex(kEditorPage);
+    return w;
+  }
+
+ private slots:
+  void typing_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("cells");  // "col,row=text"
+    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("digits fill the cells two by two")
+        << QStringList{"@1,1", "12345"} << QStringList{"1,1=12", "2,1=34", "3,1=5", "4,1=FF"}
+        << QPoint(3, 1) << 0;
+    QTest::newRow("the third digit goes to the next row")
+        << QStringList{"@16,5", "123"} << QStringList{"16,5=12", "1,6=3"} << QPoint(1, 6) << 0;
+    QTest::newRow("the last cell takes no third digit")
+        << QStringList{"@16,2048", "123"} << QStringList{"16,2048=12", "1,2048=FF"}
+        << QPoint(16, 2048) << 1;
+    QTest::newRow("Tab still moves from the full last cell")
+        << QStringList{"@16,2048", "12", "<Tab>"} << QStringList{"16,2048=12"}
+        << QPoint(17, 2048) << 0;
+    QTest::newRow("lower case enters as upper case")
+        << QStringList{"@1,1", "ab"} << QStringList{"1,1=AB"} << QPoint(1, 1) << 0;
+    QTest::newRow("a letter beyond F is refused")
+        << QStringList{"@1,1", "G"} << QStringList{"1,1=FF"} << QPoint(1, 1) << 1;
+    // Each refused key still remembers its cell, so the next key moves on from the full cell.
+    QTest::newRow("Backspace, Enter, Escape and Ctrl+V are refused")
+        << QStringList{"@1,1", "<Backspace>", "<Return>", "<Escape>", "<Ctrl+V>"}
+        << QStringList{"1,1=FF", "2,1=FF", "3,1=FF", "4,1=FF"} << QPoint(4, 1) << 4;
+    QTest::newRow("Delete deletes")
+        << QStringList{"@1,1", "<Delete>"} << QStringList{"1,1="} << QPoint(1, 1) << 0;
+    QTest::newRow("a digit after the selection is gone is added behind")
+        << QStringList{"@1,1", "<End>", "1"} << QStringList{"1,1=FF1"} << QPoint(1, 1) << 0;
+    QTest::newRow("a refused key makes the cell the remembered one")
+        << QStringList{"@5,3", "G", "1"} << QStringList{"5,3=FF", "6,3=1"} << QPoint(6, 3) << 1;
+    QTest::newRow("the remembered cell outlasts clicks elsewhere")
+        << QStringList{"@1,1", "AB", "@5,5", "@1,1", "C"}
+        << QStringList{"1,1=AB", "2,1=C", "5,5=FF"} << QPoint(2, 1) << 0;
+    QTest::newRow("the ASCII column refuses keys without a beep")
+        << QStringList{"@17,1", "1A"} << QStringList{"1,1=FF", "16,1=FF"} << QPoint(17, 1) << 0;
+  }
+
+  void typing() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, cells);
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    for (const QString& step : steps) RunStep(w.StringGrid1, step);
+    for (const QString& cell : cells) {
+      const QStringList parts = cell.split(u'=');
+      const QStringList place = parts[0].split(u',');
+      QCOMPARE(w.StringGrid1->cellText(place[0].toInt(), place[1].toInt()), parts[1]);
+    }
+    QTEST(QPoint(w.StringGrid1->col(), w.StringGrid1->row()), "current");
+    QTEST(fixture.dialogs.beeps, "beeps");
+  }
+
+  void turningBackWritesEveryCellIntoTheBuffer() {
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    w.ImageBuf()[0x8000] = 0x55;
+    w.ImageBuf()[0x100] = 0x00;  // not on the grid: turning back overwrites it with FF
+    ClickCell(w.StringGrid1, 1, 1);
+    TypeKeys("12");
+    ClickCell(w.StringGrid1, 2, 1);
+    PressNamedKey("Delete");
+    ClickCell(w.StringGrid1, 3, 1);
+    PressNamedKey("End");
+    TypeKeys("1");
+    w.PageControl1->setCurrentIndex(kWriterPage);
+    QCOMPARE(w.ImageBuf()[0], 0x12);
+    QCOMPARE(w.ImageBuf()[1], 0x00);
+    QCOMPARE(w.ImageBuf()[2], 0xF1);
+    QCOMPARE(w.ImageBuf()[3], 0xFF);
+    QCOMPARE(w.ImageBuf()[0x100], 0xFF);
+    QCOMPARE(w.ImageBuf()[0x8000], 0x55);
+  }
+
+  void turningToTheEditorShowsTheBuffer() {
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    ClickCell(w.StringGrid1, 1, 1);
+    w.PageControl1->setCurrentIndex(kWriterPage);
+    const std::string text = "Hi\x82\xA0\n";
+    std::copy(text.begin(), text.end(), w.ImageBuf().begin());
+    w.ImageBuf()[0x7FFF] = 0x0A;
+    w.PageControl1->setCurrentIndex(kEditorPage);
+    QCOMPARE(w.StringGrid1->cellText(1, 1), QStringLiteral("48"));
+    QCOMPARE(w.StringGrid1->cellText(16, 2048), QStringLiteral("0A"));
+    QCOMPARE(w.StringGrid1->cellText(17, 1), QStringLiteral("Hiあ.") + QString(11, u'.'));
+    QVERIFY(w.StringGrid1->hasFocus() || w.StringGrid1->isAncestorOf(QApplication::focusWidget()));
+    const auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    QCOMPARE(editor->text(), QStringLiteral("48"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("48"));
+  }
+
+  void cellTextsConvertAsHexadecimal() {
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    auto& model = static_cast<GridModel&>(*w.StringGrid1->model());
+    const QStringList texts{"123", "", " 5", "123456789", "0000000FF", "g1", "7"};
+    const std::uint8_t expected[] = {0x23, 0, 0, 0, 0xFF, 0, 0x07};
+    for (int i = 0; i < texts.size(); ++i) model.setData(model.index(0, i), texts[i], Qt::EditRole);
+    w.GridToBuffer();
+    for (int i = 0; i < texts.size(); ++i) QCOMPARE(w.ImageBuf()[i], expected[i]);
+  }
+
+  void savesTheGridAsARawImageAndLoadsItBack() {
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    QByteArray original(0x8001, '\x11');
+    original[0x8000] = '\x55';
+    const QString source = fixture.filePath(QStringLiteral("source.bin"));
+    WindowFixture::writeFile(source, original);
+    w.Edit1->setText(source);
+    QCOMPARE(w.RadioGroup1Items->checkedId(), 2);
+    QVERIFY(w.LoadImageFile());
+    QCOMPARE(w.StringGrid1->cellText(1, 1), QStringLiteral("11"));
+    QCOMPARE(w.ImageBuf()[0x8000], 0x55);
+
+    ClickCell(w.StringGrid1, 1, 1);
+    TypeKeys("AB");
+    const QString saved = fixture.filePath(QStringLiteral("saved.bin"));
+    fixture.dialogs.saveNames = {saved};
+    w.Button3->click();
+    QVERIFY(fixture.dialogs.errors.isEmpty());
+    const QByteArray bytes = WindowFixture::readFile(saved);
+    QCOMPARE(bytes.size(), 32769);
+    QCOMPARE(static_cast<std::uint8_t>(bytes[0]), 0xAB);
+    QCOMPARE(bytes.mid(1, 0x7FFF), original.mid(1, 0x7FFF));
+    QCOMPARE(static_cast<std::uint8_t>(bytes[0x8000]), 0x55);
+
+    w.Edit1->setText(saved);
+    QVERIFY(w.LoadImageFile());
+    QCOMPARE(w.ImageBuf()[0], 0xAB);
+    QCOMPARE(w.ImageBuf()[0x8000], 0x55);
+  }
+
+  void cancelledSaveWritesNothing() {
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    ClickCell(w.StringGrid1, 1, 1);
+    TypeKeys("00");
+    w.Button3->click();
+    QCOMPARE(w.ImageBuf()[0], 0xFF);  // not even the grid reaches the buffer
+  }
+
+  void failedSaveShowsTheErrorAndKeepsTheOldFile() {
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    fixture.dialogs.saveNames = {fixture.filePath(QStringLiteral("missing/saved.bin"))};
+    w.Button3->click();
+    QCOMPARE(fixture.dialogs.errors,
+             QStringList{QString::fromStdString(IoErrorText(kIoBadFileName)) + u'.'});
+    QCOMPARE(fixture.dialogs.lastTitle, QStringLiteral("romwriter"));
+  }
+
+  void failedLoadShowsTheErrorBoxAndLeavesTheGrid() {
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    w.Edit1->setText(fixture.filePath(QStringLiteral("absent.hex")));
+    QVERIFY(!w.LoadImageFile());
+    QCOMPARE(fixture.dialogs.errors, QStringList{QStringLiteral("ファイルが見つかりません.")});
+    w.Edit1->clear();
+    QVERIFY(!w.LoadImageFile());
+    QCOMPARE(w.StatusText(), QStringLiteral("ファイル名が指定されていません。"));
+  }
+
+  void loadReportsLineDiagnosticsOnTheStatusLine() {
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    const QString hex = fixture.filePath(QStringLiteral("image.hex"));
+    WindowFixture::writeFile(hex, ":0100000012ED\r\nnot a record line\r\n:00000001FF\r\n");
+    w.Edit1->setText(hex);
+    QCOMPARE(w.RadioGroup1Items->checkedId(), 0);
+    QVERIFY(w.LoadImageFile());
+    QCOMPARE(w.StatusText(), QStringLiteral("スキップ行:2<not a record line>"));
+    QCOMPARE(w.StringGrid1->cellText(1, 1), QStringLiteral("12"));
+    QCOMPARE(w.StringGrid1->cellText(2, 1), QStringLiteral("FF"));
+  }
+};
+
+}  // namespace romwriter
+
+QTEST_MAIN(romwriter::GridEditorTest)
+#include "grid_editor_test.moc"
