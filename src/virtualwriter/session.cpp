@@ -48,11 +48,11 @@ void Session::run() {
 }
 
 // Addresses wrap rather than clamp: a chip sees only as many address lines as it has, and
-// the memory fifteen. A range that runs past the end goes on from address 0, so the writer
+// the memory has fifteen. A range that runs past the end goes on from address 0, so the writer
 // always moves exactly the byte count of the header and stays in step with the PC.
 Session::Cell Session::CellAt(const ServedHeader& header, std::size_t index, const ChipKind& kind) {
   const std::size_t address = (header.start + index) & 0xFFFF;
-  return {address % kind.capacity, address % kSocketSize};
+  return {address % kind.capacity, address % kWriterMemorySize};
 }
 
 // Bytes before the query (left over from an aborted exchange, or line noise) are skipped:
@@ -70,7 +70,8 @@ bool Session::awaitIdentification() {
     faults_ = state_.faults();
     statusBytesSent_ = 0;
     if (faults_.noAnswer) continue;
-    if (!reply(Bytes(faults_.answer.value_or(options_.idAnswer)))) return false;
+    const std::string answer = faults_.answer.value_or(options_.idAnswer);
+    if (!reply(Bytes(answer))) return false;
     // A writer that gave a wrong answer is not the program's writer: no header follows.
     if (!faults_.answer) return true;
   }

@@ -12,15 +12,14 @@
 
 #include "virtualwriter/served_header.h"
 #include "virtualwriter/trace.h"
+#include "virtualwriter/virtual_writer.h"
 #include "virtualwriter/writer_faults.h"
 
 namespace romwriter::virtualwriter {
 
-inline constexpr std::size_t kSocketSize = 0x8000;
-
 struct WriterContents {
-  std::array<std::uint8_t, kSocketSize> chip;    // the chip in the socket
-  std::array<std::uint8_t, kSocketSize> memory;  // the writer's own memory
+  std::array<std::uint8_t, kWriterMemorySize> chip;    // the chip in the socket
+  std::array<std::uint8_t, kWriterMemorySize> memory;  // the writer's own memory
 };
 
 // Everything that the serving thread and its owner share, behind one lock.
