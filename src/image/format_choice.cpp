@@ -12,7 +12,8 @@ constexpr std::array<std::string_view, 7> kSRecordExtensions{".S",   ".MOT", ".S
                                                              ".S37", ".SREC", ".SX"};
 
 // The extension begins at the last "." of the last path element. Both separators count:
-// "/" is this platform's, "\" and ":" are those of names written on Windows.
+// "/" is this platform's, "\" and ":" are those of names written on Windows. Names arrive as
+// UTF-8, where no byte of a multi-byte character is 0x5C, so every "\" is a separator.
 std::string_view Extension(std::string_view fileName) {
   const std::size_t folderEnd = fileName.find_last_of("/\\:");
   const std::size_t nameStart = folderEnd == std::string_view::npos ? 0 : folderEnd + 1;
@@ -21,6 +22,7 @@ std::string_view Extension(std::string_view fileName) {
   return fileName.substr(dot);
 }
 
+// ASCII upper case: every extension that selects a format is ASCII.
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
   std::transform(upper.begin(), upper.end(), upper.begin(),
