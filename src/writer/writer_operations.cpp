@@ -209,22 +209,32 @@ std::uint8_t WriterOperations::PollWriteStatus() {
   return 1;
 }
 
-bool WriterOperations::AwaitWriteStatus() {
+WriterOperations::StatusWait WriterOperations::AwaitWriteStatus() {
   const steady_clock::time_point deadline = steady_clock::now() + timeouts_.writeStatus;
   while (true) {
     panel_.ProcessMessages();
     // A port closed under the wait is for the next poll to report.
-    if (!rs232c1.IsOpen()) return true;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
-    if (left <= std::chrono::milliseconds::zero()) return false;
-    if (rs232c1.WaitForInput(std::min(left, kStatusWaitSlice))) return true;
+    if (!rs232c1.IsOpen()) return StatusWait::Arrived;
+    const steady_clock::time_point now = steady_clock::now();
+    if (now >= deadline) return StatusWait::Silent;
+    const auto slice = std::min(std::chrono::ceil<std::chrono::milliseconds>(deadline - now),
+                                kStatusWaitSlice);
+    if (rs232c1.WaitForInput(slice)) return StatusWait::Arrived;
+    // A hung-up line wakes the wait at once with nothing to read, and would keep doing so.
+    if (steady_clock::now() < now + slice) return StatusWait::LineLost;
   }
 }
 
-OperationOutcome WriterOperations::GiveUpWaitingForStatus() {
-  HideBothBars();
-  panel_.ShowStatus("書き込みタイムアウト");
-  panel_.Beep();
+OperationOutcome WriterOperations::EndStatusWait(StatusWait why) {
+  // A lost line ends the run as a status byte that cannot be read does.
+  if (why == StatusWait::LineLost) {
+    panel_.ShowStatus(kReceiveErrorText);
+    HideBothBars();
+  } else {
+    HideBothBars();
+    panel_.ShowStatus("書き込みタイムアウト");
+    panel_.Beep();
+  }
   ClosePort();
   return OperationOutcome::Failed;
 }
@@ -303,8 +313,10 @@ OperationOutcome WriterOperations::ProgramRom() {
       ClosePort();
       return OperationOutcome::Failed;
     }
-    if (poll == 1 && WriteProgress != end && !AwaitWriteStatus()) {
-      return GiveUpWaitingForStatus();
+    if (poll == 1 && WriteProgress != end) {
+      if (StatusWait wait = AwaitWriteStatus(); wait != StatusWait::Arrived) {
+        return EndStatusWait(wait);
+      }
     }
   }
   panel_.ShowStatusAtOnce("書き込み終了");
@@ -340,7 +352,9 @@ OperationOutcome WriterOperations::B2Click() {
     panel_.ProcessMessages();
     const std::uint8_t poll = PollWriteStatus();
     if (poll == 1) {
-      if (!AwaitWriteStatus()) return GiveUpWaitingForStatus();
+      if (StatusWait wait = AwaitWriteStatus(); wait != StatusWait::Arrived) {
+        return EndStatusWait(wait);
+      }
       continue;
     }
     panel_.HideProgress(ProgressBarId::ProgressBar2);

@@ -93,8 +93,9 @@ class WriterOperations {
   OperationOutcome BlankPreCheck();
   OperationOutcome RunInWriterCheck(int op, const ResultTexts& texts);
   OperationOutcome RunProgramFromWriter();
-  bool AwaitWriteStatus();
-  OperationOutcome GiveUpWaitingForStatus();
+  enum class StatusWait { Arrived, Silent, LineLost };
+  StatusWait AwaitWriteStatus();
+  OperationOutcome EndStatusWait(StatusWait why);
   bool CheckImageRange(std::int32_t start, std::int32_t end);
   void SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end);
   void HideBothBars();

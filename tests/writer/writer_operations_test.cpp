@@ -1,0 +1,646 @@
+// The writer operations end to end: the real serial component on a pseudo-terminal, the virtual
+// writer on its master side, and a recording operator panel.
+
+#include "writer/writer_operations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/writer/recording_panel.h"
+#include "virtualwriter/virtual_writer.h"
+#include "writer/identification.h"
+
+namespace romwriter {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RecordingPanel;
+using Bytes = std::vector<std::uint8_t>;
+using Events = std::vector<std::string>;
+
+// Short time-outs keep the failure cases fast; the writer answers at once unless told not to.
+constexpr WriterTimeouts kTestTimeouts{200ms, 300ms};
+constexpr std::int32_t kStart = 0x0100;
+constexpr std::int32_t kEnd = 0x013F;
+constexpr std::uint16_t kCount = kEnd - kStart + 1;
+
+template <typename T>
+std::vector<T> Cat(std::initializer_list<std::vector<T>> parts) {
+  std::vector<T> all;
+  for (const std::vector<T>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes Query() { return Bytes(kDefaultIdQuery.begin(), kDefaultIdQuery.end()); }
+
+// The identification query followed by a command header.
+Bytes Command(std::uint8_t commandByte, std::uint16_t start = kStart, std::uint16_t count = kCount) {
+  return Cat<std::uint8_t>({Query(),
+                            {commandByte, static_cast<std::uint8_t>(start >> 8),
+                             static_cast<std::uint8_t>(start), static_cast<std::uint8_t>(count >> 8),
+                             static_cast<std::uint8_t>(count)}});
+}
+
+Bytes Range(const ImageBuffer& image, std::int32_t start = kStart, std::int32_t end = kEnd) {
+  return Bytes(image.begin() + start, image.begin() + end + 1);
+}
+
+void FillPattern(ImageBuffer& image) {
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+}
+
+const Events kIdentified = {"status! 応答待ち", "status! 接続完了"};
+const Events kNotIdentified = {"status! 応答待ち", "beep", "status 接続失敗",
+                               "box ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。"};
+const Events kErasedReport = {"status ＲＯＭは消去済みです", "beep",
+                              "box このROMは消去されています。"};
+const Events kNotErasedReport = {"status ＲＯＭは未消去状態です", "beep",
+                                 "box このROMは消去されていません。"};
+const Events kNotBlankQuestion = {"ask ＲＯＭが未消去状態ですが、強行しますか？"};
+const char* const kMissingPort = "/dev/romwriter-test-no-such-port";
+
+Events OpenFailure(int error) {
+  return {"status 通信回線が開けません", "beep",
+          std::string("box 通信回線が開けません。\n") + std::strerror(error)};
+}
+
+// Public, so that the scenario tables can arrange the rig.
+class WriterOperationsTest : public ::testing::Test {
+ public:
+  void SetUp() override { StartWriter({}); }
+
+  void StartWriter(VirtualWriterOptions options) {
+    writer.reset();
+    VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(std::move(options));
+    ASSERT_TRUE(created.writer) << created.error;
+    writer = std::move(created.writer);
+    writer->start();
+    panel.port = writer->slavePath();
+    panel.start = kStart;
+    panel.end = kEnd;
+  }
+
+  // What the writer received, once at least `size` bytes have come (or a second has passed).
+  Bytes Received(std::size_t size) {
+    writer->waitForTrace(
+        [&](std::span<const TraceEntry> trace) {
+          return TraceBytes(trace, TraceDirection::Received).size() >= size;
+        },
+        1s);
+    return writer->received();
+  }
+
+  // Every way out leaves the port closed and free: it opens again at once, unless the writer
+  // hung up the line for good.
+  void ExpectPortReleased() {
+    EXPECT_FALSE(ops.rs232c1.IsOpen());
+    if (writer->hungUp()) return;
+    ops.rs232c1.portname = writer->slavePath();
+    EXPECT_TRUE(ops.rs232c1.Open());
+    ops.rs232c1.Close();
+  }
+
+  RecordingPanel panel;
+  std::unique_ptr<VirtualWriter> writer;
+  WriterOperations ops{panel, kTestTimeouts};
+};
+
+// ---- The outcome table: each operation's success and each row of its failure table ----
+
+struct Scenario {
+  std::string name;
+  std::function<void(WriterOperationsTest&)> arrange;
+  OperationOutcome (WriterOperations::*act)();
+  OperationOutcome outcome;
+  Events events;
+  Bytes wire;  // everything the writer received
+};
+
+std::ostream& operator<<(std::ostream& out, const Scenario& s) { return out << s.name; }
+
+class OperationOutcomes : public WriterOperationsTest,
+                          public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(OperationOutcomes, ShowsTellsAndSendsExactly) {
+  const Scenario& s = GetParam();
+  if (s.arrange) s.arrange(*this);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ((ops.*s.act)(), s.outcome);
+  EXPECT_EQ(panel.events, s.events);
+  EXPECT_EQ(Received(s.wire.size()), s.wire);
+  ExpectPortReleased();
+}
+
+void SetFaults(WriterOperationsTest& t, WriterFaults faults) { t.writer->setFaults(faults); }
+
+std::function<void(WriterOperationsTest&)> WithFaults(WriterFaults faults) {
+  return [faults](WriterOperationsTest& t) { SetFaults(t, faults); };
+}
+
+WriterFaults ResultWord(std::uint16_t word) {
+  WriterFaults faults;
+  faults.resultWord = word;
+  return faults;
+}
+
+WriterFaults Answer(std::string answer) {
+  WriterFaults faults;
+  faults.answer = std::move(answer);
+  return faults;
+}
+
+WriterFaults NoAnswer() {
+  WriterFaults faults;
+  faults.noAnswer = true;
+  return faults;
+}
+
+std::function<void(WriterOperationsTest&)> OnPort(std::string port) {
+  return [port](WriterOperationsTest& t) { t.panel.port = port; };
+}
+
+std::function<void(WriterOperationsTest&)> Then(std::function<void(WriterOperationsTest&)> a,
+                                                 std::function<void(WriterOperationsTest&)> b) {
+  return [a, b](WriterOperationsTest& t) {
+    a(t);
+    b(t);
+  };
+}
+
+std::function<void(WriterOperationsTest&)> Answering(std::initializer_list<bool> answers) {
+  std::deque<bool> queue(answers);
+  return [queue](WriterOperationsTest& t) { t.panel.answers = queue; };
+}
+
+using W = WriterOperations;
+using O = OperationOutcome;
+
+std::vector<Scenario> InWriterCheckScenarios() {
+  return {
+      {"ReadIntoWriterSucceeds", nullptr, &W::Button9Click, O::Done,
+       Cat<std::string>({{"page off"}, kIdentified,
+                         {"status 読み取り完了", "beep", "box ROMの内容をライター内に読み出しました。",
+                          "page on"}}),
+       Command(0x35)},
+      {"ReadIntoWriterFails", WithFaults(ResultWord(0x0002)), &W::Button9Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified,
+                         {"status 読み取りエラーです", "beep", "box ROMの内容を読み出せませんでした。",
+                          "page on"}}),
+       Command(0x35)},
+      {"CompareMatches", nullptr, &W::Button11Click, O::Done,
+       Cat<std::string>({{"page off"}, kIdentified,
+                         {"status 内容一致", "beep",
+                          "box ROMの内容とライターのデータは一致しています。", "page on"}}),
+       Command(0x37)},
+      {"CompareDiffersOnHighByte", WithFaults(ResultWord(0x0100)), &W::Button11Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified,
+                         {"status 内容不一致", "beep",
+                          "box ROMの内容とライターのデータに違いがあります。", "page on"}}),
+       Command(0x37)},
+      // A type text that names no ROM type sends command byte 0, which the writer ignores.
+      {"CompareWithUnknownTypeGetsNoResult",
+       [](WriterOperationsTest& t) { t.panel.romType = "27256 "; }, &W::Button11Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー", "page on"}}),
+       Command(0x00)},
+      {"CompareWithoutWriter", WithFaults(NoAnswer()), &W::Button11Click, O::WriterNotIdentified,
+       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
+      {"CompareOnMissingPort", OnPort(kMissingPort), &W::Button11Click, O::PortNotOpened,
+       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), {"page on"}}), {}},
+      {"BlankCheckBlank", nullptr, &W::B8Click, O::Done,
+       Cat<std::string>({{"page off"}, kIdentified, kErasedReport, {"page on"}}), Command(0x38)},
+      {"BlankCheckNotBlank", WithFaults(ResultWord(0x0001)), &W::B8Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, kNotErasedReport, {"page on"}}),
+       Command(0x38)},
+      {"BlankCheckResultLost", [](WriterOperationsTest& t) { t.panel.romType = "2716"; },
+       &W::B8Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー"}, kNotErasedReport,
+                         {"page on"}}),
+       Command(0x00)},
+      {"BlankCheckWithoutWriter", WithFaults(NoAnswer()), &W::B8Click, O::WriterNotIdentified,
+       Cat<std::string>({{"page off"}, kNotIdentified, kNotErasedReport, {"page on"}}), Query()},
+      {"BlankCheckOnEmptyPortName", OnPort(""), &W::B8Click, O::PortNotOpened,
+       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotErasedReport, {"page on"}}), {}},
+      {"AnswerInOtherCaseFails", WithFaults(Answer("tevo-rom writer v1.02")), &W::Button9Click,
+       O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}),
+       Query()},
+      {"AnswerCutAtZeroByteFails",
+       WithFaults(Answer(std::string("TEVO-ROM\0WRITER V1.02", 21))), &W::Button9Click,
+       O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}),
+       Query()},
+      {"ShortAnswerFails", WithFaults(Answer("TEVO-ROM")), &W::Button9Click,
+       O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}),
+       Query()},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(InWriterChecks, OperationOutcomes,
+                         ::testing::ValuesIn(InWriterCheckScenarios()),
+                         [](const auto& info) { return info.param.name; });
+
+const Events kProgramRun = {"status! データ転送＋ＲＯＭ書き込み中", "setup 1 64", "setup 2 64"};
+
+std::vector<Scenario> ProgrammingScenarios() {
+  const Bytes blankCheck = Command(0x38);
+  return {
+      {"NotBlankAndNo", WithFaults(ResultWord(1)), &W::Button2Click, O::Declined,
+       Cat<std::string>({{"page off"}, kIdentified, kNotBlankQuestion, {"page on"}}), blankCheck},
+      {"BlankCheckLostAndNo", [](WriterOperationsTest& t) { t.panel.romType = "2716"; },
+       &W::Button2Click, O::Declined,
+       Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー"}, kNotBlankQuestion,
+                         {"page on"}}),
+       Command(0x00)},
+      {"MissingPortAndNo", OnPort(kMissingPort), &W::Button2Click, O::PortNotOpened,
+       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotBlankQuestion, {"page on"}}), {}},
+      {"MissingPortAndYes", Then(OnPort(kMissingPort), Answering({true})), &W::Button2Click,
+       O::PortNotOpened,
+       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotBlankQuestion,
+                         OpenFailure(ENOENT), {"page on"}}),
+       {}},
+      {"NoWriterAndYes", Then(WithFaults(NoAnswer()), Answering({true})), &W::B2Click,
+       O::WriterNotIdentified,
+       Cat<std::string>({{"page off"}, kNotIdentified, kNotBlankQuestion, kNotIdentified,
+                         {"page on"}}),
+       Cat<std::uint8_t>({Query(), Query()})},
+      {"FileNotLoaded", [](WriterOperationsTest& t) { t.panel.loads = false; }, &W::Button1Click,
+       O::ImageNotLoaded, {"page off", "load", "page on"}, {}},
+      {"ProgramFromWriter",
+       [](WriterOperationsTest& t) {
+         ImageBuffer memory;
+         FillPattern(memory);
+         t.writer->setMemory(std::span(memory).first(0x8000));
+       },
+       &W::B2Click, O::Done,
+       Cat<std::string>({{"page off"}, kIdentified, kIdentified,
+                         {"status! ＲＯＭ書き込み中", "setup 2 64", "hide 2", "status 書き込み完了",
+                          "page on"}}),
+       Cat<std::uint8_t>({Command(0x38), Command(0x32)})},
+      {"ProgramFromWriterNotBlankYes2864",
+       Then(Then(WithFaults(ResultWord(1)), Answering({true})),
+            [](WriterOperationsTest& t) { t.panel.romType = "2864"; }),
+       &W::B2Click, O::Done,
+       Cat<std::string>({{"page off"}, kIdentified, kNotBlankQuestion, kIdentified,
+                         {"status! ＲＯＭ書き込み中", "setup 2 64", "hide 2", "status 書き込み完了",
+                          "page on"}}),
+       Cat<std::uint8_t>({Command(0x18), Command(0x42)})},
+      {"ProgramFromWriterWriteError",
+       [](WriterOperationsTest& t) {
+         WriterFaults faults;
+         faults.writeErrorAt = kStart + 40;
+         SetFaults(t, faults);
+       },
+       &W::B2Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, kIdentified,
+                         {"status! ＲＯＭ書き込み中", "setup 2 64", "status 書き込みエラー",
+                          "hide 2", "status 書き込みエラー", "page on"}}),
+       Cat<std::uint8_t>({Command(0x38), Command(0x32)})},
+      // The writer stops sending status bytes: the wait gives up after its time-out.
+      {"ProgramFromWriterStalls",
+       [](WriterOperationsTest& t) {
+         WriterFaults faults;
+         faults.statusBytesBeforeStall = 1;
+         SetFaults(t, faults);
+       },
+       &W::B2Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, kIdentified,
+                         {"status! ＲＯＭ書き込み中", "setup 2 64", "hide 1", "hide 2",
+                          "status 書き込みタイムアウト", "beep", "page on"}}),
+       Cat<std::uint8_t>({Command(0x38), Command(0x32)})},
+      {"ProgramStallsInClosingWait",
+       [](WriterOperationsTest& t) {
+         WriterFaults faults;
+         faults.statusBytesBeforeStall = 0;
+         SetFaults(t, faults);
+       },
+       &W::Button2Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, kIdentified, kProgramRun,
+                         {"status! ＲＯＭ書き込み中", "hide 1", "hide 2",
+                          "status 書き込みタイムアウト", "beep", "page on"}}),
+       Cat<std::uint8_t>({Command(0x38), Command(0x31), Bytes(kCount, 0xFF)})},
+      // Status bytes held back until the PC has sent everything: the error comes in the
+      // closing wait, and the status line keeps the poll's text.
+      {"ProgramWriteErrorInClosingWait",
+       [](WriterOperationsTest& t) {
+         WriterFaults faults;
+         faults.writeErrorAt = kEnd;
+         faults.replyDelay = 40ms;
+         SetFaults(t, faults);
+       },
+       &W::Button2Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, kIdentified, kProgramRun,
+                         {"status! ＲＯＭ書き込み中", "status 書き込みエラー", "hide 1", "hide 2",
+                          "page on"}}),
+       Cat<std::uint8_t>({Command(0x38), Command(0x31), Bytes(kCount, 0xFF)})},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Programming, OperationOutcomes,
+                         ::testing::ValuesIn(ProgrammingScenarios()),
+                         [](const auto& info) { return info.param.name; });
+
+const Events kUploadRun = {"status! データ転送中", "setup 1 64"};
+const Events kDownloadRun = {"status! データ受信中", "setup 1 64"};
+
+std::string MismatchBox(const std::string& writerSum, const std::string& pcSum) {
+  return "box チェックサムが一致しません。\r\rTEVO-ROMライター側=0x" + writerSum + ",PC側=9x" + pcSum;
+}
+
+WriterFaults OffByOne() {
+  WriterFaults faults;
+  faults.checksumOffByOne = true;
+  return faults;
+}
+
+std::vector<Scenario> TransferScenarios() {
+  return {
+      {"UploadFileNotLoaded", [](WriterOperationsTest& t) { t.panel.loads = false; },
+       &W::B3Click, O::ImageNotLoaded, {"page off", "load", "page on"}, {}},
+      {"UploadWithoutWriter", WithFaults(NoAnswer()), &W::B3Click, O::WriterNotIdentified,
+       Cat<std::string>({{"page off", "load"}, kNotIdentified, {"page on"}}), Query()},
+      {"UploadChecksumDiffers", WithFaults(OffByOne()), &W::B3Click, O::Failed,
+       Cat<std::string>({{"page off", "load"}, kIdentified, kUploadRun,
+                         {"status! 転送終了", "hide 1"}, kIdentified,
+                         {"status チェックサム不一致", "beep", MismatchBox("3FC1", "3FC0"),
+                          "page on"}}),
+       Cat<std::uint8_t>({Command(0x33), Bytes(kCount, 0xFF), Command(0x39)})},
+      {"DownloadChecksumDiffers", WithFaults(OffByOne()), &W::Button8Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, kDownloadRun, {"status! 受信終了", "hide 1"},
+                         kIdentified,
+                         {"status チェックサム不一致", "beep", MismatchBox("3FC1", "3FC0"),
+                          "page on"}}),
+       Cat<std::uint8_t>({Command(0x34), Command(0x39)})},
+      // A checksum that never comes is no match, even where the sum's low 16 bits are 0.
+      {"DownloadChecksumMissingOnZeroSum",
+       [](WriterOperationsTest& t) {
+         t.writer->fillChip(0x00);
+         WriterFaults faults;
+         faults.noChecksum = true;
+         SetFaults(t, faults);
+       },
+       &W::Button8Click, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, kDownloadRun, {"status! 受信終了", "hide 1"},
+                         kIdentified,
+                         {"status チェックサム不一致", "beep", MismatchBox("0000", "0000"),
+                          "page on"}}),
+       Cat<std::uint8_t>({Command(0x34), Command(0x39)})},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, OperationOutcomes, ::testing::ValuesIn(TransferScenarios()),
+                         [](const auto& info) { return info.param.name; });
+
+// ---- Image, progress and wire in detail ----
+
+TEST_F(WriterOperationsTest, ProgramSendsTheImageAndTheChipHoldsIt) {
+  panel.start = 0;
+  panel.end = 0x7FFF;
+  FillPattern(panel.image);
+  ASSERT_EQ(ops.Button2Click(), OperationOutcome::Done);
+  EXPECT_EQ(panel.events,
+            Cat<std::string>({{"page off"}, kIdentified, kIdentified,
+                              {"status! データ転送＋ＲＯＭ書き込み中", "setup 1 32768", "setup 2 32768",
+                               "status! ＲＯＭ書き込み中", "status! 書き込み終了", "hide 1", "hide 2"},
+                              kIdentified, {"status ROM書き込み完了", "page on"}}));
+  EXPECT_EQ(Received(0), Cat<std::uint8_t>({Command(0x38, 0, 0x8000), Command(0x31, 0, 0x8000),
+                                            Range(panel.image, 0, 0x7FFF),
+                                            Command(0x39, 0, 0x8000)}));
+  EXPECT_EQ(writer->chip(), Range(panel.image, 0, 0x7FFF));
+  EXPECT_EQ(ops.WriteProgress, 0x8000);
+  EXPECT_EQ(panel.bars[0].max, 0x8000);
+  EXPECT_EQ(panel.bars[0].position, 0x7FFF);
+  EXPECT_EQ(panel.bars[1].position, 0x8000);
+  EXPECT_FALSE(panel.bars[0].visible || panel.bars[1].visible);
+  ExpectPortReleased();
+}
+
+TEST_F(WriterOperationsTest, ProgramFromFileLoadsFirst) {
+  panel.loadedImage = [](ImageBuffer& image) { image[kStart] = 0x12; };
+  ASSERT_EQ(ops.Button1Click(), OperationOutcome::Done);
+  EXPECT_EQ(panel.events.at(1), "load");
+  EXPECT_EQ(writer->chip()[kStart], 0x12);
+  EXPECT_EQ(writer->chip()[kStart + 1], 0xFF);
+}
+
+TEST_F(WriterOperationsTest, ProgramStopsAtAWriteErrorInTheByteLoop) {
+  WriterFaults faults;
+  faults.writeErrorAt = kStart;
+  writer->setFaults(faults);
+  // Holds the PC back until the writer has answered the first byte with its error.
+  panel.onProgress = [&](ProgressBarId bar, std::int32_t position) {
+    if (bar != ProgressBarId::ProgressBar1 || position != 8) return;
+    writer->waitForTrace(
+        [](std::span<const TraceEntry> trace) {
+          return std::find(trace.begin(), trace.end(),
+                           TraceEntry{TraceDirection::Sent, 0xFF}) != trace.end();
+        },
+        1s);
+    ops.rs232c1.WaitForInput(1s);  // the terminal layer hands bytes over a little later
+  };
+  EXPECT_EQ(ops.Button2Click(), OperationOutcome::Failed);
+  EXPECT_EQ(panel.events, Cat<std::string>({{"page off"}, kIdentified, kIdentified, kProgramRun,
+                                            {"status 書き込みエラー", "hide 1", "hide 2",
+                                             "status 書き込みエラー", "page on"}}));
+  // The data stop at the byte whose poll found the error, the ninth at the latest.
+  const Bytes link = Cat<std::uint8_t>({Command(0x38), Command(0x31)});
+  const Bytes wire = Received(link.size() + 1);
+  ASSERT_GT(wire.size(), link.size());
+  const std::size_t dataBytes = wire.size() - link.size();
+  EXPECT_LE(dataBytes, 9u);
+  EXPECT_EQ(wire, Cat<std::uint8_t>({link, Bytes(dataBytes, 0xFF)}));
+  ExpectPortReleased();
+}
+
+TEST_F(WriterOperationsTest, UploadSendsTheLoadedFileAndTheWriterKeepsIt) {
+  panel.start = 0;
+  panel.end = 0x7FFF;
+  panel.loadedImage = FillPattern;
+  panel.image.fill(0x00);  // edits since the last load are not what goes out
+  ASSERT_EQ(ops.B3Click(), OperationOutcome::Done);
+  ImageBuffer expected;
+  FillPattern(expected);
+  EXPECT_EQ(Received(0), Cat<std::uint8_t>({Command(0x33, 0, 0x8000), Range(expected, 0, 0x7FFF),
+                                            Command(0x39, 0, 0x8000)}));
+  EXPECT_EQ(writer->memory(), Range(expected, 0, 0x7FFF));
+  EXPECT_EQ(panel.events.back(), "page on");
+  EXPECT_EQ(panel.events.at(panel.events.size() - 2), "status 転送完了");
+  ExpectPortReleased();
+}
+
+TEST_F(WriterOperationsTest, DownloadFillsTheRangeAndZeroesTheRest) {
+  panel.start = 0x0100;
+  panel.end = 0x01FF;
+  ImageBuffer chip;
+  FillPattern(chip);
+  writer->setChip(std::span(chip).first(0x8000));
+  ASSERT_EQ(ops.Button8Click(), OperationOutcome::Done);
+  ImageBuffer expected{};
+  std::copy(chip.begin() + 0x100, chip.begin() + 0x200, expected.begin() + 0x100);
+  EXPECT_EQ(panel.image, expected);
+  EXPECT_EQ(panel.events,
+            Cat<std::string>({{"page off"}, kIdentified,
+                              {"status! データ受信中", "setup 1 256", "status! 受信終了", "hide 1"},
+                              kIdentified, {"status 受信完了", "page on"}}));
+  EXPECT_EQ(panel.bars[0].position, 255);
+  EXPECT_EQ(panel.bars[0].positionsSet, 256);
+  EXPECT_EQ(Received(0), Cat<std::uint8_t>({Command(0x34, 0x100, 0x100), Command(0x39, 0x100, 0x100)}));
+  ExpectPortReleased();
+}
+
+// The range starts above its byte count, which a bar ranging from start to count could not show.
+TEST_F(WriterOperationsTest, DownloadOfAHighRangeShowsProgressFromZero) {
+  panel.start = 0x6000;
+  panel.end = 0x7FFF;
+  ASSERT_EQ(ops.Button8Click(), OperationOutcome::Done);
+  EXPECT_EQ(panel.bars[0].max, 0x2000);
+  EXPECT_EQ(panel.bars[0].position, 0x1FFF);
+  ExpectPortReleased();
+}
+
+// The previous image survives every failure before the writer has been identified.
+TEST_F(WriterOperationsTest, DownloadKeepsTheImageUntilTheWriterAnswers) {
+  FillPattern(panel.image);
+  const ImageBuffer before = panel.image;
+  panel.port = kMissingPort;
+  EXPECT_EQ(ops.Button8Click(), OperationOutcome::PortNotOpened);
+  EXPECT_EQ(panel.image, before);
+  EXPECT_TRUE(panel.pageEnabled);
+
+  panel.port = writer->slavePath();
+  writer->setFaults(NoAnswer());
+  EXPECT_EQ(ops.Button8Click(), OperationOutcome::WriterNotIdentified);
+  EXPECT_EQ(panel.image, before);
+  EXPECT_TRUE(panel.pageEnabled);
+  ExpectPortReleased();
+}
+
+// Disabled while the serial component's reads loop without end on a hung-up line (read()
+// returning 0 with the descriptor polling ready).
+TEST_F(WriterOperationsTest, DISABLED_DownloadKeepsWhatArrivedBeforeTheLineFailed) {
+  writer->fillChip(0x5A);
+  WriterFaults faults;
+  faults.hangUpAfterBytes = 44 + 10;
+  writer->setFaults(faults);
+  FillPattern(panel.image);
+  EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
+  EXPECT_EQ(panel.events, Cat<std::string>({{"page off"}, kIdentified, kDownloadRun,
+                                            {"hide 1", "status データ受信エラー", "page on"}}));
+  ImageBuffer expected{};
+  std::fill_n(expected.begin() + kStart, 10, 0x5A);
+  EXPECT_EQ(panel.image, expected);
+  ExpectPortReleased();
+}
+
+TEST_F(WriterOperationsTest, MismatchShowsTheWholeRunningSum) {
+  panel.romType = "2764";
+  panel.start = 0;
+  panel.end = 0x1FFF;
+  writer->setFaults(OffByOne());
+  EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
+  EXPECT_EQ(panel.events.at(panel.events.size() - 2), MismatchBox("E001", "1FE000"));
+}
+
+// A second identification that fails after the data never counts as a match, even where the
+// running sum's low 16 bits equal the 0 that the failed query gives.
+TEST_F(WriterOperationsTest, FailedChecksumIdentificationIsAMismatch) {
+  writer->fillChip(0x00);
+  panel.onProgress = [&](ProgressBarId, std::int32_t position) {
+    if (position == kCount - 1) writer->setFaults(Answer("TEVO-ROM WRITER V9.99"));
+  };
+  EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
+  EXPECT_EQ(panel.events,
+            Cat<std::string>({{"page off"}, kIdentified, kDownloadRun,
+                              {"status! 受信終了", "hide 1"}, kNotIdentified,
+                              {"status チェックサム不一致", "beep", MismatchBox("0000", "0000"),
+                               "page on"}}));
+  ExpectPortReleased();
+}
+
+// Disabled for the same reason as DownloadKeepsWhatArrivedBeforeTheLineFailed.
+TEST_F(WriterOperationsTest, DISABLED_ChecksumWithOnlyItsFirstByteReadsAsHighByte) {
+  writer->fillChip(0x12);  // 64 x 0x12 = 0x0480
+  // The writer hangs up after the first checksum byte.
+  panel.onProgress = [&](ProgressBarId, std::int32_t position) {
+    if (position != kCount - 1) return;
+    writer->waitForTrace(
+        [](std::span<const TraceEntry> trace) {
+          return TraceBytes(trace, TraceDirection::Sent).size() >= kIdAnswerLength + kCount;
+        },
+        1s);
+    WriterFaults faults;
+    faults.hangUpAfterBytes = 44 + 1;
+    writer->setFaults(faults);
+  };
+  EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
+  EXPECT_EQ(panel.events.at(panel.events.size() - 2), MismatchBox("0400", "0480"));
+  ExpectPortReleased();
+}
+
+TEST_F(WriterOperationsTest, RomTypeChangeAnnouncesTheTypeWithAChecksumQuery) {
+  panel.romType = "2864";
+  ops.ComboBox2Change();
+  EXPECT_EQ(panel.start, 0);
+  EXPECT_EQ(panel.end, 8191);
+  EXPECT_EQ(panel.events, Cat<std::string>({{"page off", "apply"}, kIdentified, {"page on"}}));
+  EXPECT_EQ(Received(23), Command(0x19, 0, 0x2000));
+  ExpectPortReleased();
+}
+
+TEST_F(WriterOperationsTest, RomTypeChangeOnMissingPortFailsTwice) {
+  panel.port = kMissingPort;
+  ops.ComboBox2Change();
+  EXPECT_EQ(panel.events, Cat<std::string>({{"page off", "apply"}, OpenFailure(ENOENT),
+                                            kNotIdentified, {"page on"}}));
+  ExpectPortReleased();
+}
+
+TEST_F(WriterOperationsTest, OverriddenIdentificationReachesTheWire) {
+  VirtualWriterOptions options;
+  options.idQuery = "OTHER-ROM WRITER\r\n";
+  options.idAnswer = "OTHER-ROM WRITER V2.0";
+  StartWriter(options);
+  ASSERT_EQ(ops.identification.SetQuery(R"(OTHER-ROM WRITER\r\n)"), "");
+  ASSERT_EQ(ops.identification.SetAnswer("OTHER-ROM WRITER V2.0"), "");
+  EXPECT_EQ(ops.Button9Click(), OperationOutcome::Done);
+  const std::string query = "OTHER-ROM WRITER\r\n";
+  EXPECT_EQ(Received(23), Cat<std::uint8_t>({Bytes(query.begin(), query.end()),
+                                             {0x35, 0x01, 0x00, 0x00, 0x40}}));
+}
+
+TEST_F(WriterOperationsTest, RangeOutsideTheImageIsRefusedBeforeThePortOpens) {
+  panel.start = 0;
+  panel.end = 0x8001;
+  EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
+  EXPECT_EQ(panel.events, (Events{"page off", "status アドレス範囲エラー", "beep",
+                                  "box アドレス範囲がバッファの外にあります。", "page on"}));
+  EXPECT_TRUE(writer->received().empty());
+}
+
+TEST_F(WriterOperationsTest, LineSettingsAreTheWritersAndTimeoutsFollowTheCaller) {
+  WriterOperations defaults(panel);
+  const Trs232c& port = defaults.rs232c1;
+  EXPECT_EQ(port.bps, 9600);
+  EXPECT_EQ(port.charbit, 8);
+  EXPECT_EQ(port.stopbit, "1");
+  EXPECT_EQ(port.paritymode, "無し");
+  EXPECT_EQ(port.flowflag, 1);
+  EXPECT_EQ(port.rxbuffsize, 1024);
+  EXPECT_EQ(port.txbuffsize, 1024);
+  EXPECT_EQ(port.rxtimeout, 2000);
+  EXPECT_EQ(port.txtimeout, 2000);
+  EXPECT_FALSE(port.debug);
+  EXPECT_EQ(port.XonChar, 0x11);
+  EXPECT_EQ(port.XoffChar, 0x13);
+  EXPECT_TRUE(port.OnOpen && port.OnClose);
+  EXPECT_EQ(ops.rs232c1.rxtimeout, 200);
+}
+
+}  // namespace
+}  // namespace romwriter
