@@ -110,7 +110,12 @@ std::optional<IoError> WriteReplacing(const std::string& target,
                                       std::span<const std::uint8_t> bytes,
                                       std::optional<mode_t> keptMode) {
   std::variant<TemporaryFile, IoError> created = TemporaryFile::CreateBeside(target);
-  if (const IoError* error = std::get_if<IoError>(&created)) return *error;
+  if (const IoError* error = std::get_if<IoError>(&created)) {
+    // A folder that takes no new files may still let its existing files be rewritten; the
+    // save then does what it always could, in place.
+    if (keptMode && error->code == kIoAccessDenied) return WriteInPlace(target, bytes);
+    return *error;
+  }
   TemporaryFile& temporary = std::get<TemporaryFile>(created);
   if (keptMode) ::fchmod(temporary.fd(), *keptMode);
   if (std::optional<IoError> error = WriteAll(temporary.fd(), bytes)) return error;

@@ -86,6 +86,17 @@ TEST(RawImageFileTest, ReadOnlyFileIsRefusedNotReplaced) {
   EXPECT_EQ(test::ReadBytes(file), "keep");
 }
 
+TEST(RawImageFileTest, FileInAFolderThatTakesNoNewFilesIsRewrittenInPlace) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may create files in read-only folders";
+  test::TempDir dir;
+  const std::string file = dir.Write("rom.bin", "old");
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const std::optional<IoError> error = WriteRawImageFile(file, Pattern());
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_EQ(error, std::nullopt);
+  EXPECT_EQ(test::ReadBytes(file), AsBytes(Pattern()));
+}
+
 // A save that fails half way (here: the file size limit, as a full disk would) must leave
 // the file that was there as it was, and leave nothing else behind.
 TEST(RawImageFileTest, FailedWriteLeavesTheExistingFileUntouched) {
