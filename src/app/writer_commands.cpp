@@ -1,0 +1,214 @@
+// romwriter-cli program, program-from-writer, upload, download, read-into-writer, compare and
+// blank-check: the writer page's buttons, each running the same operation as the window with
+// the operator panel on the terminal.
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/cli_commands.h"
+#include "app/terminal_panel.h"
+#include "image/format_choice.h"
+#include "image/raw_image_file.h"
+#include "image/rom_type.h"
+#include "writer/writer_operations.h"
+
+namespace romwriter::cli {
+namespace {
+
+template <std::size_t N, std::size_t M>
+constexpr std::array<OptionSpec, N + M> Join(const std::array<OptionSpec, N>& first,
+                                             const std::array<OptionSpec, M>& second) {
+  std::array<OptionSpec, N + M> both{};
+  std::copy(first.begin(), first.end(), both.begin());
+  std::copy(second.begin(), second.end(), both.begin() + N);
+  return both;
+}
+
+constexpr std::array<OptionSpec, 6> kLinkOptions{{
+    {"port", true, "the writer's serial device, e.g. /dev/ttyUSB0 or COM1 (required)"},
+    {"type", true, "ROM type: 27256 (default), 27128, 2764 or 2864"},
+    {"start", true, "first address, decimal or 0x-hexadecimal (default 0)"},
+    {"end", true, "last address, inclusive (default: the chip's last)"},
+    {"id-query", true, "identification query, 18 bytes; escapes \\r \\n \\\\ \\xHH"},
+    {"id-answer", true, "expected identification answer, 21 bytes; same escapes"},
+}};
+constexpr std::array<OptionSpec, 2> kAnswerOptions{{
+    {"yes", false, "program a chip that is not blank without asking"},
+    {"no", false, "stop at a chip that is not blank without asking"},
+}};
+constexpr std::array<OptionSpec, 1> kFormatOption{{
+    {"format", true, "ihex, srec or raw (default: by FILE's extension)"},
+}};
+constexpr auto kProgrammingOptions = Join(kLinkOptions, kAnswerOptions);
+constexpr auto kProgramFileOptions = Join(kProgrammingOptions, kFormatOption);
+constexpr auto kUploadOptions = Join(kLinkOptions, kFormatOption);
+
+using Operation = OperationOutcome (WriterOperations::*)();
+
+enum class FileUse { None, ImageToLoad, ImageToSave };
+
+struct WriterCommand {
+  std::string_view name;
+  Operation operation;
+  FileUse file;
+};
+
+// Usage problems, reported with the command's name.
+int UsageError(std::string_view command, std::string_view message) {
+  std::cerr << "romwriter-cli " << command << ": " << message << '\n';
+  return kExitUsage;
+}
+
+std::optional<std::int32_t> ParseAddress(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  std::int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> FormatIndexForOption(std::string_view format) {
+  if (format == "ihex") return kIntelHexItem;
+  if (format == "srec") return kSRecordItem;
+  if (format == "raw") return kRawImageItem;
+  return std::nullopt;
+}
+
+int ExitStatus(OperationOutcome outcome) {
+  switch (outcome) {
+    case OperationOutcome::Done: return kExitOk;
+    case OperationOutcome::PortNotOpened:
+    case OperationOutcome::WriterNotIdentified: return kExitNoWriter;
+    case OperationOutcome::Failed:
+    case OperationOutcome::Declined:
+    case OperationOutcome::ImageNotLoaded: break;
+  }
+  return kExitFailure;
+}
+
+// Fills the settings from the options; an error message when they do not make sense.
+std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
+                         TerminalSettings& settings) {
+  const std::string* port = args.Value("port");
+  if (!port) return "--port is required";
+  settings.port = *port;
+  if (const std::string* type = args.Value("type")) {
+    if (!FindRomType(*type)) return "unknown ROM type '" + *type + "' (27256, 27128, 2764, 2864)";
+    settings.romType = *type;
+  }
+  const std::int32_t last = RomCapacity(settings.romType) - 1;
+  settings.start = 0;
+  settings.end = last;
+  for (auto [option, target] : {std::pair{"start", &settings.start}, {"end", &settings.end}}) {
+    const std::string* text = args.Value(option);
+    if (!text) continue;
+    std::optional<std::int32_t> address = ParseAddress(*text);
+    if (!address || *address > last) {
+      return "--" + std::string(option) + " must be an address from 0 to " + std::to_string(last) +
+             " for a " + settings.romType;
+    }
+    *target = *address;
+  }
+  if (settings.start > settings.end) return "--start lies above --end";
+  if (args.HasFlag("yes") && args.HasFlag("no")) return "--yes and --no exclude each other";
+  if (args.HasFlag("yes")) settings.answer = true;
+  if (args.HasFlag("no")) settings.answer = false;
+
+  const std::size_t operands = command.file == FileUse::None ? 0 : 1;
+  if (args.operands.size() != operands) {
+    return operands == 0 ? "takes no operands" : "expects one FILE";
+  }
+  if (command.file == FileUse::ImageToLoad) {
+    settings.imageFile = args.operands[0];
+    settings.formatIndex = FormatIndexForFileName(settings.imageFile);
+    if (const std::string* format = args.Value("format")) {
+      std::optional<int> chosen = FormatIndexForOption(*format);
+      if (!chosen) return "unknown format '" + *format + "' (ihex, srec, raw)";
+      settings.formatIndex = *chosen;
+    }
+  }
+  return {};
+}
+
+std::string ReadIdentification(const ParsedArgs& args, Identification& identification) {
+  if (const std::string* query = args.Value("id-query")) {
+    if (std::string error = identification.SetQuery(*query); !error.empty()) return error;
+  }
+  if (const std::string* answer = args.Value("id-answer")) {
+    if (std::string error = identification.SetAnswer(*answer); !error.empty()) return error;
+  }
+  return {};
+}
+
+int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
+  TerminalSettings settings;
+  if (std::string error = ReadSettings(args, command, settings); !error.empty()) {
+    return UsageError(command.name, error);
+  }
+  TerminalPanel panel(settings);
+  WriterOperations operations(panel);
+  if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {
+    return UsageError(command.name, error);
+  }
+  const OperationOutcome outcome = (operations.*command.operation)();
+  if (outcome == OperationOutcome::Done && command.file == FileUse::ImageToSave) {
+    const std::string& fileName = args.operands[0];
+    if (std::optional<IoError> error = WriteRawImageFile(fileName, panel.ImageBuf())) {
+      std::cerr << "romwriter-cli " << command.name << ": " << fileName << ": "
+                << ErrorBoxText(IoErrorText(error->code)) << '\n';
+      return kExitFailure;
+    }
+  }
+  return ExitStatus(outcome);
+}
+
+constexpr WriterCommand kProgram{"program", &WriterOperations::Button1Click, FileUse::ImageToLoad};
+constexpr WriterCommand kProgramFromWriter{"program-from-writer", &WriterOperations::B2Click,
+                                           FileUse::None};
+constexpr WriterCommand kUpload{"upload", &WriterOperations::B3Click, FileUse::ImageToLoad};
+constexpr WriterCommand kDownload{"download", &WriterOperations::Button8Click,
+                                  FileUse::ImageToSave};
+constexpr WriterCommand kReadIntoWriter{"read-into-writer", &WriterOperations::Button9Click,
+                                        FileUse::None};
+constexpr WriterCommand kCompare{"compare", &WriterOperations::Button11Click, FileUse::None};
+constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::B8Click, FileUse::None};
+
+}  // namespace
+
+const Command kProgramCommand{
+    "program", "FILE",
+    "load an image file, check the chip is blank, and program the chip with the file",
+    kProgramFileOptions, [](const ParsedArgs& args) { return RunWriterCommand(args, kProgram); }};
+const Command kProgramFromWriterCommand{
+    "program-from-writer", "",
+    "check the chip is blank, then have the writer program it from its own memory",
+    kProgrammingOptions,
+    [](const ParsedArgs& args) { return RunWriterCommand(args, kProgramFromWriter); }};
+const Command kUploadCommand{
+    "upload", "FILE", "load an image file and send it into the writer's memory", kUploadOptions,
+    [](const ParsedArgs& args) { return RunWriterCommand(args, kUpload); }};
+const Command kDownloadCommand{
+    "download", "FILE", "read the chip and save it as a raw image file (32,769 bytes)",
+    kLinkOptions, [](const ParsedArgs& args) { return RunWriterCommand(args, kDownload); }};
+const Command kReadIntoWriterCommand{
+    "read-into-writer", "", "have the writer read the chip into its own memory", kLinkOptions,
+    [](const ParsedArgs& args) { return RunWriterCommand(args, kReadIntoWriter); }};
+const Command kCompareCommand{
+    "compare", "", "have the writer compare the chip with its own memory", kLinkOptions,
+    [](const ParsedArgs& args) { return RunWriterCommand(args, kCompare); }};
+const Command kBlankCheckCommand{
+    "blank-check", "", "have the writer check that the chip is erased", kLinkOptions,
+    [](const ParsedArgs& args) { return RunWriterCommand(args, kBlankCheck); }};
+
+}  // namespace romwriter::cli
