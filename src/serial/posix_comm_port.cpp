@@ -8,6 +8,7 @@
 #include <termios.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "serial/comm_port.h"
@@ -152,7 +153,7 @@ class PosixCommPort final : public CommPort {
     return fd_.Close() || Fail(false);
   }
 
-  int LastError() const override { return lastError_; }
+  int LastError() const override { return lastError_.load(); }
 
  private:
   // Past the first byte, a gap longer than the read interval ends the read early.
@@ -171,7 +172,8 @@ class PosixCommPort final : public CommPort {
   std::unique_ptr<PosixLineEvents> events_;
   LineState kept_{.BaudRate = 9600, .Flags = 1};
   CommTimeouts timeouts_;
-  int lastError_ = 0;
+  // InputQueued also runs on the watcher's thread.
+  std::atomic<int> lastError_{0};
 };
 
 class PosixSystem final : public CommPortSystem {
