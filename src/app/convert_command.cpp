@@ -17,13 +17,6 @@ constexpr OptionSpec kConvertOptions[] = {
     {"format", true, "ihex, srec or raw (default: by INPUT's extension)"},
 };
 
-std::optional<int> FormatIndexForOption(std::string_view format) {
-  if (format == "ihex") return kIntelHexItem;
-  if (format == "srec") return kSRecordItem;
-  if (format == "raw") return kRawImageItem;
-  return std::nullopt;
-}
-
 void ReportIoError(const std::string& fileName, IoError error) {
   std::cerr << "romwriter-cli convert: " << fileName << ": "
             << ErrorBoxText(IoErrorText(error.code)) << '\n';
@@ -38,7 +31,7 @@ int RunConvert(const ParsedArgs& args) {
   const std::string& output = args.operands[1];
   int formatIndex = FormatIndexForFileName(input);
   if (const std::string* format = args.Value("format")) {
-    std::optional<int> chosen = FormatIndexForOption(*format);
+    std::optional<int> chosen = FormatIndexForFormatName(*format);
     if (!chosen) {
       std::cerr << "romwriter-cli convert: unknown format '" << *format << "' (ihex, srec, raw)\n";
       return kExitUsage;

@@ -44,4 +44,11 @@ int FormatIndexForFileName(std::string_view fileName) {
   return kRawImageItem;
 }
 
+std::optional<int> FormatIndexForFormatName(std::string_view formatName) {
+  if (formatName == "ihex") return kIntelHexItem;
+  if (formatName == "srec") return kSRecordItem;
+  if (formatName == "raw") return kRawImageItem;
+  return std::nullopt;
+}
+
 }  // namespace romwriter

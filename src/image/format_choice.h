@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace romwriter {
@@ -14,5 +15,8 @@ inline constexpr int kRawImageItem = 2;
 // ".S", ".MOT", ".S19", ".S28", ".S37", ".SREC", ".SX" Motorola S-record (either case);
 // anything else, no extension included, the raw image file.
 int FormatIndexForFileName(std::string_view fileName);
+
+// The item named on a command line: "ihex", "srec" or "raw"; std::nullopt for anything else.
+std::optional<int> FormatIndexForFormatName(std::string_view formatName);
 
 }  // namespace romwriter

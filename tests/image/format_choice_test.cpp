@@ -41,5 +41,13 @@ TEST(FormatChoiceTest, ExtensionSelectsTheItem) {
   for (const auto& c : cases) EXPECT_EQ(FormatIndexForFileName(c.name), c.item) << c.name;
 }
 
+TEST(FormatChoiceTest, CommandLineNamesSelectTheItem) {
+  EXPECT_EQ(FormatIndexForFormatName("ihex"), kIntelHexItem);
+  EXPECT_EQ(FormatIndexForFormatName("srec"), kSRecordItem);
+  EXPECT_EQ(FormatIndexForFormatName("raw"), kRawImageItem);
+  EXPECT_EQ(FormatIndexForFormatName("IHEX"), std::nullopt);
+  EXPECT_EQ(FormatIndexForFormatName(""), std::nullopt);
+}
+
 }  // namespace
 }  // namespace romwriter
