@@ -1,13 +1,19 @@
 #include "ui/fonts.h"
 
+#include <QFontInfo>
 #include <QStringList>
 
 namespace romwriter {
 namespace {
 
-QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixelSize) {
+// The stand-in proportional fonts set kana and Latin letters wider than the MS fonts that the
+// captions were laid out for; narrowed to this percentage, the captions fit their controls.
+constexpr int kStandInStretch = 88;
+
+QFont FontOf(const QString& wanted, const QStringList& standIns, QFont::StyleHint hint,
+             int pixelSize) {
   QFont font;
-  font.setFamilies(families);
+  font.setFamilies(QStringList{wanted} + standIns);
   font.setStyleHint(hint);
   font.setPixelSize(pixelSize);
   return font;
@@ -16,14 +22,18 @@ QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixelSize) 
 }  // namespace
 
 QFont ProportionalJapaneseFont(int pixelSize) {
-  return FontOf({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic")},
-                QFont::SansSerif, pixelSize);
+  const QStringList wanted{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic")};
+  QFont font = FontOf(wanted.front(),
+                      {wanted.back(), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic")},
+                      QFont::SansSerif, pixelSize);
+  if (!wanted.contains(QFontInfo(font).family())) font.setStretch(kStandInStretch);
+  return font;
 }
 
 QFont FixedJapaneseFont(int pixelSize) {
-  return FontOf({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                 QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic")},
+  return FontOf(QStringLiteral("ＭＳ ゴシック"),
+                {QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans Mono CJK JP"),
+                 QStringLiteral("IPAGothic")},
                 QFont::Monospace, pixelSize);
 }
 

@@ -114,10 +114,10 @@ void Tmain::CreateWriterPage() {
   RadioGroup1Items = new QButtonGroup(RadioGroup1);
   const QStringList formats{QStringLiteral("インテルＨＥＸ"), QStringLiteral("モトローラＳ"),
                             QStringLiteral("バイナリ")};
-  const int columnWidth = (RadioGroup1->width() - 16) / 3;
+  const int columnWidth = (RadioGroup1->width() - 8) / 3;
   for (int item = 0; item < formats.size(); ++item) {
     auto* radio = new QRadioButton(formats[item], RadioGroup1);
-    Place(radio, 8 + item * columnWidth, 16, columnWidth, 20);
+    Place(radio, 4 + item * columnWidth, 18, columnWidth, 20);
     RadioGroup1Items->addButton(radio, item);
   }
 
