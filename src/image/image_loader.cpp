@@ -5,7 +5,6 @@
 #include <variant>
 
 #include "image/input_file.h"
-#include "image/intel_hex_record.h"
 #include "image/raw_image_file.h"
 #include "image/s_record.h"
 #include "image/text_lines.h"
@@ -15,13 +14,6 @@ namespace {
 
 // Only the chip addresses reach the image buffer; its byte 0x8000 keeps the erase's 0xFF.
 constexpr std::size_t kChipBytes = 0x8000;
-
-RecordOutcome ReadRecord(TextFormat format, std::string_view line, std::uint64_t lineNumber,
-                         StagingBuf& staging, const StatusSink& status) {
-  if (format == TextFormat::IntelHex) return ReadIntelHexRecord(line, lineNumber, staging, status);
-  ReadSRecord(line, lineNumber, staging, status);
-  return RecordOutcome::Continue;
-}
 
 std::optional<IoError> LoadTextImage(InputFile& file, TextFormat format, ImageBuffer& image,
                                      const StatusSink& status) {
@@ -37,6 +29,13 @@ LoadResult Failed(IoError error) { return {LoadResult::Status::IoFailed, error};
 
 }  // namespace
 
+RecordOutcome ReadTextRecord(TextFormat format, std::string_view line, std::uint64_t lineNumber,
+                             StagingBuf& staging, const StatusSink& status) {
+  if (format == TextFormat::IntelHex) return ReadIntelHexRecord(line, lineNumber, staging, status);
+  ReadSRecord(line, lineNumber, staging, status);
+  return RecordOutcome::Continue;
+}
+
 void ReadTextImage(std::string_view text, TextFormat format, StagingBuf& staging,
                    const StatusSink& status) {
   staging.fill(kErasedByte);
@@ -44,7 +43,7 @@ void ReadTextImage(std::string_view text, TextFormat format, StagingBuf& staging
   std::uint64_t lineNumber = 0;
   while (std::optional<std::string_view> line = lines.Next()) {
     ++lineNumber;
-    if (ReadRecord(format, *line, lineNumber, staging, status) == RecordOutcome::EndOfFile) break;
+    if (ReadTextRecord(format, *line, lineNumber, staging, status) == RecordOutcome::EndOfFile) break;
   }
 }
 

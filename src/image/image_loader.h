@@ -5,6 +5,7 @@
 
 #include "image/format_choice.h"
 #include "image/image_buffer.h"
+#include "image/intel_hex_record.h"
 #include "image/io_error.h"
 #include "image/line_diagnostic.h"
 #include "image/staging_area.h"
@@ -32,6 +33,10 @@ LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuff
                          const StatusSink& status);
 
 enum class TextFormat { IntelHex, SRecord };
+
+// One line, without its line end, through the record reader of the format.
+RecordOutcome ReadTextRecord(TextFormat format, std::string_view line, std::uint64_t lineNumber,
+                             StagingBuf& staging, const StatusSink& status);
 
 // The text part of the load on bytes in memory: every line that the reading rules reach
 // goes to the format's record reader. `staging` is filled with 0xFF first.

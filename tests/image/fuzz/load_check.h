@@ -11,8 +11,6 @@
 #include <string_view>
 
 #include "image/image_loader.h"
-#include "image/intel_hex_record.h"
-#include "image/s_record.h"
 #include "image/text_lines.h"
 
 namespace romwriter::fuzz {
@@ -35,12 +33,8 @@ inline RecordOutcome ReadIsolatedLine(TextFormat format, std::string_view line,
                                       std::uint64_t lineNumber, StagingBuf& staging) {
   auto copy = std::make_unique<char[]>(line.size());
   if (!line.empty()) std::memcpy(copy.get(), line.data(), line.size());
-  const std::string_view isolated(copy.get(), line.size());
-  if (format == TextFormat::IntelHex) {
-    return ReadIntelHexRecord(isolated, lineNumber, staging, CheckDiagnostic);
-  }
-  ReadSRecord(isolated, lineNumber, staging, CheckDiagnostic);
-  return RecordOutcome::Continue;
+  return ReadTextRecord(format, std::string_view(copy.get(), line.size()), lineNumber, staging,
+                        CheckDiagnostic);
 }
 
 inline void CheckTextLoad(std::string_view bytes) {
