@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "ui/fonts.h"
 #include "ui/grid_model.h"
@@ -142,9 +143,15 @@ void Tmain::CreateWriterPage() {
   StatusBar1 = new QStatusBar(page);
   StatusBar1->setFont(QFont());
   StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setFixedHeight(19);
   m_statusPanel = new QLabel(StatusBar1);
   StatusBar1->addWidget(m_statusPanel, 1);
-  Place(StatusBar1, 0, 394, 633, 19);
+  // The bar keeps to the foot of the page, whose height the style's tab bar decides; every
+  // other control keeps its own place, outside the layout.
+  auto* foot = new QVBoxLayout(page);
+  foot->setContentsMargins(0, 0, 0, 0);
+  foot->addStretch();
+  foot->addWidget(StatusBar1);
 }
 
 void Tmain::CreateEditorPage() {
