@@ -185,6 +185,8 @@ class MainuStartupTest : public QObject {
     QCOMPARE(w.ComboBox2->currentText(), QStringLiteral("27256"));
     QCOMPARE(w.SpinEdit2->text(), QStringLiteral("32767"));
     QCOMPARE(fixture.dialogs.messages.size(), 10);  // one exchange for each key
+    QTest::keyClick(w.ComboBox2, Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.messages.size(), 10);  // Enter is no pick from the list
   }
 
   void settingTheTypeFromTheProgramAnnouncesNothing() {
