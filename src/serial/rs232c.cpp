@@ -72,7 +72,9 @@ Trs232c::~Trs232c() {
   }
 }
 
-rsflowset Trs232c::flow() const { return rsflowset::FromBits(static_cast<std::uint32_t>(flowflag)); }
+rsflowset Trs232c::flow() const {
+  return rsflowset::FromBits(static_cast<std::uint32_t>(flowflag));
+}
 
 void Trs232c::setFlow(rsflowset value) { flowflag = value.bits(); }
 
@@ -102,8 +104,10 @@ bool Trs232c::Open() {
   porthandle->SetEventMask(eventmask);
   porthandle->Purge(kPurgeAll);
   threadused = eventmask != 0;
-  if (threadused) commthread = std::make_unique<tcommthread>(*this, *porthandle);
-  if (threadused) commthread->Resume();
+  if (threadused) {
+    commthread = std::make_unique<tcommthread>(*this, *porthandle);
+    commthread->Resume();
+  }
   opened = true;
   lastopenerror = 0;
   Raise(OnOpen, *this);

@@ -137,7 +137,9 @@ class FakeCommPort final : public CommPort {
     Record("Write(" + std::to_string(buffer.size()) + ")");
     return buffer.size();
   }
-  bool WaitForInput(std::chrono::milliseconds) override { return Step("WaitForInput", "WaitForInput"); }
+  bool WaitForInput(std::chrono::milliseconds) override {
+    return Step("WaitForInput", "WaitForInput");
+  }
   bool Close() override {
     const bool closed = Step("Close", "Close");
     std::lock_guard lock(line_->mutex);

@@ -52,8 +52,8 @@ class PtyLine {
   }
 
   // What arrives at the master side within `timeout`, up to `count` bytes.
-  std::vector<std::uint8_t> Receive(std::size_t count,
-                                    std::chrono::milliseconds timeout = std::chrono::seconds(2)) const {
+  std::vector<std::uint8_t> Receive(
+      std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(2)) const {
     std::vector<std::uint8_t> bytes;
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (bytes.size() < count) {
