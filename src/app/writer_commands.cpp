@@ -78,13 +78,6 @@ std::optional<std::int32_t> ParseAddress(std::string_view text) {
   return value;
 }
 
-std::optional<int> FormatIndexForOption(std::string_view format) {
-  if (format == "ihex") return kIntelHexItem;
-  if (format == "srec") return kSRecordItem;
-  if (format == "raw") return kRawImageItem;
-  return std::nullopt;
-}
-
 int ExitStatus(OperationOutcome outcome) {
   switch (outcome) {
     case OperationOutcome::Done: return kExitOk;
@@ -133,7 +126,7 @@ std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
     settings.imageFile = args.operands[0];
     settings.formatIndex = FormatIndexForFileName(settings.imageFile);
     if (const std::string* format = args.Value("format")) {
-      std::optional<int> chosen = FormatIndexForOption(*format);
+      std::optional<int> chosen = FormatIndexForFormatName(*format);
       if (!chosen) return "unknown format '" + *format + "' (ihex, srec, raw)";
       settings.formatIndex = *chosen;
     }

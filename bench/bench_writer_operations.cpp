@@ -1,0 +1,111 @@
+// Whole 27256 upload, download and program against the virtual writer on a pseudo-terminal:
+// unpaced (the program's own cost) and paced at 9600 bit/s (the line's cost, with the share of
+// a core that the program uses meanwhile).
+//
+//   bench_writer_operations --benchmark_filter=Unpaced
+//   bench_writer_operations --benchmark_filter=Paced9600     (about two minutes)
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "virtualwriter/virtual_writer.h"
+#include "writer/writer_operations.h"
+
+namespace romwriter {
+namespace {
+
+// The window without a window: the whole 27256, a loaded image, nothing shown.
+class QuietPanel : public OperatorPanel {
+ public:
+  explicit QuietPanel(std::string port) : port_(std::move(port)) {
+    for (std::size_t i = 0; i < image_.size(); ++i) image_[i] = static_cast<std::uint8_t>(i * 7);
+  }
+  std::int32_t StartAddress() override { return 0; }
+  std::int32_t EndAddress() override { return 0x7FFF; }
+  std::string RomTypeText() override { return "27256"; }
+  std::string PortName() override { return port_; }
+  void ShowStatus(std::string_view) override {}
+  void ShowStatusAtOnce(std::string_view) override {}
+  void Beep() override {}
+  void ShowMessage(std::string_view) override {}
+  bool AskYesNo(std::string_view) override { return true; }
+  void SetUpProgress(ProgressBarId, std::int32_t) override {}
+  void SetProgress(ProgressBarId, std::int32_t) override {}
+  void HideProgress(ProgressBarId) override {}
+  void ProcessMessages() override {}
+  void SetPageControlEnabled(bool) override {}
+  bool LoadImageFile() override { return true; }
+  void ApplyRomType() override {}
+  ImageBuffer& ImageBuf() override { return image_; }
+
+ private:
+  std::string port_;
+  ImageBuffer image_;
+};
+
+using Operation = OperationOutcome (WriterOperations::*)();
+
+// Everything the operations do runs on the calling thread, so its CPU time is the program's;
+// the writer serves on a thread of its own.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void RunOperation(benchmark::State& state, Operation operation, bool paced) {
+  VirtualWriterOptions options;
+  options.paceLine = paced;
+  VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(options);
+  if (!created.writer) {
+    state.SkipWithError(created.error.c_str());
+    return;
+  }
+  VirtualWriter& writer = *created.writer;
+  writer.start();
+  QuietPanel panel(writer.slavePath());
+  WriterOperations operations(panel);
+  double cpu = 0;
+  double wall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    writer.fillChip(0xFF);
+    writer.clearTrace();
+    state.ResumeTiming();
+    const double cpuBefore = ThreadCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    const OperationOutcome outcome = (operations.*operation)();
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    cpu += ThreadCpuSeconds() - cpuBefore;
+    if (outcome != OperationOutcome::Done) {
+      state.SkipWithError("the operation did not succeed");
+      return;
+    }
+  }
+  state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 0x8000);
+}
+
+void Unpaced(benchmark::State& state, Operation operation) { RunOperation(state, operation, false); }
+void Paced9600(benchmark::State& state, Operation operation) { RunOperation(state, operation, true); }
+
+BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::B3Click)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::Button8Click)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::Button2Click)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Paced9600, Upload, &WriterOperations::B3Click)
+    ->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Paced9600, Download, &WriterOperations::Button8Click)
+    ->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Paced9600, Program, &WriterOperations::Button2Click)
+    ->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace romwriter
+
+BENCHMARK_MAIN();
