@@ -177,11 +177,13 @@ class MainuStartupTest : public QObject {
     w.ComboBox1->setEditText(kNoPort);
     w.ComboBox2->lineEdit()->clear();
     w.ComboBox2->setFocus();
-    QTest::keyClick(w.ComboBox2, '2');
+    TypeKeys("2");
     QCOMPARE(w.ComboBox2->currentText(), QStringLiteral("2"));  // no completion
     QCOMPARE(w.SpinEdit2->text(), QStringLiteral("8191"));
     QCOMPARE(fixture.dialogs.messages.size(), 2);
-    QTest::keyClicks(w.ComboBox2, "7256");
+    // Each announcement disables the page for its run; the typing goes on where it was.
+    QCOMPARE(QApplication::focusWidget(), w.ComboBox2);
+    TypeKeys("7256");
     QCOMPARE(w.ComboBox2->currentText(), QStringLiteral("27256"));
     QCOMPARE(w.SpinEdit2->text(), QStringLiteral("32767"));
     QCOMPARE(fixture.dialogs.messages.size(), 10);  // one exchange for each key

@@ -151,6 +151,16 @@ class WriterButtonsTest : public QObject {
                           QStringLiteral("ROMの内容とライターのデータは一致しています。")}));
   }
 
+  void closingDuringARunSavesTheSettingsAndTheRunGoesOnToItsEnd() {
+    Tmain& w = window();
+    bool hiddenDuringRun = false;
+    QTimer::singleShot(0, &w, [&] { hiddenDuringRun = w.close() && !w.isVisible(); });
+    w.Button8->click();
+    QVERIFY(hiddenDuringRun);
+    QVERIFY(QFile::exists(m_fixture->settingsPath()));
+    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+  }
+
   void romTypePickAnnouncesTheChecksumQuery() {
     Tmain& w = window();
     PickFromList(w.ComboBox2, QStringLiteral("2864"));
