@@ -90,20 +90,29 @@ void RunOperation(benchmark::State& state, Operation operation, bool paced) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 0x8000);
 }
 
-void Unpaced(benchmark::State& state, Operation operation) { RunOperation(state, operation, false); }
-void Paced9600(benchmark::State& state, Operation operation) { RunOperation(state, operation, true); }
+void Unpaced(benchmark::State& state, Operation operation) {
+  RunOperation(state, operation, false);
+}
+void Paced9600(benchmark::State& state, Operation operation) {
+  RunOperation(state, operation, true);
+}
 
 BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::B3Click)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::Button8Click)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::Button2Click)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::Button2Click)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Paced9600, Upload, &WriterOperations::B3Click)
-    ->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Paced9600, Download, &WriterOperations::Button8Click)
-    ->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Paced9600, Program, &WriterOperations::Button2Click)
-    ->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace romwriter

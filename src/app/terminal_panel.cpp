@@ -81,9 +81,9 @@ void TerminalPanel::ProcessMessages() {}
 void TerminalPanel::SetPageControlEnabled(bool) {}
 
 bool TerminalPanel::LoadImageFile() {
-  const LoadResult loaded = romwriter::LoadImageFile(
-      settings_.imageFile, settings_.formatIndex, image_,
-      [this](const std::string& text) { PrintLine(text); });
+  const LoadResult loaded =
+      romwriter::LoadImageFile(settings_.imageFile, settings_.formatIndex, image_,
+                               [this](const std::string& text) { PrintLine(text); });
   if (loaded.status == LoadResult::Status::IoFailed) {
     PrintLine(settings_.imageFile + ": " + ErrorBoxText(IoErrorText(loaded.error.code)));
   }
@@ -105,7 +105,8 @@ void TerminalPanel::PrintLine(std::string_view text) {
 
 int TerminalPanel::Percent(const Bar& bar) const {
   if (bar.max <= 0) return 100;
-  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{bar.position} * 100 / bar.max, 0, 100));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(std::int64_t{bar.position} * 100 / bar.max, 0, 100));
 }
 
 void TerminalPanel::DrawBars() {

@@ -16,9 +16,9 @@ struct TerminalSettings {
   std::string romType = "27256";
   std::int32_t start = 0;
   std::int32_t end = 0x7FFF;
-  std::string imageFile;         // the file that LoadImageFile reads
-  int formatIndex = 0;           // its format, as the window's file-type choice
-  std::optional<bool> answer;    // --yes or --no: the answer to every question
+  std::string imageFile;       // the file that LoadImageFile reads
+  int formatIndex = 0;         // its format, as the window's file-type choice
+  std::optional<bool> answer;  // --yes or --no: the answer to every question
 };
 
 // The operator panel on a terminal: status texts and boxes on standard error, a progress bar
@@ -60,7 +60,7 @@ class TerminalPanel : public OperatorPanel {
   TerminalSettings settings_;
   ImageBuffer image_;
   std::array<Bar, 2> bars_;
-  bool terminal_;          // standard error is a terminal
+  bool terminal_;  // standard error is a terminal
   bool barLineShown_ = false;
   int drawnPercent_ = -1;  // what the bar line shows, to redraw only on a change
 };

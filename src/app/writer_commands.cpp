@@ -80,12 +80,15 @@ std::optional<std::int32_t> ParseAddress(std::string_view text) {
 
 int ExitStatus(OperationOutcome outcome) {
   switch (outcome) {
-    case OperationOutcome::Done: return kExitOk;
+    case OperationOutcome::Done:
+      return kExitOk;
     case OperationOutcome::PortNotOpened:
-    case OperationOutcome::WriterNotIdentified: return kExitNoWriter;
+    case OperationOutcome::WriterNotIdentified:
+      return kExitNoWriter;
     case OperationOutcome::Failed:
     case OperationOutcome::Declined:
-    case OperationOutcome::ImageNotLoaded: break;
+    case OperationOutcome::ImageNotLoaded:
+      break;
   }
   return kExitFailure;
 }

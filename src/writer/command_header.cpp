@@ -19,9 +19,9 @@ CommandHeader BuildCommandHeader(int op, std::string_view romTypeText, std::int3
   // low 16 bits either way.
   const auto count = static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start) + 1;
   const auto first = static_cast<std::uint32_t>(start);
-  return {CommandByte(op, romTypeText),
-          static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first),
-          static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)};
+  return {CommandByte(op, romTypeText), static_cast<std::uint8_t>(first >> 8),
+          static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(count >> 8),
+          static_cast<std::uint8_t>(count)};
 }
 
 }  // namespace romwriter

@@ -15,8 +15,7 @@ std::optional<char> HexEscape(std::string_view digits) {
 
 std::string LengthError(std::string_view what, std::size_t wanted, std::size_t got) {
   return "the identification " + std::string(what) + " must be " + std::to_string(wanted) +
-         " bytes, not " + std::to_string(got) + "; the " + std::string(what) +
-         " in use stays";
+         " bytes, not " + std::to_string(got) + "; the " + std::string(what) + " in use stays";
 }
 
 }  // namespace

@@ -126,8 +126,8 @@ bool WriterOperations::SendCommand(int op) {
     return false;
   }
   panel_.ShowStatusAtOnce("接続完了");
-  const CommandHeader header = BuildCommandHeader(op, panel_.RomTypeText(),
-                                                  panel_.StartAddress(), panel_.EndAddress());
+  const CommandHeader header =
+      BuildCommandHeader(op, panel_.RomTypeText(), panel_.StartAddress(), panel_.EndAddress());
   for (std::uint8_t byte : header) rs232c1.WriteByte(byte);
   return true;
 }
@@ -217,11 +217,11 @@ WriterOperations::StatusWait WriterOperations::AwaitWriteStatus() {
     if (!rs232c1.IsOpen()) return StatusWait::Arrived;
     const steady_clock::time_point now = steady_clock::now();
     if (now >= deadline) return StatusWait::Silent;
-    const auto slice = std::min(std::chrono::ceil<std::chrono::milliseconds>(deadline - now),
-                                kStatusWaitSlice);
+    const auto slice =
+        std::min(std::chrono::ceil<std::chrono::milliseconds>(deadline - now), kStatusWaitSlice);
     if (rs232c1.WaitForInput(slice)) return StatusWait::Arrived;
     // A hung-up line wakes the wait at once with nothing to read, and would keep doing so.
-    if (steady_clock::now() < now + slice) return StatusWait::LineLost;
+    if (steady_clock::now() < now + slice / 2) return StatusWait::LineLost;
   }
 }
 
@@ -243,7 +243,8 @@ OperationOutcome WriterOperations::EndStatusWait(StatusWait why) {
 
 void WriterOperations::SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end) {
   const std::int64_t count = std::int64_t{end} - start + 1;
-  const std::int64_t max = std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max());
+  const std::int64_t max =
+      std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max());
   panel_.SetUpProgress(bar, static_cast<std::int32_t>(max));
 }
 
@@ -455,9 +456,9 @@ OperationOutcome WriterOperations::Button9Click() {
 }
 
 OperationOutcome WriterOperations::Button11Click() {
-  return RunInWriterCheck(OpCompare,
-                          {"内容一致", "ROMの内容とライターのデータは一致しています。",
-                           "内容不一致", "ROMの内容とライターのデータに違いがあります。"});
+  return RunInWriterCheck(
+      OpCompare, {"内容一致", "ROMの内容とライターのデータは一致しています。", "内容不一致",
+                  "ROMの内容とライターのデータに違いがあります。"});
 }
 
 OperationOutcome WriterOperations::B8Click() {

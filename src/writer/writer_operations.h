@@ -66,15 +66,15 @@ class WriterOperations {
   OperationOutcome ProgramRom();
 
   // The user operations, named after the controls that start them in the window.
-  OperationOutcome Button1Click();  // load the image file, then program the chip with it
-  OperationOutcome Button2Click();  // program the chip with the image buffer
-  OperationOutcome B2Click();       // program the chip from the writer's memory
-  OperationOutcome B3Click();       // load the image file and send it to the writer's memory
-  OperationOutcome Button8Click();  // read the chip into the image buffer
-  OperationOutcome Button9Click();  // read the chip into the writer's memory
-  OperationOutcome Button11Click(); // compare the chip with the writer's memory
-  OperationOutcome B8Click();       // blank check
-  void ComboBox2Change();           // announce a new ROM type with a checksum query
+  OperationOutcome Button1Click();   // load the image file, then program the chip with it
+  OperationOutcome Button2Click();   // program the chip with the image buffer
+  OperationOutcome B2Click();        // program the chip from the writer's memory
+  OperationOutcome B3Click();        // load the image file and send it to the writer's memory
+  OperationOutcome Button8Click();   // read the chip into the image buffer
+  OperationOutcome Button9Click();   // read the chip into the writer's memory
+  OperationOutcome Button11Click();  // compare the chip with the writer's memory
+  OperationOutcome B8Click();        // blank check
+  void ComboBox2Change();            // announce a new ROM type with a checksum query
 
  private:
   struct ChecksumReply {

@@ -30,8 +30,8 @@ class RecordingPanel : public OperatorPanel {
   std::string romType = "27256";
   std::string port;
   ImageBuffer image{};
-  std::deque<bool> answers;        // AskYesNo's answers in turn; No once they run out
-  bool loads = true;               // what LoadImageFile returns
+  std::deque<bool> answers;  // AskYesNo's answers in turn; No once they run out
+  bool loads = true;         // what LoadImageFile returns
   std::function<void(ImageBuffer&)> loadedImage;  // what a load puts in the image buffer
   std::function<void()> onProcessMessages;
   std::function<void(ProgressBarId, std::int32_t)> onProgress;  // before the position is taken

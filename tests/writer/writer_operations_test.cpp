@@ -43,11 +43,12 @@ std::vector<T> Cat(std::initializer_list<std::vector<T>> parts) {
 Bytes Query() { return Bytes(kDefaultIdQuery.begin(), kDefaultIdQuery.end()); }
 
 // The identification query followed by a command header.
-Bytes Command(std::uint8_t commandByte, std::uint16_t start = kStart, std::uint16_t count = kCount) {
-  return Cat<std::uint8_t>({Query(),
-                            {commandByte, static_cast<std::uint8_t>(start >> 8),
-                             static_cast<std::uint8_t>(start), static_cast<std::uint8_t>(count >> 8),
-                             static_cast<std::uint8_t>(count)}});
+Bytes Command(std::uint8_t commandByte, std::uint16_t start = kStart,
+              std::uint16_t count = kCount) {
+  return Cat<std::uint8_t>(
+      {Query(),
+       {commandByte, static_cast<std::uint8_t>(start >> 8), static_cast<std::uint8_t>(start),
+        static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)}});
 }
 
 Bytes Range(const ImageBuffer& image, std::int32_t start = kStart, std::int32_t end = kEnd) {
@@ -169,7 +170,7 @@ std::function<void(WriterOperationsTest&)> OnPort(std::string port) {
 }
 
 std::function<void(WriterOperationsTest&)> Then(std::function<void(WriterOperationsTest&)> a,
-                                                 std::function<void(WriterOperationsTest&)> b) {
+                                                std::function<void(WriterOperationsTest&)> b) {
   return [a, b](WriterOperationsTest& t) {
     a(t);
     b(t);
@@ -187,22 +188,26 @@ using O = OperationOutcome;
 std::vector<Scenario> InWriterCheckScenarios() {
   return {
       {"ReadIntoWriterSucceeds", nullptr, &W::Button9Click, O::Done,
-       Cat<std::string>({{"page off"}, kIdentified,
-                         {"status 読み取り完了", "beep", "box ROMの内容をライター内に読み出しました。",
-                          "page on"}}),
+       Cat<std::string>({{"page off"},
+                         kIdentified,
+                         {"status 読み取り完了", "beep",
+                          "box ROMの内容をライター内に読み出しました。", "page on"}}),
        Command(0x35)},
       {"ReadIntoWriterFails", WithFaults(ResultWord(0x0002)), &W::Button9Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified,
-                         {"status 読み取りエラーです", "beep", "box ROMの内容を読み出せませんでした。",
-                          "page on"}}),
+       Cat<std::string>({{"page off"},
+                         kIdentified,
+                         {"status 読み取りエラーです", "beep",
+                          "box ROMの内容を読み出せませんでした。", "page on"}}),
        Command(0x35)},
       {"CompareMatches", nullptr, &W::Button11Click, O::Done,
-       Cat<std::string>({{"page off"}, kIdentified,
+       Cat<std::string>({{"page off"},
+                         kIdentified,
                          {"status 内容一致", "beep",
                           "box ROMの内容とライターのデータは一致しています。", "page on"}}),
        Command(0x37)},
       {"CompareDiffersOnHighByte", WithFaults(ResultWord(0x0100)), &W::Button11Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified,
+       Cat<std::string>({{"page off"},
+                         kIdentified,
                          {"status 内容不一致", "beep",
                           "box ROMの内容とライターのデータに違いがあります。", "page on"}}),
        Command(0x37)},
@@ -213,32 +218,37 @@ std::vector<Scenario> InWriterCheckScenarios() {
        Command(0x00)},
       {"CompareWithoutWriter", WithFaults(NoAnswer()), &W::Button11Click, O::WriterNotIdentified,
        Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
-      {"CompareOnMissingPort", OnPort(kMissingPort), &W::Button11Click, O::PortNotOpened,
-       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), {"page on"}}), {}},
+      {"CompareOnMissingPort",
+       OnPort(kMissingPort),
+       &W::Button11Click,
+       O::PortNotOpened,
+       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), {"page on"}}),
+       {}},
       {"BlankCheckBlank", nullptr, &W::B8Click, O::Done,
        Cat<std::string>({{"page off"}, kIdentified, kErasedReport, {"page on"}}), Command(0x38)},
       {"BlankCheckNotBlank", WithFaults(ResultWord(0x0001)), &W::B8Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified, kNotErasedReport, {"page on"}}),
-       Command(0x38)},
+       Cat<std::string>({{"page off"}, kIdentified, kNotErasedReport, {"page on"}}), Command(0x38)},
       {"BlankCheckResultLost", [](WriterOperationsTest& t) { t.panel.romType = "2716"; },
        &W::B8Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー"}, kNotErasedReport,
-                         {"page on"}}),
+       Cat<std::string>(
+           {{"page off"}, kIdentified, {"status 受信エラー"}, kNotErasedReport, {"page on"}}),
        Command(0x00)},
       {"BlankCheckWithoutWriter", WithFaults(NoAnswer()), &W::B8Click, O::WriterNotIdentified,
        Cat<std::string>({{"page off"}, kNotIdentified, kNotErasedReport, {"page on"}}), Query()},
-      {"BlankCheckOnEmptyPortName", OnPort(""), &W::B8Click, O::PortNotOpened,
-       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotErasedReport, {"page on"}}), {}},
+      {"BlankCheckOnEmptyPortName",
+       OnPort(""),
+       &W::B8Click,
+       O::PortNotOpened,
+       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotErasedReport, {"page on"}}),
+       {}},
       {"AnswerInOtherCaseFails", WithFaults(Answer("tevo-rom writer v1.02")), &W::Button9Click,
        O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}),
        Query()},
-      {"AnswerCutAtZeroByteFails",
-       WithFaults(Answer(std::string("TEVO-ROM\0WRITER V1.02", 21))), &W::Button9Click,
-       O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}),
-       Query()},
-      {"ShortAnswerFails", WithFaults(Answer("TEVO-ROM")), &W::Button9Click,
-       O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}),
-       Query()},
+      {"AnswerCutAtZeroByteFails", WithFaults(Answer(std::string("TEVO-ROM\0WRITER V1.02", 21))),
+       &W::Button9Click, O::WriterNotIdentified,
+       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
+      {"ShortAnswerFails", WithFaults(Answer("TEVO-ROM")), &W::Button9Click, O::WriterNotIdentified,
+       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
   };
 }
 
@@ -255,23 +265,36 @@ std::vector<Scenario> ProgrammingScenarios() {
        Cat<std::string>({{"page off"}, kIdentified, kNotBlankQuestion, {"page on"}}), blankCheck},
       {"BlankCheckLostAndNo", [](WriterOperationsTest& t) { t.panel.romType = "2716"; },
        &W::Button2Click, O::Declined,
-       Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー"}, kNotBlankQuestion,
-                         {"page on"}}),
+       Cat<std::string>(
+           {{"page off"}, kIdentified, {"status 受信エラー"}, kNotBlankQuestion, {"page on"}}),
        Command(0x00)},
-      {"MissingPortAndNo", OnPort(kMissingPort), &W::Button2Click, O::PortNotOpened,
-       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotBlankQuestion, {"page on"}}), {}},
-      {"MissingPortAndYes", Then(OnPort(kMissingPort), Answering({true})), &W::Button2Click,
+      {"MissingPortAndNo",
+       OnPort(kMissingPort),
+       &W::Button2Click,
        O::PortNotOpened,
-       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotBlankQuestion,
-                         OpenFailure(ENOENT), {"page on"}}),
+       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotBlankQuestion, {"page on"}}),
+       {}},
+      {"MissingPortAndYes",
+       Then(OnPort(kMissingPort), Answering({true})),
+       &W::Button2Click,
+       O::PortNotOpened,
+       Cat<std::string>({{"page off"},
+                         OpenFailure(ENOENT),
+                         kNotBlankQuestion,
+                         OpenFailure(ENOENT),
+                         {"page on"}}),
        {}},
       {"NoWriterAndYes", Then(WithFaults(NoAnswer()), Answering({true})), &W::B2Click,
        O::WriterNotIdentified,
-       Cat<std::string>({{"page off"}, kNotIdentified, kNotBlankQuestion, kNotIdentified,
-                         {"page on"}}),
+       Cat<std::string>(
+           {{"page off"}, kNotIdentified, kNotBlankQuestion, kNotIdentified, {"page on"}}),
        Cat<std::uint8_t>({Query(), Query()})},
-      {"FileNotLoaded", [](WriterOperationsTest& t) { t.panel.loads = false; }, &W::Button1Click,
-       O::ImageNotLoaded, {"page off", "load", "page on"}, {}},
+      {"FileNotLoaded",
+       [](WriterOperationsTest& t) { t.panel.loads = false; },
+       &W::Button1Click,
+       O::ImageNotLoaded,
+       {"page off", "load", "page on"},
+       {}},
       {"ProgramFromWriter",
        [](WriterOperationsTest& t) {
          ImageBuffer memory;
@@ -279,7 +302,9 @@ std::vector<Scenario> ProgrammingScenarios() {
          t.writer->setMemory(std::span(memory).first(0x8000));
        },
        &W::B2Click, O::Done,
-       Cat<std::string>({{"page off"}, kIdentified, kIdentified,
+       Cat<std::string>({{"page off"},
+                         kIdentified,
+                         kIdentified,
                          {"status! ＲＯＭ書き込み中", "setup 2 64", "hide 2", "status 書き込み完了",
                           "page on"}}),
        Cat<std::uint8_t>({Command(0x38), Command(0x32)})},
@@ -287,7 +312,10 @@ std::vector<Scenario> ProgrammingScenarios() {
        Then(Then(WithFaults(ResultWord(1)), Answering({true})),
             [](WriterOperationsTest& t) { t.panel.romType = "2864"; }),
        &W::B2Click, O::Done,
-       Cat<std::string>({{"page off"}, kIdentified, kNotBlankQuestion, kIdentified,
+       Cat<std::string>({{"page off"},
+                         kIdentified,
+                         kNotBlankQuestion,
+                         kIdentified,
                          {"status! ＲＯＭ書き込み中", "setup 2 64", "hide 2", "status 書き込み完了",
                           "page on"}}),
        Cat<std::uint8_t>({Command(0x18), Command(0x42)})},
@@ -298,7 +326,9 @@ std::vector<Scenario> ProgrammingScenarios() {
          SetFaults(t, faults);
        },
        &W::B2Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified, kIdentified,
+       Cat<std::string>({{"page off"},
+                         kIdentified,
+                         kIdentified,
                          {"status! ＲＯＭ書き込み中", "setup 2 64", "status 書き込みエラー",
                           "hide 2", "status 書き込みエラー", "page on"}}),
        Cat<std::uint8_t>({Command(0x38), Command(0x32)})},
@@ -310,7 +340,9 @@ std::vector<Scenario> ProgrammingScenarios() {
          SetFaults(t, faults);
        },
        &W::B2Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified, kIdentified,
+       Cat<std::string>({{"page off"},
+                         kIdentified,
+                         kIdentified,
                          {"status! ＲＯＭ書き込み中", "setup 2 64", "hide 1", "hide 2",
                           "status 書き込みタイムアウト", "beep", "page on"}}),
        Cat<std::uint8_t>({Command(0x38), Command(0x32)})},
@@ -321,7 +353,10 @@ std::vector<Scenario> ProgrammingScenarios() {
          SetFaults(t, faults);
        },
        &W::Button2Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified, kIdentified, kProgramRun,
+       Cat<std::string>({{"page off"},
+                         kIdentified,
+                         kIdentified,
+                         kProgramRun,
                          {"status! ＲＯＭ書き込み中", "hide 1", "hide 2",
                           "status 書き込みタイムアウト", "beep", "page on"}}),
        Cat<std::uint8_t>({Command(0x38), Command(0x31), Bytes(kCount, 0xFF)})},
@@ -335,9 +370,12 @@ std::vector<Scenario> ProgrammingScenarios() {
          SetFaults(t, faults);
        },
        &W::Button2Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified, kIdentified, kProgramRun,
-                         {"status! ＲＯＭ書き込み中", "status 書き込みエラー", "hide 1", "hide 2",
-                          "page on"}}),
+       Cat<std::string>(
+           {{"page off"},
+            kIdentified,
+            kIdentified,
+            kProgramRun,
+            {"status! ＲＯＭ書き込み中", "status 書き込みエラー", "hide 1", "hide 2", "page on"}}),
        Cat<std::uint8_t>({Command(0x38), Command(0x31), Bytes(kCount, 0xFF)})},
   };
 }
@@ -350,7 +388,8 @@ const Events kUploadRun = {"status! データ転送中", "setup 1 64"};
 const Events kDownloadRun = {"status! データ受信中", "setup 1 64"};
 
 std::string MismatchBox(const std::string& writerSum, const std::string& pcSum) {
-  return "box チェックサムが一致しません。\r\rTEVO-ROMライター側=0x" + writerSum + ",PC側=9x" + pcSum;
+  return "box チェックサムが一致しません。\r\rTEVO-ROMライター側=0x" + writerSum + ",PC側=9x" +
+         pcSum;
 }
 
 WriterFaults OffByOne() {
@@ -361,21 +400,31 @@ WriterFaults OffByOne() {
 
 std::vector<Scenario> TransferScenarios() {
   return {
-      {"UploadFileNotLoaded", [](WriterOperationsTest& t) { t.panel.loads = false; },
-       &W::B3Click, O::ImageNotLoaded, {"page off", "load", "page on"}, {}},
+      {"UploadFileNotLoaded",
+       [](WriterOperationsTest& t) { t.panel.loads = false; },
+       &W::B3Click,
+       O::ImageNotLoaded,
+       {"page off", "load", "page on"},
+       {}},
       {"UploadWithoutWriter", WithFaults(NoAnswer()), &W::B3Click, O::WriterNotIdentified,
        Cat<std::string>({{"page off", "load"}, kNotIdentified, {"page on"}}), Query()},
       {"UploadChecksumDiffers", WithFaults(OffByOne()), &W::B3Click, O::Failed,
-       Cat<std::string>({{"page off", "load"}, kIdentified, kUploadRun,
-                         {"status! 転送終了", "hide 1"}, kIdentified,
-                         {"status チェックサム不一致", "beep", MismatchBox("3FC1", "3FC0"),
-                          "page on"}}),
+       Cat<std::string>(
+           {{"page off", "load"},
+            kIdentified,
+            kUploadRun,
+            {"status! 転送終了", "hide 1"},
+            kIdentified,
+            {"status チェックサム不一致", "beep", MismatchBox("3FC1", "3FC0"), "page on"}}),
        Cat<std::uint8_t>({Command(0x33), Bytes(kCount, 0xFF), Command(0x39)})},
       {"DownloadChecksumDiffers", WithFaults(OffByOne()), &W::Button8Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified, kDownloadRun, {"status! 受信終了", "hide 1"},
-                         kIdentified,
-                         {"status チェックサム不一致", "beep", MismatchBox("3FC1", "3FC0"),
-                          "page on"}}),
+       Cat<std::string>(
+           {{"page off"},
+            kIdentified,
+            kDownloadRun,
+            {"status! 受信終了", "hide 1"},
+            kIdentified,
+            {"status チェックサム不一致", "beep", MismatchBox("3FC1", "3FC0"), "page on"}}),
        Cat<std::uint8_t>({Command(0x34), Command(0x39)})},
       // A checksum that never comes is no match, even where the sum's low 16 bits are 0.
       {"DownloadChecksumMissingOnZeroSum",
@@ -386,10 +435,13 @@ std::vector<Scenario> TransferScenarios() {
          SetFaults(t, faults);
        },
        &W::Button8Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified, kDownloadRun, {"status! 受信終了", "hide 1"},
-                         kIdentified,
-                         {"status チェックサム不一致", "beep", MismatchBox("0000", "0000"),
-                          "page on"}}),
+       Cat<std::string>(
+           {{"page off"},
+            kIdentified,
+            kDownloadRun,
+            {"status! 受信終了", "hide 1"},
+            kIdentified,
+            {"status チェックサム不一致", "beep", MismatchBox("0000", "0000"), "page on"}}),
        Cat<std::uint8_t>({Command(0x34), Command(0x39)})},
   };
 }
@@ -404,14 +456,18 @@ TEST_F(WriterOperationsTest, ProgramSendsTheImageAndTheChipHoldsIt) {
   panel.end = 0x7FFF;
   FillPattern(panel.image);
   ASSERT_EQ(ops.Button2Click(), OperationOutcome::Done);
-  EXPECT_EQ(panel.events,
-            Cat<std::string>({{"page off"}, kIdentified, kIdentified,
-                              {"status! データ転送＋ＲＯＭ書き込み中", "setup 1 32768", "setup 2 32768",
-                               "status! ＲＯＭ書き込み中", "status! 書き込み終了", "hide 1", "hide 2"},
-                              kIdentified, {"status ROM書き込み完了", "page on"}}));
-  EXPECT_EQ(Received(0), Cat<std::uint8_t>({Command(0x38, 0, 0x8000), Command(0x31, 0, 0x8000),
-                                            Range(panel.image, 0, 0x7FFF),
-                                            Command(0x39, 0, 0x8000)}));
+  EXPECT_EQ(
+      panel.events,
+      Cat<std::string>({{"page off"},
+                        kIdentified,
+                        kIdentified,
+                        {"status! データ転送＋ＲＯＭ書き込み中", "setup 1 32768", "setup 2 32768",
+                         "status! ＲＯＭ書き込み中", "status! 書き込み終了", "hide 1", "hide 2"},
+                        kIdentified,
+                        {"status ROM書き込み完了", "page on"}}));
+  EXPECT_EQ(Received(0),
+            Cat<std::uint8_t>({Command(0x38, 0, 0x8000), Command(0x31, 0, 0x8000),
+                               Range(panel.image, 0, 0x7FFF), Command(0x39, 0, 0x8000)}));
   EXPECT_EQ(writer->chip(), Range(panel.image, 0, 0x7FFF));
   EXPECT_EQ(ops.WriteProgress, 0x8000);
   EXPECT_EQ(panel.bars[0].max, 0x8000);
@@ -438,14 +494,17 @@ TEST_F(WriterOperationsTest, ProgramStopsAtAWriteErrorInTheByteLoop) {
     if (bar != ProgressBarId::ProgressBar1 || position != 8) return;
     writer->waitForTrace(
         [](std::span<const TraceEntry> trace) {
-          return std::find(trace.begin(), trace.end(),
-                           TraceEntry{TraceDirection::Sent, 0xFF}) != trace.end();
+          return std::find(trace.begin(), trace.end(), TraceEntry{TraceDirection::Sent, 0xFF}) !=
+                 trace.end();
         },
         1s);
     ops.rs232c1.WaitForInput(1s);  // the terminal layer hands bytes over a little later
   };
   EXPECT_EQ(ops.Button2Click(), OperationOutcome::Failed);
-  EXPECT_EQ(panel.events, Cat<std::string>({{"page off"}, kIdentified, kIdentified, kProgramRun,
+  EXPECT_EQ(panel.events, Cat<std::string>({{"page off"},
+                                            kIdentified,
+                                            kIdentified,
+                                            kProgramRun,
                                             {"status 書き込みエラー", "hide 1", "hide 2",
                                              "status 書き込みエラー", "page on"}}));
   // The data stop at the byte whose poll found the error, the ninth at the latest.
@@ -485,12 +544,15 @@ TEST_F(WriterOperationsTest, DownloadFillsTheRangeAndZeroesTheRest) {
   std::copy(chip.begin() + 0x100, chip.begin() + 0x200, expected.begin() + 0x100);
   EXPECT_EQ(panel.image, expected);
   EXPECT_EQ(panel.events,
-            Cat<std::string>({{"page off"}, kIdentified,
+            Cat<std::string>({{"page off"},
+                              kIdentified,
                               {"status! データ受信中", "setup 1 256", "status! 受信終了", "hide 1"},
-                              kIdentified, {"status 受信完了", "page on"}}));
+                              kIdentified,
+                              {"status 受信完了", "page on"}}));
   EXPECT_EQ(panel.bars[0].position, 255);
   EXPECT_EQ(panel.bars[0].positionsSet, 256);
-  EXPECT_EQ(Received(0), Cat<std::uint8_t>({Command(0x34, 0x100, 0x100), Command(0x39, 0x100, 0x100)}));
+  EXPECT_EQ(Received(0),
+            Cat<std::uint8_t>({Command(0x34, 0x100, 0x100), Command(0x39, 0x100, 0x100)}));
   ExpectPortReleased();
 }
 
@@ -530,7 +592,9 @@ TEST_F(WriterOperationsTest, DISABLED_DownloadKeepsWhatArrivedBeforeTheLineFaile
   writer->setFaults(faults);
   FillPattern(panel.image);
   EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
-  EXPECT_EQ(panel.events, Cat<std::string>({{"page off"}, kIdentified, kDownloadRun,
+  EXPECT_EQ(panel.events, Cat<std::string>({{"page off"},
+                                            kIdentified,
+                                            kDownloadRun,
                                             {"hide 1", "status データ受信エラー", "page on"}}));
   ImageBuffer expected{};
   std::fill_n(expected.begin() + kStart, 10, 0x5A);
@@ -555,11 +619,13 @@ TEST_F(WriterOperationsTest, FailedChecksumIdentificationIsAMismatch) {
     if (position == kCount - 1) writer->setFaults(Answer("TEVO-ROM WRITER V9.99"));
   };
   EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
-  EXPECT_EQ(panel.events,
-            Cat<std::string>({{"page off"}, kIdentified, kDownloadRun,
-                              {"status! 受信終了", "hide 1"}, kNotIdentified,
-                              {"status チェックサム不一致", "beep", MismatchBox("0000", "0000"),
-                               "page on"}}));
+  EXPECT_EQ(panel.events, Cat<std::string>({{"page off"},
+                                            kIdentified,
+                                            kDownloadRun,
+                                            {"status! 受信終了", "hide 1"},
+                                            kNotIdentified,
+                                            {"status チェックサム不一致", "beep",
+                                             MismatchBox("0000", "0000"), "page on"}}));
   ExpectPortReleased();
 }
 
@@ -596,8 +662,9 @@ TEST_F(WriterOperationsTest, RomTypeChangeAnnouncesTheTypeWithAChecksumQuery) {
 TEST_F(WriterOperationsTest, RomTypeChangeOnMissingPortFailsTwice) {
   panel.port = kMissingPort;
   ops.ComboBox2Change();
-  EXPECT_EQ(panel.events, Cat<std::string>({{"page off", "apply"}, OpenFailure(ENOENT),
-                                            kNotIdentified, {"page on"}}));
+  EXPECT_EQ(
+      panel.events,
+      Cat<std::string>({{"page off", "apply"}, OpenFailure(ENOENT), kNotIdentified, {"page on"}}));
   ExpectPortReleased();
 }
 
@@ -610,8 +677,8 @@ TEST_F(WriterOperationsTest, OverriddenIdentificationReachesTheWire) {
   ASSERT_EQ(ops.identification.SetAnswer("OTHER-ROM WRITER V2.0"), "");
   EXPECT_EQ(ops.Button9Click(), OperationOutcome::Done);
   const std::string query = "OTHER-ROM WRITER\r\n";
-  EXPECT_EQ(Received(23), Cat<std::uint8_t>({Bytes(query.begin(), query.end()),
-                                             {0x35, 0x01, 0x00, 0x00, 0x40}}));
+  EXPECT_EQ(Received(23),
+            Cat<std::uint8_t>({Bytes(query.begin(), query.end()), {0x35, 0x01, 0x00, 0x00, 0x40}}));
 }
 
 TEST_F(WriterOperationsTest, RangeOutsideTheImageIsRefusedBeforeThePortOpens) {
