@@ -23,9 +23,9 @@ QFont FontOf(const QString& wanted, const QStringList& standIns, QFont::StyleHin
 
 QFont ProportionalJapaneseFont(int pixelSize) {
   const QStringList wanted{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic")};
-  QFont font = FontOf(wanted.front(),
-                      {wanted.back(), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic")},
-                      QFont::SansSerif, pixelSize);
+  const QStringList standIns{wanted.back(), QStringLiteral("Noto Sans CJK JP"),
+                             QStringLiteral("IPAPGothic")};
+  QFont font = FontOf(wanted.front(), standIns, QFont::SansSerif, pixelSize);
   if (!wanted.contains(QFontInfo(font).family())) font.setStretch(kStandInStretch);
   return font;
 }

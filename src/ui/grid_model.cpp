@@ -80,8 +80,9 @@ void GridModel::storeBytes(ImageBuffer& image) const {
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kByteColumns; ++column) {
       const QByteArray text = cellText(row, column).toUtf8();
-      image[static_cast<std::size_t>(row * kByteColumns + column)] = static_cast<std::uint8_t>(
-          HexTextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
+      const std::string_view digits(text.constData(), static_cast<std::size_t>(text.size()));
+      image[static_cast<std::size_t>(row * kByteColumns + column)] =
+          static_cast<std::uint8_t>(HexTextToNumber(digits));
     }
   }
 }

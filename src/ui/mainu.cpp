@@ -22,7 +22,6 @@ namespace romwriter {
 
 Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
-      m_programPath(programPath),
       m_settingsPath(romwriter::SettingsPath(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
       m_dialogs(dialogs),

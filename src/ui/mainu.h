@@ -27,8 +27,8 @@ class StringGrid;
 
 // The main window "main": the writer page with the settings and the operation buttons, the
 // buffer editor page, the image buffer, the settings file and the writer operations behind
-// the buttons. Its controls carry the names the users' manuals and the writer's own
-// documentation use, so that a control in the window and in the code are found by one name.
+// the buttons. Controls are named after their kind with a number and handlers after the
+// control and the event; the controls are public so that tests can work them as a user does.
 class Tmain final : public QWidget, public OperatorPanel {
   Q_OBJECT
 
@@ -138,7 +138,6 @@ class Tmain final : public QWidget, public OperatorPanel {
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ApplyWriterIdSettings();
 
-  std::string m_programPath;
   std::string m_settingsPath;
   std::string m_title;
   Dialogs& m_dialogs;

@@ -95,8 +95,8 @@ void Tmain::CreateWriterPage() {
   QWidget* page = TabSheet1;
 
   MakeLabel(page, QStringLiteral("通信ポート"), 8, 20);
-  ComboBox1 = MakeComboBox(
-      page, QStringList{"COM1", "COM2", "COM3", "COM4", ""} + SerialDevices(), "COM1", 72, 16, 65, 21);
+  const QStringList ports = QStringList{"COM1", "COM2", "COM3", "COM4", ""} + SerialDevices();
+  ComboBox1 = MakeComboBox(page, ports, "COM1", 72, 16, 65, 21);
   MakeLabel(page, QStringLiteral("ROMタイプ"), 152, 20);
   ComboBox2 = MakeComboBox(page, {"27256", "27128", "2764", "2864"}, "27256", 216, 16, 73, 21);
 

@@ -9,9 +9,9 @@ namespace romwriter {
 QStringList SerialDevices() {
   const QDir dev(QStringLiteral("/dev"));
   QStringList devices;
-  for (const QString& name :
-       dev.entryList({QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
-                     QDir::System | QDir::Files)) {
+  const QStringList patterns{QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"),
+                             QStringLiteral("ttyACM*")};
+  for (const QString& name : dev.entryList(patterns, QDir::System | QDir::Files)) {
     devices << dev.filePath(name);
   }
   QCollator collator;

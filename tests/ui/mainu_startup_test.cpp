@@ -316,7 +316,10 @@ class MainuStartupTest : public QObject {
 
   void writerSectionReplacesTheIdentification() {
     WindowFixture fixture;
-    fixture.writeSettings("[Writer]\r\nIdQuery=ROMWRITER QUERY?\\r\\n\r\nIdAnswer=ROMWRITER ANSWER\\x21\\x21\\x21\\x21\\x21\r\n");
+    fixture.writeSettings(
+        "[Writer]\r\n"
+        "IdQuery=ROMWRITER QUERY?\\r\\n\r\n"
+        "IdAnswer=ROMWRITER ANSWER\\x21\\x21\\x21\\x21\\x21\r\n");
     Tmain& w = fixture.open();
     QCOMPARE(w.Writer().identification.query(), std::string("ROMWRITER QUERY?\r\n"));
     QCOMPARE(w.Writer().identification.answer(), std::string("ROMWRITER ANSWER!!!!!"));
