@@ -3,12 +3,17 @@
 
 #include "writer/writer_operations.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -707,6 +712,38 @@ TEST_F(WriterOperationsTest, LineSettingsAreTheWritersAndTimeoutsFollowTheCaller
   EXPECT_EQ(port.XoffChar, 0x13);
   EXPECT_TRUE(port.OnOpen && port.OnClose);
   EXPECT_EQ(ops.rs232c1.rxtimeout, 200);
+}
+
+}  // namespace
+}  // namespace romwriter
+
+namespace romwriter {
+namespace {
+
+// A device the user may not open: the box names the reason and the group to join. Runs in a
+// child that gives up root, which opens anything.
+TEST(OpenPortDenied, BoxNamesTheReasonAndTheOwningGroup) {
+  const std::string device = ::testing::TempDir() + "romwriter-denied-port";
+  { std::ofstream(device).put('x'); }
+  ASSERT_EQ(::chmod(device.c_str(), 0), 0);
+  struct stat file {};
+  ASSERT_EQ(::stat(device.c_str(), &file), 0);
+  const group* owner = ::getgrgid(file.st_gid);
+  ASSERT_NE(owner, nullptr);
+  const std::string expected = std::string("box 通信回線が開けません。\n") + std::strerror(EACCES) +
+                               "（デバイスを所有するグループ「" + owner->gr_name +
+                               "」への参加が必要かもしれません）";
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+        RecordingPanel panel;
+        panel.port = device;
+        WriterOperations ops(panel, kTestTimeouts);
+        const bool opened = ops.OpenPort();
+        std::_Exit(!opened && panel.events.at(2) == expected ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::filesystem::remove(device);
 }
 
 }  // namespace
