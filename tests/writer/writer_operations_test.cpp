@@ -723,7 +723,8 @@ namespace {
 // A device the user may not open: the box names the reason and the group to join. Runs in a
 // child that gives up root, which opens anything.
 TEST(OpenPortDenied, BoxNamesTheReasonAndTheOwningGroup) {
-  const std::string device = ::testing::TempDir() + "romwriter-denied-port";
+  const std::string device =
+      ::testing::TempDir() + "romwriter-denied-port-" + std::to_string(::getpid());
   { std::ofstream(device).put('x'); }
   ASSERT_EQ(::chmod(device.c_str(), 0), 0);
   struct stat file {};
