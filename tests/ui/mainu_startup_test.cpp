@@ -299,6 +299,17 @@ class MainuStartupTest : public QObject {
                  "=27256\r\n" + kFileNameKey + "=\r\n");
   }
 
+  void demoPortIsNotStoredAsThePortName() {
+    WindowFixture fixture;
+    fixture.writeSettings(kSection + kPortKey + "=COM3\r\n");
+    Tmain& w = fixture.open();
+    w.UseDemoPort(QStringLiteral("/dev/pts/42"));
+    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("/dev/pts/42"));
+    QCOMPARE(w.PortName(), std::string("/dev/pts/42"));
+    w.close();
+    QVERIFY(fixture.readFile(fixture.settingsPath()).contains(kPortKey + "=COM3\r\n"));
+  }
+
   void failedSettingsWriteKeepsTheWindowOpen() {
     WindowFixture fixture;
     // Root writes even read-only files: a folder in the settings file's place stops the write.
