@@ -25,8 +25,9 @@ struct WriterTimeouts {
 enum class OperationOutcome {
   Done,                 // the operation's success text was shown
   Failed,               // a transfer or read failed, the writer reported a failure or a
-                        // write error, the checksums differ, the chip is not blank, or the
-                        // writer stopped sending write-status bytes
+                        // write error, the checksums differ, the chip is not blank, the
+                        // writer stopped sending write-status bytes, or the address range
+                        // lies outside the image buffer
   Declined,             // the user answered No to programming a chip that is not blank
   ImageNotLoaded,       // the image file could not be loaded; the port was not touched
   PortNotOpened,        // the serial port could not be opened
@@ -63,6 +64,8 @@ class WriterOperations {
   bool CheckBlank();
   // 0 when the writer reported completion, 255 on an error, 1 when no byte is waiting.
   std::uint8_t PollWriteStatus();
+  // The transfer-and-program run behind Button1Click and Button2Click, which disable the page
+  // control around it.
   OperationOutcome ProgramRom();
 
   // The user operations, named after the controls that start them in the window.
@@ -86,13 +89,11 @@ class WriterOperations {
   };
 
   OperationOutcome Connect(int op);
-  void ReportOpenFailure();
   ChecksumReply QueryChecksumReply();
   OperationOutcome CompareChecksum(std::int32_t runningSum, std::string_view successText);
   OperationOutcome RunBlankCheck();
   OperationOutcome BlankPreCheck();
   OperationOutcome RunInWriterCheck(int op, const ResultTexts& texts);
-  OperationOutcome RunProgramFromWriter();
   enum class StatusWait { Arrived, Silent, LineLost };
   StatusWait AwaitWriteStatus();
   OperationOutcome EndStatusWait(StatusWait why);
