@@ -51,10 +51,6 @@ std::int32_t SpinEdit::clamped(std::int32_t value) const {
 }
 
 void SpinEdit::step(std::int32_t delta) {
-  if (isReadOnly()) {
-    emit keyRefused();
-    return;
-  }
   const std::int64_t next = std::int64_t{value()} + delta;
   setValue(static_cast<std::int32_t>(std::clamp<std::int64_t>(next, INT32_MIN, INT32_MAX)));
 }
