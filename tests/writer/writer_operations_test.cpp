@@ -522,6 +522,25 @@ TEST_F(WriterOperationsTest, ProgramStopsAtAWriteErrorInTheByteLoop) {
   ExpectPortReleased();
 }
 
+TEST_F(WriterOperationsTest, ProgramFromWriterCountsEachProgressByteAsSixteen) {
+  ImageBuffer memory;
+  FillPattern(memory);
+  writer->setMemory(std::span(memory).first(0x8000));
+  ASSERT_EQ(ops.B2Click(), OperationOutcome::Done);
+  EXPECT_EQ(ops.WriteProgress, kCount);
+  EXPECT_EQ(panel.bars[1].position, kCount);
+  const std::vector<std::uint8_t> chip = writer->chip();
+  EXPECT_EQ(Bytes(chip.begin() + kStart, chip.begin() + kEnd + 1), Range(memory));
+
+  WriterFaults faults;
+  faults.writeErrorAt = kStart + 40;
+  writer->setFaults(faults);
+  writer->fillChip(0xFF);
+  EXPECT_EQ(ops.B2Click(), OperationOutcome::Failed);
+  EXPECT_EQ(ops.WriteProgress, 32);  // two progress bytes, then the error
+  ExpectPortReleased();
+}
+
 TEST_F(WriterOperationsTest, UploadSendsTheLoadedFileAndTheWriterKeepsIt) {
   panel.start = 0;
   panel.end = 0x7FFF;
