@@ -31,8 +31,10 @@ Readiness WaitReady(int fd, short events, const Deadline& deadline) {
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return Readiness::Failed;
     if (count == 0) return Readiness::TimedOut;
+    // A hung-up line (an unplugged adapter, a closed pseudo-terminal master) also reports
+    // itself readable, yet every read gives 0 bytes: waiting on it would spin forever.
+    if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Readiness::Failed;
     if ((entry.revents & events) != 0) return Readiness::Ready;
-    // A hung-up or failed line stays "ready" for poll; waiting on would spin.
     return Readiness::Failed;
   }
 }
@@ -43,8 +45,12 @@ class PosixCommPort final : public CommPort {
       : fd_(std::move(fd)), events_(std::move(events)) {}
   ~PosixCommPort() override { Close(); }
 
-  // The terminal layer sizes its own queues.
-  bool SetupQueues(std::int32_t, std::int32_t) override { return true; }
+  // The terminal layer sizes its own input queue; the transmit queue size is kept as the
+  // limit of how far a write may run ahead of the line (see WaitForOutputQueue).
+  bool SetupQueues(std::int32_t, std::int32_t txQueue) override {
+    txQueueLimit_ = std::max(txQueue, 0);
+    return true;
+  }
 
   LineState GetState() override {
     termios settings{};
@@ -135,6 +141,7 @@ class PosixCommPort final : public CommPort {
       if (count < 0 && errno != EAGAIN) return Fail(done);
       if (WaitReady(fd_.get(), POLLOUT, deadline) != Readiness::Ready) break;
     }
+    if (done == buffer.size() && !WaitForOutputQueue(deadline)) done = 0;
     // A write given up on must not go on trickling out after the caller was told it failed.
     if (done < buffer.size()) tcflush(fd_.get(), TCOFLUSH);
     return done;
@@ -162,6 +169,26 @@ class PosixCommPort final : public CommPort {
     return std::min(deadline, Deadline(std::chrono::milliseconds(timeouts_.ReadIntervalTimeout)));
   }
 
+  // The kernel takes several KiB ahead of a UART, seconds at 9600 bit/s: the writer would
+  // still be reading an upload's data when the checksum query's answer is due. A write
+  // therefore completes only once at most the transmit queue size is left to go out, as a
+  // Win32 write does. Pseudo-terminals report an empty queue and pass at once.
+  bool WaitForOutputQueue(const Deadline& deadline) {
+    for (;;) {
+      int queued = 0;
+      if (ioctl(fd_.get(), TIOCOUTQ, &queued) != 0) return true;
+      if (queued <= txQueueLimit_) return true;
+      const int waitMs = std::clamp(ByteTimeMs(queued - txQueueLimit_), 1, 50);
+      if (deadline.Expired()) return false;
+      poll(nullptr, 0, std::min(waitMs, deadline.PollTimeout()));
+    }
+  }
+
+  int ByteTimeMs(int bytes) const {
+    const std::int64_t bitsPerSecond = std::max<std::uint32_t>(kept_.BaudRate, 1);
+    return static_cast<int>(std::int64_t{bytes} * 10 * 1000 / bitsPerSecond);
+  }
+
   template <typename T>
   T Fail(T result, int error = errno) {
     lastError_ = error;
@@ -172,6 +199,7 @@ class PosixCommPort final : public CommPort {
   std::unique_ptr<PosixLineEvents> events_;
   LineState kept_{.BaudRate = 9600, .Flags = 1};
   CommTimeouts timeouts_;
+  int txQueueLimit_ = 0;
   // InputQueued also runs on the watcher's thread.
   std::atomic<int> lastError_{0};
 };

@@ -607,9 +607,7 @@ TEST_F(WriterOperationsTest, DownloadKeepsTheImageUntilTheWriterAnswers) {
   ExpectPortReleased();
 }
 
-// Disabled while the serial component's reads loop without end on a hung-up line (read()
-// returning 0 with the descriptor polling ready).
-TEST_F(WriterOperationsTest, DISABLED_DownloadKeepsWhatArrivedBeforeTheLineFailed) {
+TEST_F(WriterOperationsTest, DownloadKeepsWhatArrivedBeforeTheLineFailed) {
   writer->fillChip(0x5A);
   WriterFaults faults;
   faults.hangUpAfterBytes = 44 + 10;
@@ -653,8 +651,7 @@ TEST_F(WriterOperationsTest, FailedChecksumIdentificationIsAMismatch) {
   ExpectPortReleased();
 }
 
-// Disabled for the same reason as DownloadKeepsWhatArrivedBeforeTheLineFailed.
-TEST_F(WriterOperationsTest, DISABLED_ChecksumWithOnlyItsFirstByteReadsAsHighByte) {
+TEST_F(WriterOperationsTest, ChecksumWithOnlyItsFirstByteReadsAsHighByte) {
   writer->fillChip(0x12);  // 64 x 0x12 = 0x0480
   // The writer hangs up after the first checksum byte.
   panel.onProgress = [&](ProgressBarId, std::int32_t position) {
