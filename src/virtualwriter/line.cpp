@@ -15,11 +15,20 @@ Line::Line(int fd, int stopFd, WriterState& state, bool paced)
 std::optional<std::uint8_t> Line::receive() {
   if (!mayCarryMore()) return std::nullopt;
   if (bufferNext_ == bufferEnd_ && !fillBuffer()) return std::nullopt;
-  if (paced_ && !waitUntil(nextReceive_)) return std::nullopt;
-  nextReceive_ = Clock::now() + kByteTimeAt9600;
+  if (paced_) {
+    nextReceive_ = nextByteTime(nextReceive_);
+    if (!waitUntil(nextReceive_)) return std::nullopt;
+  }
   const std::uint8_t byte = buffer_[bufferNext_++];
   state_.record(TraceDirection::Received, byte);
   return byte;
+}
+
+// When a byte has crossed the line: a byte's time after the one before it, kept on absolute
+// times so that late wake-ups do not add up; a byte after an idle line takes its time from now.
+Line::Clock::time_point Line::nextByteTime(Clock::time_point scheduled) {
+  const Clock::time_point now = Clock::now();
+  return now - scheduled < kByteTimeAt9600 ? scheduled + kByteTimeAt9600 : now + kByteTimeAt9600;
 }
 
 bool Line::send(std::span<const std::uint8_t> bytes) {
@@ -38,7 +47,10 @@ bool Line::mayCarryMore() {
 
 bool Line::sendByte(std::uint8_t byte) {
   if (!mayCarryMore()) return false;
-  if (paced_ && !waitUntil(nextSend_)) return false;
+  if (paced_) {
+    nextSend_ = nextByteTime(nextSend_);
+    if (!waitUntil(nextSend_)) return false;
+  }
   // Recorded before it goes, so that any byte the program has read is already in the trace.
   state_.record(TraceDirection::Sent, byte);
   for (;;) {
@@ -52,7 +64,6 @@ bool Line::sendByte(std::uint8_t byte) {
     end_ = LineEnd::Closed;
     return false;
   }
-  nextSend_ = Clock::now() + kByteTimeAt9600;
   return true;
 }
 

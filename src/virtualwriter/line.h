@@ -38,6 +38,7 @@ class Line {
   bool mayCarryMore();
   bool sendByte(std::uint8_t byte);
   bool fillBuffer();
+  static Clock::time_point nextByteTime(Clock::time_point scheduled);
   bool waitUntil(Clock::time_point deadline);
   bool waitForLine(short events);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +56,27 @@ void CopyOrErase(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
 
 std::string SystemError(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Bytes sent before a hang-up were on the wire and a real port would have received them,
+// but a pseudo-terminal that hangs up discards whatever its slave has not read yet. So the
+// line drops only once the program has taken them, or after a bound if it never does.
+bool AwaitSlaveDrained(const UniqueFd& slave, Line& line) {
+  // Written bytes reach the slave's queue a moment later, so an empty queue counts only once
+  // it has stayed empty for a while.
+  constexpr auto kDrainBound = std::chrono::seconds(2);
+  constexpr auto kDrainPoll = std::chrono::milliseconds(1);
+  constexpr int kEmptyPollsNeeded = 10;
+  if (!slave.valid()) return true;
+  int emptyPolls = 0;
+  for (auto waited = std::chrono::milliseconds(0); waited < kDrainBound; waited += kDrainPoll) {
+    int unread = 0;
+    if (::ioctl(slave.get(), FIONREAD, &unread) != 0) return true;
+    emptyPolls = unread == 0 ? emptyPolls + 1 : 0;
+    if (emptyPolls == kEmptyPollsNeeded) return true;
+    if (!line.pause(kDrainPoll)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -133,6 +155,7 @@ void VirtualWriter::serve() {
         if (!line.pause(kReopenPoll)) return;
         break;
       case LineEnd::HungUp:
+        if (!AwaitSlaveDrained(impl.slave, line)) return;
         // Marked first, so that whoever sees the line drop also sees hungUp().
         impl.hungUp = true;
         impl.line.reset();

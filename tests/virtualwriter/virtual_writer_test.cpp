@@ -75,6 +75,9 @@ struct ProgramCase {
   std::size_t bytesProgrammed;
 };
 
+// Keeps the discovered test names short: the default printer dumps the struct's bytes.
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
+
 class TransferAndProgram : public WriterTest, public ::testing::WithParamInterface<ProgramCase> {};
 
 std::vector<std::uint8_t> WithByteAt(std::vector<std::uint8_t> bytes, std::size_t at,
@@ -151,6 +154,8 @@ struct CheckCase {
   std::uint16_t start;
   std::uint16_t expectedWord;
 };
+
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 
 class InWriterCheck : public WriterTest, public ::testing::WithParamInterface<CheckCase> {};
 
