@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "virtualwriter/unique_fd.h"
+#include "serial/unique_fd.h"
 
 namespace romwriter::virtualwriter {
 

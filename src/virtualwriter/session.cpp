@@ -3,19 +3,10 @@
 #include <array>
 #include <string>
 
+#include "writer/operation_code.h"
+
 namespace romwriter::virtualwriter {
 namespace {
-
-enum Operation : std::uint8_t {
-  kTransferAndProgram = 1,
-  kProgramFromWriter = 2,
-  kTransferToWriter = 3,
-  kReadToPc = 4,
-  kReadIntoWriter = 5,
-  kCompare = 7,
-  kBlankCheck = 8,
-  kChecksum = 9,
-};
 
 constexpr std::uint8_t kWriteComplete = 0x00;
 constexpr std::uint8_t kWriteError = 0xFF;
@@ -93,7 +84,7 @@ bool Session::serve(const ServedHeader& header) {
   const std::optional<ChipKind> kind = ChipKindFor(header.typeCode());
   if (!kind) return true;
   switch (header.operation()) {
-    case kTransferAndProgram:
+    case OpTransferAndProgram:
       // The bytes go into the memory as well as onto the chip, so the checksum that the PC
       // asks for next covers what it sent.
       return programRange(header, *kind, [&](const Cell& cell) -> std::optional<std::uint8_t> {
@@ -101,22 +92,22 @@ bool Session::serve(const ServedHeader& header) {
         if (byte) state_.withContents([&](WriterContents& c) { c.memory[cell.memory] = *byte; });
         return byte;
       });
-    case kProgramFromWriter:
+    case OpProgramFromWriter:
       return programRange(header, *kind, [&](const Cell& cell) -> std::optional<std::uint8_t> {
         return state_.withContents([&](WriterContents& c) { return c.memory[cell.memory]; });
       });
-    case kTransferToWriter:
+    case OpTransferToWriter:
       return receiveIntoMemory(header, *kind);
-    case kReadToPc:
+    case OpReadToPc:
       return sendChip(header, *kind);
-    case kReadIntoWriter:
+    case OpReadIntoWriter:
       readIntoMemory(header, *kind);
       return sendResultWord(kResultOk);
-    case kCompare:
+    case OpCompare:
       return sendResultWord(compareWithMemory(header, *kind));
-    case kBlankCheck:
+    case OpBlankCheck:
       return sendResultWord(blankCheck(header, *kind));
-    case kChecksum:
+    case OpChecksum:
       return sendChecksum(header, *kind);
     default:
       return true;

@@ -12,18 +12,17 @@
 #include <mutex>
 #include <thread>
 
+#include "serial/unique_fd.h"
 #include "virtualwriter/chip_file.h"
 #include "virtualwriter/line.h"
 #include "virtualwriter/pseudo_terminal.h"
 #include "virtualwriter/session.h"
-#include "virtualwriter/unique_fd.h"
 #include "virtualwriter/writer_state.h"
 
 namespace romwriter {
 
 using virtualwriter::Line;
 using virtualwriter::LineEnd;
-using virtualwriter::UniqueFd;
 using virtualwriter::WriterContents;
 
 struct VirtualWriter::Impl {
@@ -67,7 +66,7 @@ bool AwaitSlaveDrained(const UniqueFd& slave, Line& line) {
   constexpr auto kDrainBound = std::chrono::seconds(2);
   constexpr auto kDrainPoll = std::chrono::milliseconds(1);
   constexpr int kEmptyPollsNeeded = 10;
-  if (!slave.valid()) return true;
+  if (!slave) return true;
   int emptyPolls = 0;
   for (auto waited = std::chrono::milliseconds(0); waited < kDrainBound; waited += kDrainPoll) {
     int unread = 0;
@@ -84,8 +83,8 @@ bool AwaitSlaveDrained(const UniqueFd& slave, Line& line) {
 std::unique_ptr<VirtualWriter::Impl> VirtualWriter::Impl::Create(
     const VirtualWriterOptions& options, std::string& error) {
   auto impl = std::make_unique<Impl>(options);
-  impl->stopEvent.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!impl->stopEvent.valid()) {
+  impl->stopEvent = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!impl->stopEvent) {
     error = SystemError("cannot create the writer's stop event");
     return nullptr;
   }
@@ -158,8 +157,8 @@ void VirtualWriter::serve() {
         if (!AwaitSlaveDrained(impl.slave, line)) return;
         // Marked first, so that whoever sees the line drop also sees hungUp().
         impl.hungUp = true;
-        impl.line.reset();
-        impl.slave.reset();
+        impl.line.Close();
+        impl.slave.Close();
         return;
       case LineEnd::Open:
       case LineEnd::Stopped:

@@ -4,19 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace romwriter {
+#include "writer/operation_code.h"
 
-// What the writer is asked to do, the low four bits of the command byte. Code 6 is never sent.
-enum OperationCode : int {
-  OpTransferAndProgram = 1,
-  OpProgramFromWriter = 2,
-  OpTransferToWriter = 3,
-  OpReadToPc = 4,
-  OpReadIntoWriter = 5,
-  OpCompare = 7,
-  OpBlankCheck = 8,
-  OpChecksum = 9,
-};
+namespace romwriter {
 
 using CommandHeader = std::array<std::uint8_t, 5>;
 
