@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/focused_wheel.h"
 #include "ui/fonts.h"
 #include "ui/grid_model.h"
 #include "ui/mainu.h"
@@ -54,6 +55,7 @@ QComboBox* MakeComboBox(QWidget* page, const QStringList& items, const QString& 
   combo->setCompleter(nullptr);
   combo->addItems(items);
   combo->setEditText(text);
+  FocusedWheel::InstallOn(combo);
   Place(combo, left, top, width, height);
   return combo;
 }

@@ -191,6 +191,20 @@ class MainuStartupTest : public QObject {
     QCOMPARE(fixture.dialogs.messages.size(), 10);  // Enter is no pick from the list
   }
 
+  void aWheelOverTheUnfocusedTypeBoxChangesNothing() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    w.ComboBox1->setEditText(kNoPort);
+    w.Edit1->setFocus();
+    const QPoint centre = w.ComboBox2->rect().center();
+    QWheelEvent turn(centre, w.ComboBox2->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.ComboBox2, &turn);
+    QCOMPARE(w.ComboBox2->currentText(), QStringLiteral("27256"));
+    QCOMPARE(w.SpinEdit2->text(), QStringLiteral("32767"));
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+  }
+
   void settingTheTypeFromTheProgramAnnouncesNothing() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
