@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "virtualwriter/virtual_writer.h"
@@ -16,7 +17,7 @@ std::optional<std::uint8_t> Line::receive() {
   if (!mayCarryMore()) return std::nullopt;
   if (bufferNext_ == bufferEnd_ && !fillBuffer()) return std::nullopt;
   if (paced_) {
-    nextReceive_ = nextByteTime(nextReceive_);
+    nextReceive_ = nextByteTime(nextReceive_, chunkArrived_);
     if (!waitUntil(nextReceive_)) return std::nullopt;
   }
   const std::uint8_t byte = buffer_[bufferNext_++];
@@ -24,11 +25,12 @@ std::optional<std::uint8_t> Line::receive() {
   return byte;
 }
 
-// When a byte has crossed the line: a byte's time after the one before it, kept on absolute
-// times so that late wake-ups do not add up; a byte after an idle line takes its time from now.
-Line::Clock::time_point Line::nextByteTime(Clock::time_point scheduled) {
-  const Clock::time_point now = Clock::now();
-  return now - scheduled < kByteTimeAt9600 ? scheduled + kByteTimeAt9600 : now + kByteTimeAt9600;
+// When a byte has crossed the line: a byte's time after the byte before it, or after it was
+// put on the line when the line was idle. The schedule is kept on absolute times, so late
+// wake-ups do not add up, and bytes that arrived while the writer was sending are caught up
+// on: the line runs both ways at once.
+Line::Clock::time_point Line::nextByteTime(Clock::time_point previous, Clock::time_point ready) {
+  return std::max(previous, ready) + kByteTimeAt9600;
 }
 
 bool Line::send(std::span<const std::uint8_t> bytes) {
@@ -48,7 +50,9 @@ bool Line::mayCarryMore() {
 bool Line::sendByte(std::uint8_t byte) {
   if (!mayCarryMore()) return false;
   if (paced_) {
-    nextSend_ = nextByteTime(nextSend_);
+    // A byte the writer sends within a byte's time of the last one streams on behind it.
+    const Clock::time_point now = Clock::now();
+    nextSend_ = nextByteTime(nextSend_, now - nextSend_ < kByteTimeAt9600 ? nextSend_ : now);
     if (!waitUntil(nextSend_)) return false;
   }
   // Recorded before it goes, so that any byte the program has read is already in the trace.
@@ -72,6 +76,7 @@ bool Line::fillBuffer() {
     if (!waitForLine(POLLIN)) return false;
     const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
+      chunkArrived_ = Clock::now();
       bufferNext_ = 0;
       bufferEnd_ = static_cast<std::size_t>(got);
       return true;

@@ -38,7 +38,7 @@ class Line {
   bool mayCarryMore();
   bool sendByte(std::uint8_t byte);
   bool fillBuffer();
-  static Clock::time_point nextByteTime(Clock::time_point scheduled);
+  static Clock::time_point nextByteTime(Clock::time_point previous, Clock::time_point ready);
   bool waitUntil(Clock::time_point deadline);
   bool waitForLine(short events);
 
@@ -51,6 +51,7 @@ class Line {
   std::size_t bufferEnd_ = 0;
   Clock::time_point nextReceive_{};
   Clock::time_point nextSend_{};
+  Clock::time_point chunkArrived_{};  // when the bytes in buffer_ came off the line
   LineEnd end_ = LineEnd::Open;
 };
 
