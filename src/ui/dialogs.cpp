@@ -43,7 +43,11 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog) {
 void QtDialogs::beep() { QApplication::beep(); }
 
 void QtDialogs::showMessage(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+  // The writer's boxes break lines with bare carriage returns, which a Qt label draws as
+  // nothing at all.
+  QString shown = text;
+  shown.replace(u'\r', u'\n');
+  QMessageBox box(QMessageBox::NoIcon, title, shown, QMessageBox::Ok, parent);
   box.exec();
 }
 

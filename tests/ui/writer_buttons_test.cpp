@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -9,6 +10,7 @@
 #include <QtTest>
 #include <vector>
 
+#include "ui/dialogs.h"
 #include "ui/spin_edit.h"
 #include "ui/string_grid.h"
 #include "virtualwriter/virtual_writer.h"
@@ -171,6 +173,21 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(m_writer->headers().back(), (ServedHeader{0x39, 0, 0x8000}));
     QVERIFY(dialogs().messages.isEmpty());
     QCOMPARE(w.SpinEdit2->text(), QStringLiteral("32767"));
+  }
+
+  // The mismatch box parts its numbers from its sentence with two carriage returns, which the
+  // desktop's box must show as line breaks rather than swallow.
+  void plainBoxShowsCarriageReturnsAsLineBreaks() {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = box->text();
+        box->accept();
+      }
+    });
+    QtDialogs().showMessage(nullptr, QStringLiteral("romwriter"),
+                            QStringLiteral("チェックサムが一致しません。\r\rTEVO-ROMライター側=0x0000"));
+    QCOMPARE(shown, QStringLiteral("チェックサムが一致しません。\n\nTEVO-ROMライター側=0x0000"));
   }
 };
 
