@@ -175,6 +175,10 @@ void Tmain::ConnectHandlers() {
     ComboBox2Change();
   });
   connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &Tmain::ComboBox2Change);
+  // Qt takes a typed text that names a list entry for a pick once the typing ends (Enter, or
+  // the focus leaving, as it does whenever an announcement disables the page). The typing has
+  // been announced key by key already; that second announcement must not happen.
+  disconnect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, ComboBox2, nullptr);
   connect(Edit1, &QLineEdit::textChanged, this, &Tmain::Edit1Change);
   connect(Button5, &QPushButton::clicked, this, &Tmain::Button5Click);
   connect(Button4, &QPushButton::clicked, this, &Tmain::Button4click);

@@ -191,6 +191,21 @@ class MainuStartupTest : public QObject {
     QCOMPARE(fixture.dialogs.messages.size(), 10);  // Enter is no pick from the list
   }
 
+  void finishingATypedRomTypeAnnouncesNothingMore() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    w.ComboBox1->setEditText(kNoPort);
+    w.ComboBox2->lineEdit()->clear();
+    w.ComboBox2->setFocus();
+    TypeKeys("2764");  // a list entry, but not the one the box held
+    QCOMPARE(fixture.dialogs.messages.size(), 8);  // one exchange for each key
+    QTest::keyClick(w.ComboBox2, Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.messages.size(), 8);  // Enter is no pick from the list
+    w.Edit1->setFocus();
+    QCOMPARE(fixture.dialogs.messages.size(), 8);  // nor is leaving the box
+    QCOMPARE(w.ComboBox2->currentText(), QStringLiteral("2764"));
+  }
+
   void aWheelOverTheUnfocusedTypeBoxChangesNothing() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
