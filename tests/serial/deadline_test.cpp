@@ -19,13 +19,18 @@ TEST(DeadlineTest, ZeroAndNegativeTimeoutsHaveExpiredAlready) {
 }
 
 TEST(DeadlineTest, RemainingCountsDownAndRoundsUp) {
+  const Deadline later(10s);
+  EXPECT_FALSE(later.Expired());
+  EXPECT_LE(later.Remaining(), 10s);
+  EXPECT_GT(later.Remaining(), 5s);
+
   const Deadline deadline(50ms);
-  EXPECT_FALSE(deadline.Expired());
-  EXPECT_LE(deadline.Remaining(), 50ms);
-  EXPECT_GE(deadline.Remaining(), 1ms);
-  while (!deadline.Expired()) {
-    // Rounding down would ask poll for 0 ms while time is left and spin.
-    EXPECT_GE(deadline.PollTimeout(), 1);
+  for (;;) {
+    // Taken before the expiry test, so that a loaded machine cannot let the deadline pass
+    // in between: a time-out read while time was left must not be 0, or poll would spin.
+    const int timeout = deadline.PollTimeout();
+    if (deadline.Expired()) break;
+    EXPECT_GE(timeout, 1);
     std::this_thread::yield();
   }
   EXPECT_EQ(deadline.PollTimeout(), 0);

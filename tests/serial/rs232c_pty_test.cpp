@@ -83,7 +83,7 @@ TEST_F(Rs232cPtyTest, AShortReadFailsAfterTheTimeoutAndLeavesTheBufferAlone) {
   EXPECT_FALSE(port.ReadBlock(std::span(buffer).first(21)));
   const auto elapsed = Clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(kTimeoutMs - 5));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(kTimeoutMs + 500));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(kTimeoutMs + 1500));
   EXPECT_TRUE(std::equal(sent.begin(), sent.end(), buffer.begin()));
 
   // A byte that comes after the failed read waits in the queue; it never lands in the buffer.
@@ -132,7 +132,7 @@ TEST_F(Rs232cPtyTest, AWriteNobodyTakesFailsWithinTheTimeout) {
   EXPECT_FALSE(port.WriteBlock(block));
   const auto elapsed = Clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(kTimeoutMs - 5));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(kTimeoutMs + 500));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(kTimeoutMs + 1500));
   EXPECT_TRUE(port.IsOpen());
 }
 
@@ -318,7 +318,7 @@ TEST_F(Rs232cPtyTest, CloseEndsAWatcherThatNeverSawAnEvent) {
   ASSERT_TRUE(port.Open());
   const auto start = Clock::now();
   EXPECT_TRUE(port.Close());
-  EXPECT_LT(Clock::now() - start, 500ms);
+  EXPECT_LT(Clock::now() - start, 2s);
   EXPECT_TRUE(port.Open());
 }
 

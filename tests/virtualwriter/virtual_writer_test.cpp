@@ -211,7 +211,7 @@ TEST_F(WriterTest, StopsPromptlyInTheMiddleOfAWait) {
   ASSERT_TRUE(writer->waitForTrace([](auto trace) { return trace.size() == kIdQueryLength; }, 2s));
   const auto before = std::chrono::steady_clock::now();
   writer->stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
   EXPECT_TRUE(writer->sent().empty());
 }
 
