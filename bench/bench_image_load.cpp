@@ -72,7 +72,8 @@ std::string SRecord3_64k() {
 class BenchFile {
  public:
   BenchFile(const std::string& name, const std::string& text) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "romwriter-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "romwriter-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     folder_ = pattern;
     path_ = (folder_ / name).string();

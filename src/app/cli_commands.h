@@ -17,14 +17,14 @@ struct Command {
 };
 
 // Each command lives in a file of its own and exposes its table entry here.
-extern const Command kConvertCommand;  // convert_command.cpp
-extern const Command kSimulateCommand;  // simulate_command.cpp
-extern const Command kProgramCommand;             // writer_commands.cpp
-extern const Command kProgramFromWriterCommand;   // writer_commands.cpp
-extern const Command kUploadCommand;              // writer_commands.cpp
-extern const Command kDownloadCommand;            // writer_commands.cpp
-extern const Command kReadIntoWriterCommand;      // writer_commands.cpp
-extern const Command kCompareCommand;             // writer_commands.cpp
-extern const Command kBlankCheckCommand;          // writer_commands.cpp
+extern const Command kConvertCommand;            // convert_command.cpp
+extern const Command kSimulateCommand;           // simulate_command.cpp
+extern const Command kProgramCommand;            // writer_commands.cpp
+extern const Command kProgramFromWriterCommand;  // writer_commands.cpp
+extern const Command kUploadCommand;             // writer_commands.cpp
+extern const Command kDownloadCommand;           // writer_commands.cpp
+extern const Command kReadIntoWriterCommand;     // writer_commands.cpp
+extern const Command kCompareCommand;            // writer_commands.cpp
+extern const Command kBlankCheckCommand;         // writer_commands.cpp
 
 }  // namespace romwriter::cli

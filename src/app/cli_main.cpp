@@ -13,15 +13,9 @@ namespace {
 
 // Each command adds its entry here, in the order --help lists them.
 const std::vector<const Command*> kCommands{
-    &kConvertCommand,
-    &kProgramCommand,
-    &kProgramFromWriterCommand,
-    &kUploadCommand,
-    &kDownloadCommand,
-    &kReadIntoWriterCommand,
-    &kCompareCommand,
-    &kBlankCheckCommand,
-    &kSimulateCommand,
+    &kConvertCommand, &kProgramCommand,    &kProgramFromWriterCommand,
+    &kUploadCommand,  &kDownloadCommand,   &kReadIntoWriterCommand,
+    &kCompareCommand, &kBlankCheckCommand, &kSimulateCommand,
 };
 
 void PrintUsage(std::ostream& out) {
@@ -39,8 +33,8 @@ void PrintUsage(std::ostream& out) {
 }
 
 void PrintCommandHelp(const Command& command) {
-  std::cout << "Usage: romwriter-cli " << command.name << " [OPTIONS] " << command.synopsis
-            << "\n" << command.summary << "\n\nOptions:\n";
+  std::cout << "Usage: romwriter-cli " << command.name << " [OPTIONS] " << command.synopsis << "\n"
+            << command.summary << "\n\nOptions:\n";
   for (const OptionSpec& option : command.options) {
     std::string head = "--" + std::string(option.name) + (option.takesValue ? " VALUE" : "");
     std::cout << "  " << head << std::string(head.size() < 24 ? 24 - head.size() : 1, ' ')

@@ -41,8 +41,8 @@ int RunConvert(const ParsedArgs& args) {
 
   ImageBuffer image;
   image.fill(kErasedByte);
-  const LoadResult loaded = LoadImageFile(input, formatIndex, image,
-                                          [](const std::string& text) { std::cerr << text << '\n'; });
+  const LoadResult loaded = LoadImageFile(
+      input, formatIndex, image, [](const std::string& text) { std::cerr << text << '\n'; });
   switch (loaded.status) {
     case LoadResult::Status::EmptyName:
       return kExitFailure;  // the load has said so already

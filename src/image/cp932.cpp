@@ -71,9 +71,7 @@ std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
   return FromCp932().Convert(cp932);
 }
 
-std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
-  return ToCp932().Convert(utf8);
-}
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return ToCp932().Convert(utf8); }
 
 std::string BytesToDisplayText(std::string_view bytes) {
   if (std::optional<std::string> text = Cp932ToUtf8(bytes)) return *text;

@@ -8,7 +8,7 @@ namespace romwriter {
 namespace {
 
 constexpr std::array<std::string_view, 3> kIntelHexExtensions{".HEX", ".IHX", ".IHEX"};
-constexpr std::array<std::string_view, 7> kSRecordExtensions{".S",   ".MOT", ".S19", ".S28",
+constexpr std::array<std::string_view, 7> kSRecordExtensions{".S",   ".MOT",  ".S19", ".S28",
                                                              ".S37", ".SREC", ".SX"};
 
 // The extension begins at the last "." of the last path element. Both separators count:
@@ -25,8 +25,9 @@ std::string_view Extension(std::string_view fileName) {
 // ASCII upper case: every extension that selects a format is ASCII.
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   return upper;
 }
 

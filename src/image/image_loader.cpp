@@ -43,7 +43,8 @@ void ReadTextImage(std::string_view text, TextFormat format, StagingBuf& staging
   std::uint64_t lineNumber = 0;
   while (std::optional<std::string_view> line = lines.Next()) {
     ++lineNumber;
-    if (ReadTextRecord(format, *line, lineNumber, staging, status) == RecordOutcome::EndOfFile) break;
+    if (ReadTextRecord(format, *line, lineNumber, staging, status) == RecordOutcome::EndOfFile)
+      break;
   }
 }
 

@@ -59,8 +59,8 @@ std::optional<IoError> InputFile::ReadToEnd(std::string& bytes) {
     const std::size_t oldSize = bytes.size();
     bytes.resize(oldSize + kChunk);
     std::size_t count = 0;
-    std::optional<IoError> error = ReadUpTo(
-        std::span(reinterpret_cast<std::uint8_t*>(bytes.data()) + oldSize, kChunk), count);
+    std::optional<IoError> error =
+        ReadUpTo(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()) + oldSize, kChunk), count);
     bytes.resize(oldSize + count);
     if (error) return error;
     if (count < kChunk) return std::nullopt;

@@ -38,8 +38,8 @@ RecordOutcome ReadIntelHexRecord(std::string_view line, std::uint64_t lineNumber
     return RecordOutcome::Continue;
   }
   std::uint32_t sum = count + high + low;
-  sum += StoreRecordData(line, lineNumber, kDataPosition, count,
-                         high * 256u + low, staging, status);
+  sum +=
+      StoreRecordData(line, lineNumber, kDataPosition, count, high * 256u + low, staging, status);
   const std::uint16_t checksum = RecordPair(line, kDataPosition + 2 * count);
   if (((sum + checksum) & 0xFFu) != 0) ReportLine(status, kChecksumMismatchLabel, lineNumber, line);
   return RecordOutcome::Continue;

@@ -43,7 +43,8 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   TemporaryFile(TemporaryFile&& other) noexcept
-      : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)),
+      : path_(std::move(other.path_)),
+        fd_(std::exchange(other.fd_, -1)),
         linked_(std::exchange(other.linked_, false)) {}
   ~TemporaryFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -53,8 +54,8 @@ class TemporaryFile {
   static std::variant<TemporaryFile, IoError> CreateBeside(const std::string& target) {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-      std::string path = target + ".~" + std::to_string(::getpid()) + "-" +
-                         std::to_string(serial.fetch_add(1));
+      std::string path =
+          target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
       if (fd >= 0) return TemporaryFile(std::move(path), fd);
       if (errno != EEXIST && errno != EINTR) return IoErrorForPath(errno, target);
@@ -64,9 +65,7 @@ class TemporaryFile {
 
   int fd() const { return fd_; }
 
-  std::optional<IoError> Close() {
-    return CloseChecked(std::exchange(fd_, -1));
-  }
+  std::optional<IoError> Close() { return CloseChecked(std::exchange(fd_, -1)); }
 
   std::optional<IoError> RenameOver(const std::string& target) {
     if (::rename(path_.c_str(), target.c_str()) != 0) return IoErrorForPath(errno, target);
@@ -98,7 +97,8 @@ std::optional<IoError> CheckWritable(const std::string& target) {
 }
 
 // Devices and pipes cannot be replaced; they are written directly.
-std::optional<IoError> WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes) {
+std::optional<IoError> WriteInPlace(const std::string& target,
+                                    std::span<const std::uint8_t> bytes) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return IoErrorForPath(errno, target);
   std::optional<IoError> writeError = WriteAll(fd, bytes);

@@ -19,15 +19,15 @@ constexpr std::array<WordValue, 3> kStopBitWords{{
 // Each parity has its Japanese word, its reading, and the English word in ASCII and in
 // full-width letters, both cases; "none" has only the first two.
 constexpr std::array<WordValue, 26> kParityWords{{
-    {"無し", NOPARITY},        {"なし", NOPARITY},
-    {"奇数", ODDPARITY},       {"きすう", ODDPARITY},     {"ODD", ODDPARITY},
-    {"odd", ODDPARITY},        {"ＯＤＤ", ODDPARITY},     {"ｏｄｄ", ODDPARITY},
-    {"偶数", EVENPARITY},      {"ぐうすう", EVENPARITY},  {"EVEN", EVENPARITY},
-    {"even", EVENPARITY},      {"ＥＶＥＮ", EVENPARITY},  {"ｅｖｅｎ", EVENPARITY},
-    {"マーク", MARKPARITY},    {"まーく", MARKPARITY},    {"MARK", MARKPARITY},
-    {"mark", MARKPARITY},      {"ＭＡＲＫ", MARKPARITY},  {"ｍａｒｋ", MARKPARITY},
-    {"スペース", SPACEPARITY}, {"すぺーす", SPACEPARITY}, {"SPACE", SPACEPARITY},
-    {"space", SPACEPARITY},    {"ＳＰＡＣＥ", SPACEPARITY}, {"ｓｐａｃｅ", SPACEPARITY},
+    {"無し", NOPARITY},          {"なし", NOPARITY},          {"奇数", ODDPARITY},
+    {"きすう", ODDPARITY},       {"ODD", ODDPARITY},          {"odd", ODDPARITY},
+    {"ＯＤＤ", ODDPARITY},       {"ｏｄｄ", ODDPARITY},       {"偶数", EVENPARITY},
+    {"ぐうすう", EVENPARITY},    {"EVEN", EVENPARITY},        {"even", EVENPARITY},
+    {"ＥＶＥＮ", EVENPARITY},    {"ｅｖｅｎ", EVENPARITY},    {"マーク", MARKPARITY},
+    {"まーく", MARKPARITY},      {"MARK", MARKPARITY},        {"mark", MARKPARITY},
+    {"ＭＡＲＫ", MARKPARITY},    {"ｍａｒｋ", MARKPARITY},    {"スペース", SPACEPARITY},
+    {"すぺーす", SPACEPARITY},   {"SPACE", SPACEPARITY},      {"space", SPACEPARITY},
+    {"ＳＰＡＣＥ", SPACEPARITY}, {"ｓｐａｃｅ", SPACEPARITY},
 }};
 
 template <std::size_t N>

@@ -11,13 +11,13 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/unique_fd.h"
 #include "serial/comm_port.h"
 #include "serial/deadline.h"
 #include "serial/port_name.h"
 #include "serial/posix_line_events.h"
 #include "serial/termios2_bit_rate.h"
 #include "serial/termios_line_state.h"
-#include "serial/unique_fd.h"
 
 namespace romwriter {
 namespace {

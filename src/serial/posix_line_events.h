@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "serial/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace romwriter {
 

@@ -231,9 +231,8 @@ void Trs232c::CheckEvents() {
     if ((occurred & event.bit) == 0 || (attachedatopen & MessageBit(event.message)) == 0) {
       continue;
     }
-    QEvent* message = event.message == RSM_PACKET
-                          ? new PacketMessage(porthandle->InputQueued())
-                          : new QEvent(QEvent::Type(event.message));
+    QEvent* message = event.message == RSM_PACKET ? new PacketMessage(porthandle->InputQueued())
+                                                  : new QEvent(QEvent::Type(event.message));
     QCoreApplication::postEvent(wndhandle.get(), message);
   }
 }

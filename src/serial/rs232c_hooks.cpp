@@ -59,10 +59,10 @@ void SetRs232cExceptionHook(std::function<void(Trs232c& sender, std::exception_p
   Replace(&Hooks::exception, std::move(hook), ExceptionHook(PrintException));
 }
 
-void ShowRs232cMessage(const std::string& text) { Current(&Hooks::message)(text); }
+void ShowRs232cMessage(const std::string& text) { Current (&Hooks::message)(text); }
 
 void ReportRs232cException(Trs232c& sender, std::exception_ptr error) {
-  Current(&Hooks::exception)(sender, std::move(error));
+  Current (&Hooks::exception)(sender, std::move(error));
 }
 
 }  // namespace romwriter

@@ -18,7 +18,10 @@ constexpr std::array<std::pair<std::uint32_t, speed_t>, 30> kStandardSpeeds{{
 }};
 
 constexpr std::array<std::pair<std::uint8_t, tcflag_t>, 4> kCharacterSizes{{
-    {5, CS5}, {6, CS6}, {7, CS7}, {8, CS8},
+    {5, CS5},
+    {6, CS6},
+    {7, CS7},
+    {8, CS8},
 }};
 
 // The flag-word bits termios has; fBinary has no bit because raw mode is always binary.
@@ -33,8 +36,8 @@ constexpr std::array<std::pair<std::uint32_t, tcflag_t>, 3> kInputFlags{{
 }};
 
 void MakeRaw(termios& settings) {
-  settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
-                        IXOFF | IXANY | INPCK | IGNPAR);
+  settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                        IXANY | INPCK | IGNPAR);
   settings.c_oflag &= ~OPOST;
   settings.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | HUPCL);

@@ -25,9 +25,7 @@ const std::array<QString, 256>& ByteTexts() {
 GridModel::GridModel(QObject* parent)
     : QAbstractTableModel(parent), m_cells(static_cast<std::size_t>(kRows) * kColumns) {}
 
-int GridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kRows;
-}
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kRows; }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : kColumns;

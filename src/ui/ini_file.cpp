@@ -105,9 +105,9 @@ std::string DiskBytes(std::string_view utf8) {
 // The program writes UTF-8 only for a text that CP932 cannot hold, so valid UTF-8 of that
 // kind was written as UTF-8; everything else is read as CP932 first.
 std::string ProgramText(std::string_view bytes) {
-  const bool writtenAsUtf8 = QUtf8StringView(bytes.data(), static_cast<qsizetype>(bytes.size()))
-                                 .isValidUtf8() &&
-                             !Utf8ToCp932(bytes);
+  const bool writtenAsUtf8 =
+      QUtf8StringView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8() &&
+      !Utf8ToCp932(bytes);
   if (writtenAsUtf8) return std::string(bytes);
   return BytesToDisplayText(bytes);
 }
@@ -144,7 +144,7 @@ std::string Joined(const std::vector<Line>& lines) {
 }  // namespace
 
 std::optional<std::string> IniFile::readValue(std::string_view section,
-                                             std::string_view key) const {
+                                              std::string_view key) const {
   const std::optional<std::string> bytes = ReadFileBytes(m_path);
   if (!bytes) return std::nullopt;
   const std::vector<Line> lines = SplitLines(*bytes);
@@ -154,8 +154,7 @@ std::optional<std::string> IniFile::readValue(std::string_view section,
   return ProgramText(value.substr(0, kMaxValueBytes));
 }
 
-bool IniFile::writeString(std::string_view section, std::string_view key,
-                          std::string_view value) {
+bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
   const std::optional<std::string> bytes = ReadFileBytes(m_path);
   if (!bytes) return false;
   const std::string sectionLine = "[" + DiskBytes(section) + "]";

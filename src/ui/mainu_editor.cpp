@@ -1,7 +1,7 @@
 #include <QTabWidget>
 
-#include "image/raw_image_file.h"
 #include "image/io_error.h"
+#include "image/raw_image_file.h"
 #include "ui/dialogs.h"
 #include "ui/grid_model.h"
 #include "ui/mainu.h"
@@ -15,9 +15,7 @@ constexpr int kLastByteCol = GridModel::kByteColumns;
 constexpr int kLastRow = GridModel::kRows;
 constexpr int kEditorPage = 1;
 
-bool IsHexDigit(QChar key) {
-  return (key >= u'0' && key <= u'9') || (key >= u'A' && key <= u'F');
-}
+bool IsHexDigit(QChar key) { return (key >= u'0' && key <= u'9') || (key >= u'A' && key <= u'F'); }
 
 }  // namespace
 

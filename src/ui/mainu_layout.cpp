@@ -129,12 +129,17 @@ void Tmain::CreateWriterPage() {
   Edit1 = new QLineEdit(page);
   Place(Edit1, 16, 128, 609, 21);
 
-  Button1 = MakeButton(page, QStringLiteral("PCからライタにデータを転送しROMに書き込む"), 40, 168, 265, 25);
-  Button2 = MakeButton(page, QStringLiteral("ＰＣのバッファの内容をＲＯＭに書きこむ"), 40, 208, 265, 25);
-  Button6 = MakeButton(page, QStringLiteral("ROMライタ内のデータをROMに書き込む"), 40, 248, 265, 25);
-  Button7 = MakeButton(page, QStringLiteral("PCからROMライターにデータを転送する"), 40, 288, 265, 25);
+  Button1 = MakeButton(page, QStringLiteral("PCからライタにデータを転送しROMに書き込む"), 40, 168,
+                       265, 25);
+  Button2 =
+      MakeButton(page, QStringLiteral("ＰＣのバッファの内容をＲＯＭに書きこむ"), 40, 208, 265, 25);
+  Button6 =
+      MakeButton(page, QStringLiteral("ROMライタ内のデータをROMに書き込む"), 40, 248, 265, 25);
+  Button7 =
+      MakeButton(page, QStringLiteral("PCからROMライターにデータを転送する"), 40, 288, 265, 25);
   Button8 = MakeButton(page, QStringLiteral("ROMの内容を読み出しPCに転送する"), 336, 168, 265, 25);
-  Button9 = MakeButton(page, QStringLiteral("ROMの内容をROMライター内に読み出す"), 336, 208, 265, 25);
+  Button9 =
+      MakeButton(page, QStringLiteral("ROMの内容をROMライター内に読み出す"), 336, 208, 265, 25);
   Button11 = MakeButton(page, QStringLiteral("ROMライタ内のデータとROMの比較"), 336, 248, 265, 25);
   Button12 = MakeButton(page, QStringLiteral("ROMのブランクチェック"), 336, 288, 265, 25);
 

@@ -45,8 +45,6 @@ bool WriteSettings(const std::string& path, const Settings& settings) {
          ini.writeString(kSection, kFileNameKey, settings.fileName);
 }
 
-std::string SettingsWriteErrorText(const std::string& path) {
-  return path + " に書き込めません";
-}
+std::string SettingsWriteErrorText(const std::string& path) { return path + " に書き込めません"; }
 
 }  // namespace romwriter

@@ -122,9 +122,7 @@ void StringGrid::setCurrentCell(int col, int row) {
   setCurrentIndex(m_model.index(row - 1, col - 1));
 }
 
-QString StringGrid::cellText(int col, int row) const {
-  return m_model.cellText(row - 1, col - 1);
-}
+QString StringGrid::cellText(int col, int row) const { return m_model.cellText(row - 1, col - 1); }
 
 void StringGrid::refreshEditor() {
   if (QLineEdit* lineEdit = editor()) itemDelegate()->setEditorData(lineEdit, currentIndex());

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "serial/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace romwriter::virtualwriter {
 

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "serial/unique_fd.h"
+#include "platform/unique_fd.h"
 #include "virtualwriter/chip_file.h"
 #include "virtualwriter/line.h"
 #include "virtualwriter/pseudo_terminal.h"

@@ -12,7 +12,8 @@ namespace romwriter {
 namespace {
 
 TEST(FuzzRegressionTest, EveryCommittedInputPassesTheLoadCheck) {
-  const std::filesystem::path fuzzFolder = std::filesystem::path(ROMWRITER_FUZZ_REGRESSIONS).parent_path();
+  const std::filesystem::path fuzzFolder =
+      std::filesystem::path(ROMWRITER_FUZZ_REGRESSIONS).parent_path();
   std::size_t replayed = 0;
   for (const char* folder : {"regressions", "corpus"}) {
     for (const auto& entry : std::filesystem::directory_iterator(fuzzFolder / folder)) {

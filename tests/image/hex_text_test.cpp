@@ -39,7 +39,10 @@ TEST(HexTextToNumberTest, ReadsUnsignedHexadecimalAndGivesZeroOnFailure) {
       {"100000000", 0},                  // a ninth significant digit
       {"aBcD", 0xABCD},
       {std::string("1F\0ZZ", 5), 0x1F},  // reading stops at NUL
-      {std::string("\0" "12", 3), 0},
+      {std::string("\0"
+                   "12",
+                   3),
+       0},
       {"0x12", 0},  // the "0x" is the conversion's own; a second one is no digit
       {"-1", 0},
   };

@@ -74,8 +74,8 @@ TEST(ImageLoaderTest, TextLoadCopiesOnlyChipAddressesAndErasesTheRest) {
   test::TempDir dir;
   const std::string file = dir.Write("image.hex",
                                      ":0100100042AD\r\n"
-                                     ":01800000116E\r\n"    // 0x8000: dropped silently
-                                     ":01FFFF0012EF\r\n"    // 0xFFFF: dropped silently
+                                     ":01800000116E\r\n"  // 0x8000: dropped silently
+                                     ":01FFFF0012EF\r\n"  // 0xFFFF: dropped silently
                                      ":017FFF00334E\r\n"
                                      ":00000001FF\r\n");
   Load load = LoadFile(file, kIntelHexItem);
@@ -95,17 +95,35 @@ TEST(ImageLoaderTest, ReadingRulesDecideWhichLinesReachTheReader) {
   } cases[] = {
       {"empty.hex", "", kIntelHexItem, {}, {"異常行:1<>"}},
       {"empty.s", "", kSRecordItem, {}, {"異常行:1<>"}},
-      {"third-line-empty.hex", ":0100000011EE\r\nbad line here\r\n\r\n:0100010022DC\r\n",
-       kIntelHexItem, {{0, 0x11}}, {"スキップ行:2<bad line here>"}},
-      {"end-record.hex", ":0100000011EE\r\n:00000001FF\r\n:0100010022DC\r\n", kIntelHexItem,
-       {{0, 0x11}}, {}},
+      {"third-line-empty.hex",
+       ":0100000011EE\r\nbad line here\r\n\r\n:0100010022DC\r\n",
+       kIntelHexItem,
+       {{0, 0x11}},
+       {"スキップ行:2<bad line here>"}},
+      {"end-record.hex",
+       ":0100000011EE\r\n:00000001FF\r\n:0100010022DC\r\n",
+       kIntelHexItem,
+       {{0, 0x11}},
+       {}},
       {"lf.hex", ":0100000011EE\n:0100010022DC\n", kIntelHexItem, {{0, 0x11}, {1, 0x22}}, {}},
       {"cr.s", "S104000011EA\rS104000122D8\r", kSRecordItem, {{0, 0x11}, {1, 0x22}}, {}},
-      {"ctrl-z-after.s", "S104000011EA\r\n\x1A" "S104000122D8\r\n", kSRecordItem, {{0, 0x11}}, {}},
-      {"ctrl-z-inside.s", "S10400001\x1A" "19A\r\nS104000122D8\r\n", kSRecordItem, {{0, 0x01}},
+      {"ctrl-z-after.s",
+       "S104000011EA\r\n\x1A"
+       "S104000122D8\r\n",
+       kSRecordItem,
+       {{0, 0x11}},
+       {}},
+      {"ctrl-z-inside.s",
+       "S10400001\x1A"
+       "19A\r\nS104000122D8\r\n",
+       kSRecordItem,
+       {{0, 0x01}},
        {"チェックサム不一致:1<S10400001>"}},
       {"after-s9.s", "S9030000FC\nS104000011EA\n", kSRecordItem, {{0, 0x11}}, {}},
-      {"two-diagnostics.s", "garbage\nS104000011EB\n", kSRecordItem, {{0, 0x11}},
+      {"two-diagnostics.s",
+       "garbage\nS104000011EB\n",
+       kSRecordItem,
+       {{0, 0x11}},
        {"スキップ行:1<garbage>", "チェックサム不一致:2<S104000011EB>"}},
   };
   for (const auto& c : cases) {

@@ -37,12 +37,17 @@ TEST(IntelHexRecordTest, StoresDataAndReportsBadLines) {
       {":0100000GAA55", {{0, 0xAA}}, {}},  // a type that is no number reads as 0: data
       {":01FFFF0012EF", {{0xFFFF, 0x12}}, {}},
       {":10FFF80000112233445566778899AABBCCDDEEFF01",
-       {{0xFFF8, 0x00}, {0xFFF9, 0x11}, {0xFFFA, 0x22}, {0xFFFB, 0x33},
-        {0xFFFC, 0x44}, {0xFFFD, 0x55}, {0xFFFE, 0x66}, {0xFFFF, 0x77}},
+       {{0xFFF8, 0x00},
+        {0xFFF9, 0x11},
+        {0xFFFA, 0x22},
+        {0xFFFB, 0x33},
+        {0xFFFC, 0x44},
+        {0xFFFD, 0x55},
+        {0xFFFE, 0x66},
+        {0xFFFF, 0x77}},
        {over, over, over, over, over, over, over, over}},
       // Fields past the end of the line: a cut pair is its one digit, the rest reads 0.
-      {":03000000AAB", {{0, 0xAA}, {1, 0x0B}, {2, 0x00}},
-       {"チェックサム不一致:7<:03000000AAB>"}},
+      {":03000000AAB", {{0, 0xAA}, {1, 0x0B}, {2, 0x00}}, {"チェックサム不一致:7<:03000000AAB>"}},
       {":FF000000", {}, {"異常行:7<:FF000000>"}},
   };
   for (const IntelHexCase& c : cases) {

@@ -33,9 +33,9 @@ TEST(IoErrorTest, ErrnoValuesMapToTheCodesTheBoxNames) {
     int err;
     int code;
   } cases[] = {
-      {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EINVAL, 3},  {EMFILE, 4},  {ENFILE, 4},
-      {EACCES, 5},  {EPERM, 5},   {EROFS, 5},        {EISDIR, 5},  {ENOSPC, ENOSPC},
-      {EIO, 1117},  // errno's 5 would read as access denied
+      {ENOENT, 2},      {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EINVAL, 3}, {EMFILE, 4},
+      {ENFILE, 4},      {EACCES, 5},  {EPERM, 5},        {EROFS, 5},  {EISDIR, 5},
+      {ENOSPC, ENOSPC}, {EIO, 1117},  // errno's 5 would read as access denied
   };
   for (const auto& c : cases) EXPECT_EQ(IoErrorFromErrno(c.err).code, c.code) << c.err;
 }

@@ -27,7 +27,8 @@ std::string AsBytes(const ImageBuffer& image) {
 }
 
 std::size_t EntriesIn(const fs::path& folder) {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 TEST(RawImageFileTest, WritesTheWholeBufferAndReadsItBack) {
@@ -72,7 +73,8 @@ TEST(RawImageFileTest, DevicesAreWrittenInPlace) {
 
 TEST(RawImageFileTest, NamesThatCannotBeWrittenAreReported) {
   test::TempDir dir;
-  EXPECT_EQ(WriteRawImageFile(dir.File("absent-folder/rom.bin"), Pattern()), IoError{kIoBadFileName});
+  EXPECT_EQ(WriteRawImageFile(dir.File("absent-folder/rom.bin"), Pattern()),
+            IoError{kIoBadFileName});
   EXPECT_EQ(WriteRawImageFile(dir.path().string(), Pattern()), IoError{kIoAccessDenied});
   EXPECT_EQ(EntriesIn(dir.path()), 0u);
 }

@@ -12,7 +12,8 @@ namespace romwriter::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "romwriter-image-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "romwriter-image-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
   }
   TempDir(const TempDir&) = delete;
@@ -26,7 +27,8 @@ class TempDir {
 
   std::string Write(std::string_view name, std::string_view bytes) const {
     const std::string file = File(name);
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
   }
 

@@ -25,19 +25,23 @@ TEST(TextLinesTest, SplitsAsTheLoadReadsTextFiles) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\rb\r", {"a", "b"}},
       {"a\nb\n", {"a", "b"}},
-      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},          // mixed ends; the last needs none
-      {"a\r\r\nb", {"a"}},                             // CR then CR LF: an empty line stops
-      {"a\n\nb", {"a"}},                               // empty line: it and the rest unread
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},  // mixed ends; the last needs none
+      {"a\r\r\nb", {"a"}},                     // CR then CR LF: an empty line stops
+      {"a\n\nb", {"a"}},                       // empty line: it and the rest unread
       {"a\r\n\r\nb\r\n", {"a"}},
-      {"a\n\rb", {"a"}},                               // LF then CR is an empty line too
-      {"", {""}},                                      // the first line is always read
-      {"\r\nb", {"", "b"}},                           // an empty first line is still read
+      {"a\n\rb", {"a"}},     // LF then CR is an empty line too
+      {"", {""}},            // the first line is always read
+      {"\r\nb", {"", "b"}},  // an empty first line is still read
       {"\nb", {"", "b"}},
-      {"a\x1A" "b\r\nc", {"a"}},                       // Ctrl-Z inside a line ends the file
-      {"a\r\n\x1A" "b", {"a"}},                        // Ctrl-Z after the last line
+      {"a\x1A"
+       "b\r\nc",
+       {"a"}},  // Ctrl-Z inside a line ends the file
+      {"a\r\n\x1A"
+       "b",
+       {"a"}},  // Ctrl-Z after the last line
       {"\x1A", {""}},
       {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},
-      {"\x82\xA0\r\n", {"\x82\xA0"}},                  // Shift-JIS passes through as bytes
+      {"\x82\xA0\r\n", {"\x82\xA0"}},  // Shift-JIS passes through as bytes
   };
   for (const auto& c : cases) EXPECT_EQ(LinesOf(c.text), c.lines) << testing::PrintToString(c.text);
 }

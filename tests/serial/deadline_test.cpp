@@ -40,9 +40,7 @@ TEST(DeadlineTest, HugeTimeoutsFitPoll) {
   EXPECT_EQ(Deadline(std::chrono::milliseconds(0xFFFFFFFFu)).PollTimeout(), INT_MAX);
 }
 
-TEST(DeadlineTest, EarlierDeadlineComparesLess) {
-  EXPECT_LT(Deadline(10ms), Deadline(1000ms));
-}
+TEST(DeadlineTest, EarlierDeadlineComparesLess) { EXPECT_LT(Deadline(10ms), Deadline(1000ms)); }
 
 }  // namespace
 }  // namespace romwriter

@@ -121,9 +121,8 @@ class FakeCommPort final : public CommPort {
     if (line_->mask == 0) return false;
     ++line_->waitsStarted;
     const unsigned maskChanges = line_->maskChanges;
-    line_->changed.wait(lock, [&] {
-      return !line_->events.empty() || line_->maskChanges != maskChanges;
-    });
+    line_->changed.wait(
+        lock, [&] { return !line_->events.empty() || line_->maskChanges != maskChanges; });
     if (line_->maskChanges != maskChanges) return true;
     occurred = line_->events.front() & line_->mask;
     line_->events.pop_front();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace romwriter::testing {
 

@@ -16,9 +16,9 @@
 namespace romwriter {
 namespace {
 
+using ::testing::ElementsAre;
 using testing::FakeCommPortSystem;
 using testing::WaitUntil;
-using ::testing::ElementsAre;
 
 struct NamedEvent {
   const char* name;
@@ -26,10 +26,11 @@ struct NamedEvent {
 };
 
 constexpr NamedEvent kLineEvents[] = {
-    {"BREAK", &Trs232c::OnBREAK}, {"CTS", &Trs232c::OnCTS},       {"DSR", &Trs232c::OnDSR},
-    {"ERR", &Trs232c::OnERR},     {"RING", &Trs232c::OnRING},     {"RLSD", &Trs232c::OnRLSD},
-    {"PACKET", &Trs232c::OnPACKET}, {"RXCHAR", &Trs232c::OnRXCHAR}, {"RXFLAG", &Trs232c::OnRXFLAG},
-    {"TXEMPTY", &Trs232c::OnTXEMPTY},
+    {"BREAK", &Trs232c::OnBREAK},   {"CTS", &Trs232c::OnCTS},
+    {"DSR", &Trs232c::OnDSR},       {"ERR", &Trs232c::OnERR},
+    {"RING", &Trs232c::OnRING},     {"RLSD", &Trs232c::OnRLSD},
+    {"PACKET", &Trs232c::OnPACKET}, {"RXCHAR", &Trs232c::OnRXCHAR},
+    {"RXFLAG", &Trs232c::OnRXFLAG}, {"TXEMPTY", &Trs232c::OnTXEMPTY},
 };
 
 class Rs232cEventsTest : public ::testing::Test {

@@ -13,14 +13,23 @@
 namespace romwriter {
 namespace {
 
-using testing::FakeCommPortSystem;
 using ::testing::ElementsAre;
+using testing::FakeCommPortSystem;
 
 // Values the driver reports before Open, none of which the defaults produce.
 LineState DriverState() {
-  return LineState{.BaudRate = 1200, .Flags = 0x7FFF, .XonLim = 111, .XoffLim = 222,
-                   .ByteSize = 6, .Parity = 9, .StopBits = 9, .XonChar = 'a', .XoffChar = 'b',
-                   .ErrorChar = 'c', .EofChar = 'd', .EvtChar = 'e'};
+  return LineState{.BaudRate = 1200,
+                   .Flags = 0x7FFF,
+                   .XonLim = 111,
+                   .XoffLim = 222,
+                   .ByteSize = 6,
+                   .Parity = 9,
+                   .StopBits = 9,
+                   .XonChar = 'a',
+                   .XoffChar = 'b',
+                   .ErrorChar = 'c',
+                   .EofChar = 'd',
+                   .EvtChar = 'e'};
 }
 
 class Rs232cFakeTest : public ::testing::Test {
@@ -50,10 +59,11 @@ TEST_F(Rs232cFakeTest, DefaultsGiveTheWritersLine) {
   EXPECT_EQ(state.Flags, 1u);
   EXPECT_EQ(state.XonChar, 0x11);
   EXPECT_EQ(state.XoffChar, 0x13);
-  EXPECT_EQ(system->line->appliedTimeouts,
-            (CommTimeouts{.ReadIntervalTimeout = 0, .ReadTotalTimeoutMultiplier = 0,
-                          .ReadTotalTimeoutConstant = 30000, .WriteTotalTimeoutMultiplier = 0,
-                          .WriteTotalTimeoutConstant = 30000}));
+  EXPECT_EQ(system->line->appliedTimeouts, (CommTimeouts{.ReadIntervalTimeout = 0,
+                                                         .ReadTotalTimeoutMultiplier = 0,
+                                                         .ReadTotalTimeoutConstant = 30000,
+                                                         .WriteTotalTimeoutMultiplier = 0,
+                                                         .WriteTotalTimeoutConstant = 30000}));
   EXPECT_EQ(system->line->Calls().front(), "Open(COM1)");
 }
 
@@ -71,8 +81,8 @@ TEST_P(StopBitWordTest, SetsTheStopBitsOrLeavesTheDrivers) {
 
 INSTANTIATE_TEST_SUITE_P(Words, StopBitWordTest,
                          ::testing::Values(WordCase{"1", 0}, WordCase{"1.5", 1}, WordCase{"2", 2},
-                                           WordCase{"1.0", 9}, WordCase{" 1", 9},
-                                           WordCase{"1 ", 9}, WordCase{"", 9}));
+                                           WordCase{"1.0", 9}, WordCase{" 1", 9}, WordCase{"1 ", 9},
+                                           WordCase{"", 9}));
 
 class ParityWordTest : public Rs232cFakeTest, public ::testing::WithParamInterface<WordCase> {};
 
@@ -93,11 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"すぺーす", 4}, WordCase{"SPACE", 4}, WordCase{"space", 4},
                       WordCase{"ＳＰＡＣＥ", 4}, WordCase{"ｓｐａｃｅ", 4}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NearMisses, ParityWordTest,
-    ::testing::Values(WordCase{"Odd", 9}, WordCase{"Even", 9}, WordCase{"none", 9},
-                      WordCase{"NONE", 9}, WordCase{"無し ", 9}, WordCase{" odd", 9},
-                      WordCase{"ｏｄｄ ", 9}, WordCase{"Ｏｄｄ", 9}, WordCase{"", 9}));
+INSTANTIATE_TEST_SUITE_P(NearMisses, ParityWordTest,
+                         ::testing::Values(WordCase{"Odd", 9}, WordCase{"Even", 9},
+                                           WordCase{"none", 9}, WordCase{"NONE", 9},
+                                           WordCase{"無し ", 9}, WordCase{" odd", 9},
+                                           WordCase{"ｏｄｄ ", 9}, WordCase{"Ｏｄｄ", 9},
+                                           WordCase{"", 9}));
 
 TEST_F(Rs232cFakeTest, OnlyTheLowByteOfCharbitCounts) {
   port.charbit = 7;
@@ -203,11 +214,12 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, FailingOpenTest,
     ::testing::Values(
         FailingStep{"Open", "回線オープンエラー", {"Open(COM1)"}},
-        FailingStep{"SetupQueues", "バッファサイズ設定エラー",
+        FailingStep{"SetupQueues",
+                    "バッファサイズ設定エラー",
                     {"SetupQueues(1024,1024)", "Purge(0x3)", "Close"}},
         FailingStep{"SetState", "通信条件設定エラー", {"SetState", "Purge(0x3)", "Close"}},
-        FailingStep{"SetTimeouts", "タイムアウト時間設定エラー",
-                    {"SetTimeouts", "Purge(0x3)", "Close"}}));
+        FailingStep{
+            "SetTimeouts", "タイムアウト時間設定エラー", {"SetTimeouts", "Purge(0x3)", "Close"}}));
 
 TEST_F(Rs232cFakeTest, FailedOpenWithoutDebugShowsNothing) {
   system->line->Fail("SetState");
@@ -252,10 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{&Trs232c::OnTXEMPTY, EV_TXEMPTY}));
 
 TEST_F(Rs232cFakeTest, AllLineEventsTogetherSelectEveryBit) {
-  for (auto handler : {&Trs232c::OnBREAK, &Trs232c::OnCTS, &Trs232c::OnDSR, &Trs232c::OnERR,
-                       &Trs232c::OnRING, &Trs232c::OnRLSD, &Trs232c::OnRXCHAR, &Trs232c::OnPACKET,
-                       &Trs232c::OnRXFLAG, &Trs232c::OnTXEMPTY, &Trs232c::OnOpen,
-                       &Trs232c::OnClose}) {
+  for (auto handler :
+       {&Trs232c::OnBREAK, &Trs232c::OnCTS, &Trs232c::OnDSR, &Trs232c::OnERR, &Trs232c::OnRING,
+        &Trs232c::OnRLSD, &Trs232c::OnRXCHAR, &Trs232c::OnPACKET, &Trs232c::OnRXFLAG,
+        &Trs232c::OnTXEMPTY, &Trs232c::OnOpen, &Trs232c::OnClose}) {
     port.*handler = [](Trs232c&) {};
   }
   ASSERT_TRUE(port.Open());

@@ -216,13 +216,13 @@ TEST_P(LineSettingsTest, ReachTheTerminal) {
   EXPECT_EQ(GetTermios2BitRate(line.Slave()), static_cast<std::uint32_t>(GetParam().bps));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, LineSettingsTest,
-    ::testing::Values(LineCase{7, "2", "偶数", 4800, CS7 | CSTOPB | PARENB},
-                      LineCase{8, "1", "ｏｄｄ", 19200, CS8 | PARENB | PARODD},
-                      LineCase{5, "1.5", "マーク", 1200, CS5 | CSTOPB | PARENB | CMSPAR | PARODD},
-                      LineCase{6, "1", "space", 115200, CS6 | PARENB | CMSPAR},
-                      LineCase{8, "1", "無し", 12345, CS8}));
+INSTANTIATE_TEST_SUITE_P(Lines, LineSettingsTest,
+                         ::testing::Values(LineCase{7, "2", "偶数", 4800, CS7 | CSTOPB | PARENB},
+                                           LineCase{8, "1", "ｏｄｄ", 19200, CS8 | PARENB | PARODD},
+                                           LineCase{5, "1.5", "マーク", 1200,
+                                                    CS5 | CSTOPB | PARENB | CMSPAR | PARODD},
+                                           LineCase{6, "1", "space", 115200, CS6 | PARENB | CMSPAR},
+                                           LineCase{8, "1", "無し", 12345, CS8}));
 
 class RefusedLineTest : public Rs232cPtyTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -245,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, RefusedLineTest,
                                            LineCase{8, "1", "無し", 0, 0}));
 
 TEST_F(Rs232cPtyTest, FlowControlBitsReachTheTerminal) {
-  port.setFlow({rsflow::dfBinary, rsflow::dfParity, rsflow::dfOutxCtsFlow, rsflow::dfOutX,
-                rsflow::dfInX});
+  port.setFlow(
+      {rsflow::dfBinary, rsflow::dfParity, rsflow::dfOutxCtsFlow, rsflow::dfOutX, rsflow::dfInX});
   port.XonChar = 0x01;
   port.XoffChar = 0x02;
   ASSERT_TRUE(port.Open());

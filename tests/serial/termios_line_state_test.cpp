@@ -23,8 +23,8 @@ TEST_P(ApplyLineStateTest, SetsTheControlBitsAndReadsThemBack) {
 }
 
 LineState Line(std::uint8_t byteSize, std::uint8_t stopBits, std::uint8_t parity) {
-  return LineState{.BaudRate = 9600, .Flags = 1, .ByteSize = byteSize, .Parity = parity,
-                   .StopBits = stopBits};
+  return LineState{
+      .BaudRate = 9600, .Flags = 1, .ByteSize = byteSize, .Parity = parity, .StopBits = stopBits};
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -25,9 +25,12 @@ void ClickCell(StringGrid* grid, int col, int row) {
 
 void PressNamedKey(const QString& name) {
   static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys{
-      {"Tab", {Qt::Key_Tab, {}}},          {"Backspace", {Qt::Key_Backspace, {}}},
-      {"Delete", {Qt::Key_Delete, {}}},    {"Return", {Qt::Key_Return, {}}},
-      {"Escape", {Qt::Key_Escape, {}}},    {"End", {Qt::Key_End, {}}},
+      {"Tab", {Qt::Key_Tab, {}}},
+      {"Backspace", {Qt::Key_Backspace, {}}},
+      {"Delete", {Qt::Key_Delete, {}}},
+      {"Return", {Qt::Key_Return, {}}},
+      {"Escape", {Qt::Key_Escape, {}}},
+      {"End", {Qt::Key_End, {}}},
       {"Ctrl+V", {Qt::Key_V, Qt::ControlModifier}},
   };
   QVERIFY2(keys.contains(name), qPrintable(name));
@@ -76,8 +79,8 @@ class GridEditorTest : public QObject {
         << QStringList{"@16,2048", "123"} << QStringList{"16,2048=12", "1,2048=FF"}
         << QPoint(16, 2048) << 1;
     QTest::newRow("Tab still moves from the full last cell")
-        << QStringList{"@16,2048", "12", "<Tab>"} << QStringList{"16,2048=12"}
-        << QPoint(17, 2048) << 0;
+        << QStringList{"@16,2048", "12", "<Tab>"} << QStringList{"16,2048=12"} << QPoint(17, 2048)
+        << 0;
     QTest::newRow("lower case enters as upper case")
         << QStringList{"@1,1", "ab"} << QStringList{"1,1=AB"} << QPoint(1, 1) << 0;
     QTest::newRow("a letter beyond F is refused")

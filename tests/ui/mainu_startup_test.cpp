@@ -2,12 +2,12 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDir>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -99,21 +99,32 @@ class MainuStartupTest : public QObject {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("size");
 
-    QTest::newRow("2764") << kSection + kRomTypeKey + "=2764\r\n" << "COM1" << "2764" << ""
-                          << -1 << "8191" << "8192";
-    QTest::newRow("type not in the list")
-        << kSection + kRomTypeKey + "=27C512\r\n" << "COM1" << "27C512" << "" << -1 << "8191"
-        << "8192";
-    QTest::newRow(".mot file name")
-        << kSection + kFileNameKey + "=/data/monitor.mot\r\n" << "COM1" << "27256"
-        << "/data/monitor.mot" << 1 << "32767" << "32768";
+    QTest::newRow("2764") << kSection + kRomTypeKey + "=2764\r\n"
+                          << "COM1"
+                          << "2764"
+                          << "" << -1 << "8191"
+                          << "8192";
+    QTest::newRow("type not in the list") << kSection + kRomTypeKey + "=27C512\r\n"
+                                          << "COM1"
+                                          << "27C512"
+                                          << "" << -1 << "8191"
+                                          << "8192";
+    QTest::newRow(".mot file name") << kSection + kFileNameKey + "=/data/monitor.mot\r\n"
+                                    << "COM1"
+                                    << "27256"
+                                    << "/data/monitor.mot" << 1 << "32767"
+                                    << "32768";
     QTest::newRow("all three, in Shift-JIS")
         << kSection + kPortKey + "=COM3\r\n" + kRomTypeKey + "=27128\r\n" + kFileNameKey +
                "=C:\\\x83\x43\x83\x81\x81\x5B\x83\x57.hex\r\n"
-        << "COM3" << "27128" << QStringLiteral("C:\\イメージ.hex") << 0 << "16383" << "16384";
+        << "COM3"
+        << "27128" << QStringLiteral("C:\\イメージ.hex") << 0 << "16383"
+        << "16384";
     QTest::newRow("over-long port name")
-        << kSection + kPortKey + "=" + QByteArray(3000, 'P') + "\r\n" << QString(2047, 'P')
-        << "27256" << "" << -1 << "32767" << "32768";
+        << kSection + kPortKey + "=" + QByteArray(3000, 'P') + "\r\n"
+        << QString(2047, 'P') << "27256"
+        << "" << -1 << "32767"
+        << "32768";
   }
 
   void restoresTheStoredChoices() {
@@ -139,9 +150,15 @@ class MainuStartupTest : public QObject {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("endHex");
 
-    QTest::newRow("2764 to 27256") << "2764" << 8191 << "27256" << "32767" << "0x7FFF";
-    QTest::newRow("27256 at 100 to 27128") << "27256" << 100 << "27128" << "16383" << "0x3FFF";
-    QTest::newRow("27256 to 2864") << "27256" << 32767 << "2864" << "8191" << "0x1FFF";
+    QTest::newRow("2764 to 27256") << "2764" << 8191 << "27256"
+                                   << "32767"
+                                   << "0x7FFF";
+    QTest::newRow("27256 at 100 to 27128") << "27256" << 100 << "27128"
+                                           << "16383"
+                                           << "0x3FFF";
+    QTest::newRow("27256 to 2864") << "27256" << 32767 << "2864"
+                                   << "8191"
+                                   << "0x1FFF";
   }
 
   void romTypePickSetsTheWholeChip() {
@@ -197,7 +214,7 @@ class MainuStartupTest : public QObject {
     w.ComboBox1->setEditText(kNoPort);
     w.ComboBox2->lineEdit()->clear();
     w.ComboBox2->setFocus();
-    TypeKeys("2764");  // a list entry, but not the one the box held
+    TypeKeys("2764");                              // a list entry, but not the one the box held
     QCOMPARE(fixture.dialogs.messages.size(), 8);  // one exchange for each key
     QTest::keyClick(w.ComboBox2, Qt::Key_Return);
     QCOMPARE(fixture.dialogs.messages.size(), 8);  // Enter is no pick from the list
@@ -323,9 +340,9 @@ class MainuStartupTest : public QObject {
     fixture.writeSettings("[Other]\r\nkeep=1\r\n" + kSection + kPortKey + "=COM4\r\n");
     Tmain& w = fixture.open();
     w.close();
-    QCOMPARE(fixture.readFile(fixture.settingsPath()),
-             "[Other]\r\nkeep=1\r\n" + kSection + kPortKey + "=COM4\r\n" + kRomTypeKey +
-                 "=27256\r\n" + kFileNameKey + "=\r\n");
+    QCOMPARE(fixture.readFile(fixture.settingsPath()), "[Other]\r\nkeep=1\r\n" + kSection +
+                                                           kPortKey + "=COM4\r\n" + kRomTypeKey +
+                                                           "=27256\r\n" + kFileNameKey + "=\r\n");
   }
 
   void demoPortIsNotStoredAsThePortName() {

@@ -103,8 +103,8 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(w.StringGrid1->cellText(2, 1), QStringLiteral("FF"));  // not refreshed yet
     w.PageControl1->setCurrentIndex(kEditorPage);
     QCOMPARE(w.StringGrid1->cellText(2, 1), QStringLiteral("07"));
-    QCOMPARE(w.StringGrid1->cellText(16, 512), QStringLiteral("%1").arg(image[0x1FFF], 2, 16,
-                                                                        QChar(u'0')).toUpper());
+    QCOMPARE(w.StringGrid1->cellText(16, 512),
+             QStringLiteral("%1").arg(image[0x1FFF], 2, 16, QChar(u'0')).toUpper());
     QCOMPARE(w.StringGrid1->cellText(1, 513), QStringLiteral("00"));
   }
 
@@ -185,8 +185,9 @@ class WriterButtonsTest : public QObject {
         box->accept();
       }
     });
-    QtDialogs().showMessage(nullptr, QStringLiteral("romwriter"),
-                            QStringLiteral("チェックサムが一致しません。\r\rTEVO-ROMライター側=0x0000"));
+    QtDialogs().showMessage(
+        nullptr, QStringLiteral("romwriter"),
+        QStringLiteral("チェックサムが一致しません。\r\rTEVO-ROMライター側=0x0000"));
     QCOMPARE(shown, QStringLiteral("チェックサムが一致しません。\n\nTEVO-ROMライター側=0x0000"));
   }
 };

@@ -43,9 +43,11 @@ inline void CheckTextLoad(std::string_view bytes) {
     TextLines lines(bytes);
     std::uint64_t lineNumber = 0;
     while (std::optional<std::string_view> line = lines.Next()) {
-      Require(line->data() >= bytes.data() && line->data() + line->size() <= bytes.data() + bytes.size(),
+      Require(line->data() >= bytes.data() &&
+                  line->data() + line->size() <= bytes.data() + bytes.size(),
               "a line lies within the text");
-      if (ReadIsolatedLine(format, *line, ++lineNumber, *staging) == RecordOutcome::EndOfFile) break;
+      if (ReadIsolatedLine(format, *line, ++lineNumber, *staging) == RecordOutcome::EndOfFile)
+        break;
     }
     // The frame as the file load runs it, over the same bytes.
     ReadTextImage(bytes, format, *staging, CheckDiagnostic);
