@@ -11,8 +11,9 @@
 namespace romwriter::cli {
 namespace {
 
-// Each command adds its entry here, in the order --help lists them.
-const std::vector<const Command*> kCommands{
+// Each command adds its entry here, in the order --help lists them. Constant data: nothing
+// runs at start-up before the command is known.
+constexpr std::array kCommands{
     &kConvertCommand, &kProgramCommand,    &kProgramFromWriterCommand,
     &kUploadCommand,  &kDownloadCommand,   &kReadIntoWriterCommand,
     &kCompareCommand, &kBlankCheckCommand, &kSimulateCommand,

@@ -1,6 +1,7 @@
 // romwriter-cli convert: the window's file load, then the buffer editor's save, without the
 // window: any image file the window loads becomes the raw image file it would save.
 
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -39,10 +40,18 @@ int RunConvert(const ParsedArgs& args) {
     formatIndex = *chosen;
   }
 
+  // A file of many bad records writes a line for each: standard error, unbuffered by default
+  // (std::cerr flushes after every insertion), would cost a system call for each of them.
+  // What std::cerr writes later flushes these lines first, so the order holds.
+  static char diagnosticsBuffer[64 * 1024];
+  std::setvbuf(stderr, diagnosticsBuffer, _IOFBF, sizeof diagnosticsBuffer);
   ImageBuffer image;
   image.fill(kErasedByte);
-  const LoadResult loaded = LoadImageFile(
-      input, formatIndex, image, [](const std::string& text) { std::cerr << text << '\n'; });
+  const LoadResult loaded =
+      LoadImageFile(input, formatIndex, image, [](const std::string& text, std::uint64_t repeats) {
+        const std::string line = RunText(text, repeats) + '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
+      });
   switch (loaded.status) {
     case LoadResult::Status::EmptyName:
       return kExitFailure;  // the load has said so already

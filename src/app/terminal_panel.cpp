@@ -83,7 +83,9 @@ void TerminalPanel::SetPageControlEnabled(bool) {}
 bool TerminalPanel::LoadImageFile() {
   const LoadResult loaded =
       romwriter::LoadImageFile(settings_.imageFile, settings_.formatIndex, image_,
-                               [this](const std::string& text) { PrintLine(text); });
+                               [this](const std::string& text, std::uint64_t repeats) {
+                                 PrintLine(RunText(text, repeats));
+                               });
   if (loaded.status == LoadResult::Status::IoFailed) {
     PrintLine(settings_.imageFile + ": " + ErrorBoxText(IoErrorText(loaded.error.code)));
   }
