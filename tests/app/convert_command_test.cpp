@@ -48,6 +48,25 @@ class ConvertCommandTest : public testing::Test {
   fs::path dir_;
 };
 
+// A record's bytes beyond 0xFFFF are one line with their count; an endless device ends.
+TEST_F(ConvertCommandTest, CountsRepeatedDiagnosticsAndEndsOnAnEndlessDevice) {
+  const std::string above = Path("above.s28");
+  std::ofstream(above) << "S206010000AABB93\nS206010002CCDD4D\n";
+  const struct {
+    std::string operands;
+    std::string err;
+  } cases[] = {
+      {"'" + above + "'", "アドレスオーバー行:1<65536> ×2\nアドレスオーバー行:2<65538> ×2\n"},
+      {"--format ihex /dev/zero", "スキップ行:1<" + std::string(64 * 1024, '\0') + ">\n"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Convert(c.operands + " '" + Path("out.bin") + "'");
+    EXPECT_EQ(run.status, 0) << c.operands;
+    EXPECT_TRUE(run.err == c.err) << c.operands << ": " << run.err.size() << " bytes";
+    EXPECT_EQ(ReadBytes(Path("out.bin")), std::string(0x8001, '\xFF')) << c.operands;
+  }
+}
+
 TEST_F(ConvertCommandTest, ConvertsToTheRawImageWithDiagnosticsOnStandardError) {
   const std::string out = Path("out.bin");
   const CliRun run = Convert("'" + kData + "/objcopy_7f80.hex' '" + out + "'");
