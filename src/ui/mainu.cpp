@@ -98,7 +98,7 @@ void Tmain::SpinEdit2Change() {
 
 void Tmain::ComboBox2Click() { ApplyRomType(); }
 
-void Tmain::ComboBox2Change() { m_writer.ComboBox2Change(); }
+void Tmain::ComboBox2Change() { m_writer.AnnounceRomType(); }
 
 void Tmain::Edit1Change() {
   SetRadioGroupIndex(FormatIndexForFileName(Edit1->text().toStdString()));

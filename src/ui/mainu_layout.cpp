@@ -191,14 +191,14 @@ void Tmain::ConnectHandlers() {
   connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
 
-  connect(Button1, &QPushButton::clicked, this, [this] { m_writer.Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { m_writer.Button2Click(); });
-  connect(Button6, &QPushButton::clicked, this, [this] { m_writer.B2Click(); });
-  connect(Button7, &QPushButton::clicked, this, [this] { m_writer.B3Click(); });
-  connect(Button8, &QPushButton::clicked, this, [this] { m_writer.Button8Click(); });
-  connect(Button9, &QPushButton::clicked, this, [this] { m_writer.Button9Click(); });
-  connect(Button11, &QPushButton::clicked, this, [this] { m_writer.Button11Click(); });
-  connect(Button12, &QPushButton::clicked, this, [this] { m_writer.B8Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { m_writer.ProgramFromFile(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { m_writer.ProgramFromBuffer(); });
+  connect(Button6, &QPushButton::clicked, this, [this] { m_writer.ProgramFromWriterMemory(); });
+  connect(Button7, &QPushButton::clicked, this, [this] { m_writer.UploadFile(); });
+  connect(Button8, &QPushButton::clicked, this, [this] { m_writer.ReadChipToBuffer(); });
+  connect(Button9, &QPushButton::clicked, this, [this] { m_writer.ReadChipIntoWriter(); });
+  connect(Button11, &QPushButton::clicked, this, [this] { m_writer.CompareChipWithWriter(); });
+  connect(Button12, &QPushButton::clicked, this, [this] { m_writer.BlankCheck(); });
 }
 
 }  // namespace romwriter

@@ -56,7 +56,7 @@ void Tmain::ShowErrorBox(std::string_view text) {
 }
 
 QProgressBar* Tmain::ProgressBar(ProgressBarId bar) const {
-  return bar == ProgressBarId::ProgressBar1 ? ProgressBar1 : ProgressBar2;
+  return bar == ProgressBarId::Transfer ? ProgressBar1 : ProgressBar2;
 }
 
 void Tmain::SetUpProgress(ProgressBarId bar, std::int32_t max) {
