@@ -100,7 +100,8 @@ void Paced9600(benchmark::State& state, Operation operation) {
 BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::UploadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::ReadChipToBuffer)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::ProgramFromBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::ProgramFromBuffer)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Paced9600, Upload, &WriterOperations::UploadFile)
     ->Iterations(1)
     ->UseRealTime()

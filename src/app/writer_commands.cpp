@@ -169,15 +169,17 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   return ExitStatus(outcome);
 }
 
-constexpr WriterCommand kProgram{"program", &WriterOperations::ProgramFromFile, FileUse::ImageToLoad};
-constexpr WriterCommand kProgramFromWriter{"program-from-writer", &WriterOperations::ProgramFromWriterMemory,
-                                           FileUse::None};
+constexpr WriterCommand kProgram{"program", &WriterOperations::ProgramFromFile,
+                                 FileUse::ImageToLoad};
+constexpr WriterCommand kProgramFromWriter{
+    "program-from-writer", &WriterOperations::ProgramFromWriterMemory, FileUse::None};
 constexpr WriterCommand kUpload{"upload", &WriterOperations::UploadFile, FileUse::ImageToLoad};
 constexpr WriterCommand kDownload{"download", &WriterOperations::ReadChipToBuffer,
                                   FileUse::ImageToSave};
 constexpr WriterCommand kReadIntoWriter{"read-into-writer", &WriterOperations::ReadChipIntoWriter,
                                         FileUse::None};
-constexpr WriterCommand kCompare{"compare", &WriterOperations::CompareChipWithWriter, FileUse::None};
+constexpr WriterCommand kCompare{"compare", &WriterOperations::CompareChipWithWriter,
+                                 FileUse::None};
 constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::BlankCheck, FileUse::None};
 
 }  // namespace
