@@ -97,19 +97,20 @@ void Paced9600(benchmark::State& state, Operation operation) {
   RunOperation(state, operation, true);
 }
 
-BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::B3Click)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::Button8Click)
+BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::UploadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::ReadChipToBuffer)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::Button2Click)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Paced9600, Upload, &WriterOperations::B3Click)
+BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::ProgramFromBuffer)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Paced9600, Upload, &WriterOperations::UploadFile)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Paced9600, Download, &WriterOperations::Button8Click)
+BENCHMARK_CAPTURE(Paced9600, Download, &WriterOperations::ReadChipToBuffer)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Paced9600, Program, &WriterOperations::Button2Click)
+BENCHMARK_CAPTURE(Paced9600, Program, &WriterOperations::ProgramFromBuffer)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

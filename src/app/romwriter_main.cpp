@@ -9,7 +9,7 @@
 
 #include "app/cli_options.h"
 #include "ui/dialogs.h"
-#include "ui/mainu.h"
+#include "ui/main_window.h"
 #include "virtualwriter/virtual_writer.h"
 
 namespace {

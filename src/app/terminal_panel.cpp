@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kBarWidth = 30;
 
-std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::ProgressBar1 ? 0 : 1; }
+std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0 : 1; }
 
 // Boxes separate their lines with CR as well as LF; on a terminal a lone CR would overwrite.
 std::string TerminalText(std::string_view text) {

@@ -169,16 +169,18 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   return ExitStatus(outcome);
 }
 
-constexpr WriterCommand kProgram{"program", &WriterOperations::Button1Click, FileUse::ImageToLoad};
-constexpr WriterCommand kProgramFromWriter{"program-from-writer", &WriterOperations::B2Click,
-                                           FileUse::None};
-constexpr WriterCommand kUpload{"upload", &WriterOperations::B3Click, FileUse::ImageToLoad};
-constexpr WriterCommand kDownload{"download", &WriterOperations::Button8Click,
+constexpr WriterCommand kProgram{"program", &WriterOperations::ProgramFromFile,
+                                 FileUse::ImageToLoad};
+constexpr WriterCommand kProgramFromWriter{
+    "program-from-writer", &WriterOperations::ProgramFromWriterMemory, FileUse::None};
+constexpr WriterCommand kUpload{"upload", &WriterOperations::UploadFile, FileUse::ImageToLoad};
+constexpr WriterCommand kDownload{"download", &WriterOperations::ReadChipToBuffer,
                                   FileUse::ImageToSave};
-constexpr WriterCommand kReadIntoWriter{"read-into-writer", &WriterOperations::Button9Click,
+constexpr WriterCommand kReadIntoWriter{"read-into-writer", &WriterOperations::ReadChipIntoWriter,
                                         FileUse::None};
-constexpr WriterCommand kCompare{"compare", &WriterOperations::Button11Click, FileUse::None};
-constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::B8Click, FileUse::None};
+constexpr WriterCommand kCompare{"compare", &WriterOperations::CompareChipWithWriter,
+                                 FileUse::None};
+constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::BlankCheck, FileUse::None};
 
 }  // namespace
 

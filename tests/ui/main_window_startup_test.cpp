@@ -32,11 +32,12 @@ struct RangeShown {
 };
 
 RangeShown Range(const Tmain& w) {
-  return {w.SpinEdit1->text(), w.SpinEdit2->text(), w.Edit3->text(),
-          w.Edit4->text(),     w.Edit2->text(),     w.Edit5->text()};
+  return {Find<SpinEdit>(w, "SpinEdit1")->text(), Find<SpinEdit>(w, "SpinEdit2")->text(),
+          Find<QLineEdit>(w, "Edit3")->text(),    Find<QLineEdit>(w, "Edit4")->text(),
+          Find<QLineEdit>(w, "Edit2")->text(),    Find<QLineEdit>(w, "Edit5")->text()};
 }
 
-class MainuStartupTest : public QObject {
+class MainWindowStartupTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -44,10 +45,10 @@ class MainuStartupTest : public QObject {
     WindowFixture fixture;
     Tmain& w = fixture.open();
     QCOMPARE(w.windowTitle(), QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02"));
-    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("COM1"));
-    QCOMPARE(w.ComboBox2->currentText(), QStringLiteral("27256"));
-    QCOMPARE(w.Edit1->text(), QString());
-    QCOMPARE(w.RadioGroup1Items->checkedId(), -1);
+    QCOMPARE(Find<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("COM1"));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit1")->text(), QString());
+    QCOMPARE(RadioGroupItems(w)->checkedId(), -1);
     const RangeShown range = Range(w);
     QCOMPARE(range.start, QStringLiteral("0"));
     QCOMPARE(range.end, QStringLiteral("32767"));
@@ -55,14 +56,14 @@ class MainuStartupTest : public QObject {
     QCOMPARE(range.endHex, QStringLiteral("0x7FFF"));
     QCOMPARE(range.size, QStringLiteral("32768"));
     QCOMPARE(range.sizeHex, QStringLiteral("0x8000"));
-    QCOMPARE(w.SpinEdit1->maxValue(), 32767);
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->maxValue(), 32767);
     QCOMPARE(w.StatusText(), QString());
-    QCOMPARE(w.PageControl1->currentIndex(), 0);
-    QCOMPARE(w.PageControl1->tabText(0), QStringLiteral("ライター制御"));
-    QCOMPARE(w.PageControl1->tabText(1), QStringLiteral("バッファ編集"));
-    QCOMPARE(w.PageControl1->geometry(), QRect(8, 8, 641, 441));
-    QCOMPARE(w.Button1->geometry(), QRect(40, 168, 265, 25));
-    QVERIFY(!w.ProgressBar1->isVisible());
+    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->currentIndex(), 0);
+    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->tabText(0), QStringLiteral("ライター制御"));
+    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->tabText(1), QStringLiteral("バッファ編集"));
+    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->geometry(), QRect(8, 8, 641, 441));
+    QCOMPARE(Find<QPushButton>(w, "Button1")->geometry(), QRect(40, 168, 265, 25));
+    QVERIFY(!Find<QProgressBar>(w, "ProgressBar1")->isVisible());
     QVERIFY(fixture.dialogs.messages.isEmpty());
     QVERIFY2(!QFile::exists(fixture.settingsPath()), "nothing is written before closing");
   }
@@ -70,7 +71,7 @@ class MainuStartupTest : public QObject {
   void fillsTheGridFromTheErasedBuffer() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    const QAbstractItemModel* grid = w.StringGrid1->model();
+    const QAbstractItemModel* grid = Find<StringGrid>(w, "StringGrid1")->model();
     QCOMPARE(grid->rowCount(), 2048);
     QCOMPARE(grid->columnCount(), 17);
     for (int row = 0; row < 2048; row += 341) {
@@ -84,10 +85,10 @@ class MainuStartupTest : public QObject {
     QCOMPARE(grid->headerData(16, Qt::Horizontal).toString(), QStringLiteral("          ASCII"));
     QCOMPARE(grid->headerData(0, Qt::Vertical).toString(), QStringLiteral("0000"));
     QCOMPARE(grid->headerData(2047, Qt::Vertical).toString(), QStringLiteral("7FF0"));
-    QCOMPARE(w.StringGrid1->columnWidth(0), 23);
-    QCOMPARE(w.StringGrid1->columnWidth(16), 170);
-    QCOMPARE(w.StringGrid1->rowHeight(0), 20);
-    QCOMPARE(w.StringGrid1->verticalHeader()->width(), 35);
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->columnWidth(0), 23);
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->columnWidth(16), 170);
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->rowHeight(0), 20);
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->verticalHeader()->width(), 35);
   }
 
   void restoresTheStoredChoices_data() {
@@ -132,14 +133,14 @@ class MainuStartupTest : public QObject {
     WindowFixture fixture;
     fixture.writeSettings(stored);
     Tmain& w = fixture.open();
-    QTEST(w.ComboBox1->currentText(), "port");
-    QTEST(w.ComboBox2->currentText(), "romType");
-    QTEST(w.Edit1->text(), "fileName");
-    QTEST(w.RadioGroup1Items->checkedId(), "format");
-    QTEST(w.SpinEdit2->text(), "end");
-    QTEST(w.Edit2->text(), "size");
-    QCOMPARE(w.SpinEdit1->text(), QStringLiteral("0"));
-    QCOMPARE(w.Edit3->text(), QStringLiteral("0x0000"));
+    QTEST(Find<QComboBox>(w, "ComboBox1")->currentText(), "port");
+    QTEST(Find<QComboBox>(w, "ComboBox2")->currentText(), "romType");
+    QTEST(Find<QLineEdit>(w, "Edit1")->text(), "fileName");
+    QTEST(RadioGroupItems(w)->checkedId(), "format");
+    QTEST(Find<SpinEdit>(w, "SpinEdit2")->text(), "end");
+    QTEST(Find<QLineEdit>(w, "Edit2")->text(), "size");
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0000"));
     QVERIFY2(fixture.dialogs.messages.isEmpty(), "the writer is not contacted at start-up");
   }
 
@@ -168,18 +169,20 @@ class MainuStartupTest : public QObject {
     WindowFixture fixture;
     fixture.writeSettings(kSection + kRomTypeKey + "=" + stored.toUtf8() + "\r\n");
     Tmain& w = fixture.open();
-    w.ComboBox1->setEditText(kNoPort);
-    w.SpinEdit1->setValue(7);
-    w.SpinEdit2->setValue(endBefore);
+    Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(7);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(endBefore);
 
-    PickFromList(w.ComboBox2, picked);
+    PickFromList(Find<QComboBox>(w, "ComboBox2"), picked);
 
-    QCOMPARE(w.ComboBox2->currentText(), picked);
-    QTEST(w.SpinEdit2->text(), "end");
-    QTEST(w.Edit4->text(), "endHex");
-    QCOMPARE(w.SpinEdit1->text(), QStringLiteral("0"));
-    QCOMPARE(w.SpinEdit1->maxValue(), w.SpinEdit2->text().toInt());
-    QCOMPARE(w.SpinEdit2->maxValue(), w.SpinEdit2->text().toInt());
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), picked);
+    QTEST(Find<SpinEdit>(w, "SpinEdit2")->text(), "end");
+    QTEST(Find<QLineEdit>(w, "Edit4")->text(), "endHex");
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->maxValue(),
+             Find<SpinEdit>(w, "SpinEdit2")->text().toInt());
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->maxValue(),
+             Find<SpinEdit>(w, "SpinEdit2")->text().toInt());
     // The change is announced to the writer, which cannot be reached here.
     QCOMPARE(fixture.dialogs.messages.size(), 2);
     QVERIFY(fixture.dialogs.messages[0].startsWith(QStringLiteral("通信回線が開けません。")));
@@ -191,104 +194,107 @@ class MainuStartupTest : public QObject {
   void typingARomTypeAnnouncesEveryChange() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    w.ComboBox1->setEditText(kNoPort);
-    w.ComboBox2->lineEdit()->clear();
-    w.ComboBox2->setFocus();
+    Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
+    Find<QComboBox>(w, "ComboBox2")->lineEdit()->clear();
+    Find<QComboBox>(w, "ComboBox2")->setFocus();
     TypeKeys("2");
-    QCOMPARE(w.ComboBox2->currentText(), QStringLiteral("2"));  // no completion
-    QCOMPARE(w.SpinEdit2->text(), QStringLiteral("8191"));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("2"));  // no completion
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("8191"));
     QCOMPARE(fixture.dialogs.messages.size(), 2);
     // Each announcement disables the page for its run; the typing goes on where it was.
-    QCOMPARE(QApplication::focusWidget(), w.ComboBox2);
+    QCOMPARE(QApplication::focusWidget(), Find<QComboBox>(w, "ComboBox2"));
     TypeKeys("7256");
-    QCOMPARE(w.ComboBox2->currentText(), QStringLiteral("27256"));
-    QCOMPARE(w.SpinEdit2->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
     QCOMPARE(fixture.dialogs.messages.size(), 10);  // one exchange for each key
-    QTest::keyClick(w.ComboBox2, Qt::Key_Return);
+    QTest::keyClick(Find<QComboBox>(w, "ComboBox2"), Qt::Key_Return);
     QCOMPARE(fixture.dialogs.messages.size(), 10);  // Enter is no pick from the list
   }
 
   void finishingATypedRomTypeAnnouncesNothingMore() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    w.ComboBox1->setEditText(kNoPort);
-    w.ComboBox2->lineEdit()->clear();
-    w.ComboBox2->setFocus();
+    Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
+    Find<QComboBox>(w, "ComboBox2")->lineEdit()->clear();
+    Find<QComboBox>(w, "ComboBox2")->setFocus();
     TypeKeys("2764");                              // a list entry, but not the one the box held
     QCOMPARE(fixture.dialogs.messages.size(), 8);  // one exchange for each key
-    QTest::keyClick(w.ComboBox2, Qt::Key_Return);
+    QTest::keyClick(Find<QComboBox>(w, "ComboBox2"), Qt::Key_Return);
     QCOMPARE(fixture.dialogs.messages.size(), 8);  // Enter is no pick from the list
-    w.Edit1->setFocus();
+    Find<QLineEdit>(w, "Edit1")->setFocus();
     QCOMPARE(fixture.dialogs.messages.size(), 8);  // nor is leaving the box
-    QCOMPARE(w.ComboBox2->currentText(), QStringLiteral("2764"));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("2764"));
   }
 
   void aWheelOverTheUnfocusedTypeBoxChangesNothing() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    w.ComboBox1->setEditText(kNoPort);
-    w.Edit1->setFocus();
-    const QPoint centre = w.ComboBox2->rect().center();
-    QWheelEvent turn(centre, w.ComboBox2->mapToGlobal(centre), QPoint(), QPoint(0, -120),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w.ComboBox2, &turn);
-    QCOMPARE(w.ComboBox2->currentText(), QStringLiteral("27256"));
-    QCOMPARE(w.SpinEdit2->text(), QStringLiteral("32767"));
+    Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
+    Find<QLineEdit>(w, "Edit1")->setFocus();
+    const QPoint centre = Find<QComboBox>(w, "ComboBox2")->rect().center();
+    QWheelEvent turn(centre, Find<QComboBox>(w, "ComboBox2")->mapToGlobal(centre), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Find<QComboBox>(w, "ComboBox2"), &turn);
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
     QVERIFY(fixture.dialogs.messages.isEmpty());
   }
 
   void settingTheTypeFromTheProgramAnnouncesNothing() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    w.ComboBox2->setEditText(QStringLiteral("2764"));
-    w.ComboBox2->setCurrentIndex(1);
+    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2764"));
+    Find<QComboBox>(w, "ComboBox2")->setCurrentIndex(1);
     QVERIFY(fixture.dialogs.messages.isEmpty());
-    QCOMPARE(w.SpinEdit2->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
   }
 
   void rangeDisplaysFollowTheFields() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    w.SpinEdit1->setValue(10);
-    w.SpinEdit2->setValue(5);
-    QCOMPARE(w.Edit2->text(), QStringLiteral("-4"));
-    QCOMPARE(w.Edit5->text(), QStringLiteral("0xFFFFFFFC"));
-    w.SpinEdit1->clear();
-    QCOMPARE(w.Edit3->text(), QStringLiteral("0x0000"));
-    QCOMPARE(w.Edit2->text(), QStringLiteral("6"));
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(10);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(5);
+    QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("-4"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit5")->text(), QStringLiteral("0xFFFFFFFC"));
+    Find<SpinEdit>(w, "SpinEdit1")->clear();
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0000"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("6"));
   }
 
   void typedValueIsClampedWhenTheFieldLosesTheFocus() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    w.SpinEdit2->setFocus();
-    w.SpinEdit2->selectAll();
-    QTest::keyClicks(w.SpinEdit2, "40000");
-    QCOMPARE(w.SpinEdit2->text(), QStringLiteral("40000"));  // not clamped while typed
-    QCOMPARE(w.Edit4->text(), QStringLiteral("0x9C40"));
-    QCOMPARE(w.Edit2->text(), QStringLiteral("40001"));
-    w.SpinEdit1->setFocus();
-    QCOMPARE(w.SpinEdit2->text(), QStringLiteral("32767"));
-    QCOMPARE(w.Edit4->text(), QStringLiteral("0x7FFF"));
+    Find<SpinEdit>(w, "SpinEdit2")->setFocus();
+    Find<SpinEdit>(w, "SpinEdit2")->selectAll();
+    QTest::keyClicks(Find<SpinEdit>(w, "SpinEdit2"), "40000");
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(),
+             QStringLiteral("40000"));  // not clamped while typed
+    QCOMPARE(Find<QLineEdit>(w, "Edit4")->text(), QStringLiteral("0x9C40"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("40001"));
+    Find<SpinEdit>(w, "SpinEdit1")->setFocus();
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit4")->text(), QStringLiteral("0x7FFF"));
   }
 
   void spinEditRefusesKeysAndStepsWithinItsLimits() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    w.SpinEdit1->setFocus();
-    w.SpinEdit1->selectAll();
-    QTest::keyClicks(w.SpinEdit1, "a$");
-    QTest::keyClick(w.SpinEdit1, Qt::Key_Return);
+    Find<SpinEdit>(w, "SpinEdit1")->setFocus();
+    Find<SpinEdit>(w, "SpinEdit1")->selectAll();
+    QTest::keyClicks(Find<SpinEdit>(w, "SpinEdit1"), "a$");
+    QTest::keyClick(Find<SpinEdit>(w, "SpinEdit1"), Qt::Key_Return);
     QCOMPARE(fixture.dialogs.beeps, 3);
-    QCOMPARE(w.SpinEdit1->text(), QStringLiteral("0"));
-    QTest::keyClick(w.SpinEdit1, Qt::Key_Down);
-    QCOMPARE(w.SpinEdit1->text(), QStringLiteral("0"));  // clamped at the lower limit
-    QTest::keyClick(w.SpinEdit1, Qt::Key_Up);
-    QCOMPARE(w.SpinEdit1->text(), QStringLiteral("1"));
-    QCOMPARE(w.Edit3->text(), QStringLiteral("0x0001"));
-    w.SpinEdit2->setFocus();
-    QTest::keyClick(w.SpinEdit2, Qt::Key_Up);
-    QCOMPARE(w.SpinEdit2->text(), QStringLiteral("32767"));  // clamped at the upper limit
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
+    QTest::keyClick(Find<SpinEdit>(w, "SpinEdit1"), Qt::Key_Down);
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(),
+             QStringLiteral("0"));  // clamped at the lower limit
+    QTest::keyClick(Find<SpinEdit>(w, "SpinEdit1"), Qt::Key_Up);
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("1"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0001"));
+    Find<SpinEdit>(w, "SpinEdit2")->setFocus();
+    QTest::keyClick(Find<SpinEdit>(w, "SpinEdit2"), Qt::Key_Up);
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(),
+             QStringLiteral("32767"));  // clamped at the upper limit
   }
 
   void spinEditTakesAnyValueWhileItsLimitsAreEqual() {
@@ -312,22 +318,22 @@ class MainuStartupTest : public QObject {
     WindowFixture fixture;
     Tmain& w = fixture.open();
     fixture.dialogs.openNames = {QStringLiteral("/data/boot.HEX")};
-    w.Button5->click();
-    QCOMPARE(w.Edit1->text(), QStringLiteral("/data/boot.HEX"));
-    QCOMPARE(w.RadioGroup1Items->checkedId(), 0);
-    w.RadioGroup1Items->button(2)->setChecked(true);
-    w.Button5->click();  // cancelled: nothing changes
-    QCOMPARE(w.Edit1->text(), QStringLiteral("/data/boot.HEX"));
-    QCOMPARE(w.RadioGroup1Items->checkedId(), 2);
+    Find<QPushButton>(w, "Button5")->click();
+    QCOMPARE(Find<QLineEdit>(w, "Edit1")->text(), QStringLiteral("/data/boot.HEX"));
+    QCOMPARE(RadioGroupItems(w)->checkedId(), 0);
+    RadioGroupItems(w)->button(2)->setChecked(true);
+    Find<QPushButton>(w, "Button5")->click();  // cancelled: nothing changes
+    QCOMPARE(Find<QLineEdit>(w, "Edit1")->text(), QStringLiteral("/data/boot.HEX"));
+    QCOMPARE(RadioGroupItems(w)->checkedId(), 2);
   }
 
   void closingWritesTheSettingsFileExactly() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    w.ComboBox1->setEditText(QStringLiteral("COM2"));
-    w.ComboBox2->setEditText(QStringLiteral("2864"));
-    w.Edit1->setText(QStringLiteral("/data/ＲＯＭ.bin"));
-    w.Button4->click();
+    Find<QComboBox>(w, "ComboBox1")->setEditText(QStringLiteral("COM2"));
+    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2864"));
+    Find<QLineEdit>(w, "Edit1")->setText(QStringLiteral("/data/ＲＯＭ.bin"));
+    Find<QPushButton>(w, "Button4")->click();
     QVERIFY(!w.isVisible());
     QCOMPARE(fixture.readFile(fixture.settingsPath()),
              kSection + kPortKey + "=COM2\r\n" + kRomTypeKey + "=2864\r\n" + kFileNameKey +
@@ -350,7 +356,7 @@ class MainuStartupTest : public QObject {
     fixture.writeSettings(kSection + kPortKey + "=COM3\r\n");
     Tmain& w = fixture.open();
     w.UseDemoPort(QStringLiteral("/dev/pts/42"));
-    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("/dev/pts/42"));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("/dev/pts/42"));
     QCOMPARE(w.PortName(), std::string("/dev/pts/42"));
     w.close();
     QVERIFY(fixture.readFile(fixture.settingsPath()).contains(kPortKey + "=COM3\r\n"));
@@ -398,5 +404,5 @@ class MainuStartupTest : public QObject {
 
 }  // namespace romwriter
 
-QTEST_MAIN(romwriter::MainuStartupTest)
-#include "mainu_startup_test.moc"
+QTEST_MAIN(romwriter::MainWindowStartupTest)
+#include "main_window_startup_test.moc"

@@ -1,17 +1,15 @@
-#include <QComboBox>
-#include <QLineEdit>
-
-#include "ui/mainu.h"
+#include "ui/main_window.h"
 #include "ui/settings.h"
+#include "ui/writer_page.h"
 
 namespace romwriter {
 
 void Tmain::LoadSettings() {
   const Settings settings = ReadSettings(m_settingsPath);
   m_storedPort = QString::fromStdString(settings.portName);
-  ComboBox1->setEditText(m_storedPort);
-  ComboBox2->setEditText(QString::fromStdString(settings.romType));
-  Edit1->setText(QString::fromStdString(settings.fileName));
+  m_writerPage->SetPortText(m_storedPort);
+  m_writerPage->SetRomTypeText(QString::fromStdString(settings.romType));
+  m_writerPage->SetFileName(QString::fromStdString(settings.fileName));
   ApplyWriterIdSettings();
   ApplyRomType();
 }
@@ -28,11 +26,11 @@ void Tmain::ApplyWriterIdSettings() {
 }
 
 bool Tmain::SaveSettings() {
-  const QString port = ComboBox1->currentText();
+  const QString port = m_writerPage->PortText();
   const Settings settings{
       .portName = (!m_demoPort.isEmpty() && port == m_demoPort ? m_storedPort : port).toStdString(),
-      .romType = ComboBox2->currentText().toStdString(),
-      .fileName = Edit1->text().toStdString(),
+      .romType = m_writerPage->RomTypeText().toStdString(),
+      .fileName = m_writerPage->FileName().toStdString(),
   };
   if (WriteSettings(m_settingsPath, settings)) return true;
   ShowErrorBox(SettingsWriteErrorText(m_settingsPath));

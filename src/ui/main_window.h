@@ -8,27 +8,17 @@
 #include "writer/operator_panel.h"
 #include "writer/writer_operations.h"
 
-class QButtonGroup;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QStatusBar;
 class QTabWidget;
 
 namespace romwriter {
 
 class Dialogs;
-class GridModel;
-class SpinEdit;
-class StringGrid;
+class EditorPage;
+class WriterPage;
 
-// The main window "main": the writer page with the settings and the operation buttons, the
-// buffer editor page, the image buffer, the settings file and the writer operations behind
-// the buttons. Controls are named after their kind with a number and handlers after the
-// control and the event; the controls are public so that tests can work them as a user does.
+// The main window "main": the page control with the writer page and the buffer editor page,
+// the image buffer, the settings file and the writer operations. It is the operations'
+// operator panel, and hands each of its calls to the page that shows it.
 class Tmain final : public QWidget, public OperatorPanel {
   Q_OBJECT
 
@@ -45,29 +35,13 @@ class Tmain final : public QWidget, public OperatorPanel {
   // name, since it vanishes with the program.
   void UseDemoPort(const QString& devicePath);
 
-  // Start-up, closing and the address range.
   void FormCreate();
   bool FormClose();
-  void ApplyRomType() override;
-  void ShowRangeSize();
-  void SpinEdit1Change();
-  void SpinEdit2Change();
-  void ComboBox2Click();
-  void ComboBox2Change();
-  void Edit1Change();
-  void Button4click();
-  void Button5Click();
+  void PageControl1Change();
 
   // The settings file.
   void LoadSettings();
   bool SaveSettings();
-
-  // The buffer editor.
-  void BufferToGrid();
-  void GridToBuffer();
-  void StringGrid1KeyPress(QChar& key);
-  void PageControl1Change();
-  void Button3Click();
 
   // The operator panel of the writer operations.
   std::int32_t StartAddress() override;
@@ -85,65 +59,27 @@ class Tmain final : public QWidget, public OperatorPanel {
   void ProcessMessages() override;
   void SetPageControlEnabled(bool enabled) override;
   bool LoadImageFile() override;
+  void ApplyRomType() override;
   ImageBuffer& ImageBuf() override { return m_imageBuf; }
 
-  // The error box: stop icon, the application's title, the text with the full stop rule.
   void ShowErrorBox(std::string_view text);
   QString StatusText() const;
   const std::string& Title() const { return m_title; }
-  const std::string& SettingsFilePath() const { return m_settingsPath; }
   WriterOperations& Writer() { return m_writer; }
-
-  QTabWidget* PageControl1;
-  QWidget* TabSheet1;
-  QWidget* TabSheet3;
-  QComboBox* ComboBox1;
-  QComboBox* ComboBox2;
-  SpinEdit* SpinEdit1;
-  SpinEdit* SpinEdit2;
-  QLineEdit* Edit1;
-  QLineEdit* Edit2;
-  QLineEdit* Edit3;
-  QLineEdit* Edit4;
-  QLineEdit* Edit5;
-  QGroupBox* RadioGroup1;
-  QButtonGroup* RadioGroup1Items;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QPushButton* Button3;
-  QPushButton* Button4;
-  QPushButton* Button5;
-  QPushButton* Button6;
-  QPushButton* Button7;
-  QPushButton* Button8;
-  QPushButton* Button9;
-  QPushButton* Button11;
-  QPushButton* Button12;
-  QProgressBar* ProgressBar1;
-  QProgressBar* ProgressBar2;
-  QStatusBar* StatusBar1;
-  StringGrid* StringGrid1;
-
-  int LastCol = 0;
-  int LastRow = 0;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void CreateWriterPage();
-  void CreateEditorPage();
-  void ConnectHandlers();
-  void SetRadioGroupIndex(int index);
-  QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ApplyWriterIdSettings();
 
   std::string m_settingsPath;
   std::string m_title;
   Dialogs& m_dialogs;
   ImageBuffer m_imageBuf{};
-  GridModel* m_gridModel;
-  QLabel* m_statusPanel;
+  QTabWidget* PageControl1;
+  WriterPage* m_writerPage;
+  EditorPage* m_editorPage;
   QString m_demoPort;
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;

@@ -1,10 +1,13 @@
-#include <QTabWidget>
+#include "ui/editor_page.h"
+
+#include <QPushButton>
 
 #include "image/io_error.h"
 #include "image/raw_image_file.h"
 #include "ui/dialogs.h"
+#include "ui/fonts.h"
 #include "ui/grid_model.h"
-#include "ui/mainu.h"
+#include "ui/placed_controls.h"
 #include "ui/string_grid.h"
 
 namespace romwriter {
@@ -13,20 +16,37 @@ namespace {
 constexpr int kAsciiCol = GridModel::kAsciiColumn + 1;
 constexpr int kLastByteCol = GridModel::kByteColumns;
 constexpr int kLastRow = GridModel::kRows;
-constexpr int kEditorPage = 1;
+constexpr int kGridFontPixels = 13;
 
 bool IsHexDigit(QChar key) { return (key >= u'0' && key <= u'9') || (key >= u'A' && key <= u'F'); }
 
 }  // namespace
 
-void Tmain::BufferToGrid() {
+EditorPage::EditorPage(ImageBuffer& image, Dialogs& dialogs, const std::string& title,
+                       QWidget* parent)
+    : QWidget(parent),
+      m_imageBuf(image),
+      m_dialogs(dialogs),
+      m_title(title),
+      m_gridModel(new GridModel(this)) {
+  setObjectName(QStringLiteral("TabSheet3"));
+  StringGrid1 = new StringGrid(*m_gridModel, this);
+  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  StringGrid1->setFont(FixedJapaneseFont(kGridFontPixels));
+  Place(StringGrid1, 8, 8, 617, 353);
+  Button3 = MakeButton(this, "Button3", QStringLiteral("保存"), 8, 376, 75, 25);
+  connect(Button3, &QPushButton::clicked, this, &EditorPage::Button3Click);
+  StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
+}
+
+void EditorPage::BufferToGrid() {
   m_gridModel->showBytes(m_imageBuf);
   StringGrid1->refreshEditor();
 }
 
-void Tmain::GridToBuffer() { m_gridModel->storeBytes(m_imageBuf); }
+void EditorPage::GridToBuffer() { m_gridModel->storeBytes(m_imageBuf); }
 
-void Tmain::StringGrid1KeyPress(QChar& key) {
+void EditorPage::StringGrid1KeyPress(QChar& key) {
   StringGrid& grid = *StringGrid1;
   if (grid.col() == kAsciiCol) {
     key = QChar();
@@ -43,7 +63,7 @@ void Tmain::StringGrid1KeyPress(QChar& key) {
     } else if (row < kLastRow) {
       grid.setCurrentCell(1, row + 1);
     } else {
-      Beep();
+      m_dialogs.beep();
       key = QChar();
       return;
     }
@@ -52,26 +72,19 @@ void Tmain::StringGrid1KeyPress(QChar& key) {
   LastRow = grid.row();
   key = key.toUpper();
   if (!IsHexDigit(key)) {
-    Beep();
+    m_dialogs.beep();
     key = QChar();
   }
 }
 
-void Tmain::PageControl1Change() {
-  if (PageControl1->currentIndex() == kEditorPage) {
-    BufferToGrid();
-    StringGrid1->setFocus();
-  } else {
-    GridToBuffer();
-  }
-}
+void EditorPage::FocusGrid() { StringGrid1->setFocus(); }
 
-void Tmain::Button3Click() {
-  const std::optional<QString> name = m_dialogs.chooseFileToSave(this);
+void EditorPage::Button3Click() {
+  const std::optional<QString> name = m_dialogs.chooseFileToSave(window());
   if (!name) return;
   GridToBuffer();
   if (std::optional<IoError> error = WriteRawImageFile(name->toStdString(), m_imageBuf)) {
-    ShowErrorBox(IoErrorText(error->code));
+    ShowErrorBox(m_dialogs, window(), m_title, IoErrorText(error->code));
   }
 }
 

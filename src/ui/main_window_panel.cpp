@@ -1,19 +1,14 @@
-// The window as the writer operations' operator panel, and its reporting: the status line,
-// the beep and the boxes.
+// The window as the writer operations' operator panel: each call goes to the page that shows
+// it, the boxes and the beep to the dialogs.
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QLabel>
-#include <QProgressBar>
-#include <QStatusBar>
 #include <QTabWidget>
-#include <algorithm>
 
 #include "image/image_loader.h"
 #include "ui/dialogs.h"
-#include "ui/mainu.h"
-#include "ui/spin_edit.h"
+#include "ui/editor_page.h"
+#include "ui/main_window.h"
+#include "ui/writer_page.h"
 
 namespace romwriter {
 namespace {
@@ -24,22 +19,19 @@ QString Text(std::string_view utf8) {
 
 }  // namespace
 
-std::int32_t Tmain::StartAddress() { return SpinEdit1->value(); }
+std::int32_t Tmain::StartAddress() { return m_writerPage->StartAddress(); }
 
-std::int32_t Tmain::EndAddress() { return SpinEdit2->value(); }
+std::int32_t Tmain::EndAddress() { return m_writerPage->EndAddress(); }
 
-std::string Tmain::RomTypeText() { return ComboBox2->currentText().toStdString(); }
+std::string Tmain::RomTypeText() { return m_writerPage->RomTypeText().toStdString(); }
 
-std::string Tmain::PortName() { return ComboBox1->currentText().toStdString(); }
+std::string Tmain::PortName() { return m_writerPage->PortText().toStdString(); }
 
-void Tmain::ShowStatus(std::string_view text) { m_statusPanel->setText(Text(text)); }
+void Tmain::ShowStatus(std::string_view text) { m_writerPage->ShowStatus(text); }
 
-void Tmain::ShowStatusAtOnce(std::string_view text) {
-  ShowStatus(text);
-  StatusBar1->repaint();
-}
+void Tmain::ShowStatusAtOnce(std::string_view text) { m_writerPage->ShowStatusAtOnce(text); }
 
-QString Tmain::StatusText() const { return m_statusPanel->text(); }
+QString Tmain::StatusText() const { return m_writerPage->StatusText(); }
 
 void Tmain::Beep() { m_dialogs.beep(); }
 
@@ -52,26 +44,18 @@ bool Tmain::AskYesNo(std::string_view text) {
 }
 
 void Tmain::ShowErrorBox(std::string_view text) {
-  m_dialogs.showError(this, Text(m_title), Text(ErrorBoxText(text)));
-}
-
-QProgressBar* Tmain::ProgressBar(ProgressBarId bar) const {
-  return bar == ProgressBarId::ProgressBar1 ? ProgressBar1 : ProgressBar2;
+  romwriter::ShowErrorBox(m_dialogs, this, m_title, text);
 }
 
 void Tmain::SetUpProgress(ProgressBarId bar, std::int32_t max) {
-  QProgressBar* progress = ProgressBar(bar);
-  progress->setRange(0, max);
-  progress->setValue(0);
-  progress->show();
+  m_writerPage->SetUpProgress(bar, max);
 }
 
 void Tmain::SetProgress(ProgressBarId bar, std::int32_t position) {
-  QProgressBar* progress = ProgressBar(bar);
-  progress->setValue(std::min(position, progress->maximum()));
+  m_writerPage->SetProgress(bar, position);
 }
 
-void Tmain::HideProgress(ProgressBarId bar) { ProgressBar(bar)->hide(); }
+void Tmain::HideProgress(ProgressBarId bar) { m_writerPage->HideProgress(bar); }
 
 void Tmain::ProcessMessages() { QCoreApplication::processEvents(); }
 
@@ -88,11 +72,11 @@ void Tmain::SetPageControlEnabled(bool enabled) {
 
 bool Tmain::LoadImageFile() {
   const LoadResult result = romwriter::LoadImageFile(
-      Edit1->text().toStdString(), RadioGroup1Items->checkedId(), m_imageBuf,
+      m_writerPage->FileName().toStdString(), m_writerPage->FileFormatIndex(), m_imageBuf,
       [this](const std::string& text) { ShowStatusAtOnce(text); });
   switch (result.status) {
     case LoadResult::Status::Loaded:
-      BufferToGrid();
+      m_editorPage->BufferToGrid();
       return true;
     case LoadResult::Status::EmptyName:
       return false;
@@ -102,5 +86,7 @@ bool Tmain::LoadImageFile() {
   }
   return false;
 }
+
+void Tmain::ApplyRomType() { m_writerPage->ApplyRomType(); }
 
 }  // namespace romwriter
