@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/terminal_text.h"
 #include "image/image_loader.h"
 #include "image/raw_image_file.h"
 
@@ -18,7 +19,7 @@ constexpr OptionSpec kConvertOptions[] = {
 };
 
 void ReportIoError(const std::string& fileName, IoError error) {
-  std::cerr << "romwriter-cli convert: " << fileName << ": "
+  std::cerr << "romwriter-cli convert: " << EscapeControlBytes(fileName) << ": "
             << ErrorBoxText(IoErrorText(error.code)) << '\n';
 }
 
@@ -33,7 +34,8 @@ int RunConvert(const ParsedArgs& args) {
   if (const std::string* format = args.Value("format")) {
     std::optional<int> chosen = FormatIndexForFormatName(*format);
     if (!chosen) {
-      std::cerr << "romwriter-cli convert: unknown format '" << *format << "' (ihex, srec, raw)\n";
+      std::cerr << "romwriter-cli convert: unknown format '" << EscapeControlBytes(*format)
+                << "' (ihex, srec, raw)\n";
       return kExitUsage;
     }
     formatIndex = *chosen;
@@ -41,8 +43,9 @@ int RunConvert(const ParsedArgs& args) {
 
   ImageBuffer image;
   image.fill(kErasedByte);
-  const LoadResult loaded = LoadImageFile(
-      input, formatIndex, image, [](const std::string& text) { std::cerr << text << '\n'; });
+  const LoadResult loaded = LoadImageFile(input, formatIndex, image, [](const std::string& text) {
+    std::cerr << EscapeControlBytes(text) << '\n';
+  });
   switch (loaded.status) {
     case LoadResult::Status::EmptyName:
       return kExitFailure;  // the load has said so already
