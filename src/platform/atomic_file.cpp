@@ -76,6 +76,8 @@ std::optional<std::string> RandomSuffix() {
 // renamed over the target.
 class TemporaryFile {
  public:
+  // Takes over the file just created at path.
+  TemporaryFile(std::string path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
@@ -109,8 +111,6 @@ class TemporaryFile {
     path_.clear();
     return {};
   }
-
-  TemporaryFile(std::string path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
 
  private:
   std::string path_;  // empty once renamed
