@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/cli_commands.h"
+#include "app/terminal_text.h"
 #include "virtualwriter/virtual_writer.h"
 
 namespace romwriter::cli {
@@ -24,7 +25,9 @@ constexpr OptionSpec kSimulateOptions[] = {
 
 constexpr long kDefaultProgramTimeUs = 1000;
 
-void Fail(const std::string& text) { std::cerr << "romwriter-cli simulate: " << text << '\n'; }
+void Fail(const std::string& text) {
+  std::cerr << "romwriter-cli simulate: " << EscapeControlBytes(text) << '\n';
+}
 
 // The link is a convenience name for a port whose path changes from run to run. An old link
 // of ours is replaced; anything else at that path is left alone.
@@ -90,7 +93,8 @@ int RunSimulate(const ParsedArgs& args) {
   writer.start();
   std::cout << writer.slavePath() << std::endl;
   std::cerr << "romwriter-cli simulate: a writer is waiting on " << writer.slavePath()
-            << (link ? " (" + *link + ")" : std::string()) << "; Ctrl-C ends it\n";
+            << (link ? " (" + EscapeControlBytes(*link) + ")" : std::string())
+            << "; Ctrl-C ends it\n";
   int signal = 0;
   sigwait(&stopSignals, &signal);
   writer.stop();

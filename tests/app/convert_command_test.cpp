@@ -105,6 +105,24 @@ TEST_F(ConvertCommandTest, IoFailuresGiveTheErrorBoxTextAndAFailingStatus) {
   EXPECT_EQ(run.err, "ファイル名が指定されていません。\n");
 }
 
+// A crafted file name or line must not reach the terminal as control sequences: here, set
+// the window title, clear the screen, a line break, a C1 CSI (U+009B) and a byte that is not
+// UTF-8. Japanese passes as it is.
+TEST_F(ConvertCommandTest, ControlBytesInNamesAndLinesAreEscaped) {
+  const std::string in = Path("\x1B]0;owned\x07\n\xFFイメージ.hex");
+  std::ofstream(in) << ":\x1B[2J\n:\xC2\x9B"
+                       "2J\n";
+  const CliRun run = Convert("'" + in + "' '" + Path("no-folder/\x1B[2J.bin") + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "異常行:1<:\\x1B[2J>\n異常行:2<:\\xC2\\x9B2J>\nromwriter-cli convert: " +
+                         Path("no-folder/\\x1B[2J.bin") + ": 不正なファイル名です.\n");
+
+  const CliRun missing = Convert("'" + in + ".absent' '" + Path("out.bin") + "'");
+  EXPECT_NE(missing.err.find("\\x1B]0;owned\\x07\\x0A\\xFFイメージ.hex.absent: "),
+            std::string::npos)
+      << missing.err;
+}
+
 TEST_F(ConvertCommandTest, UsageErrors) {
   EXPECT_EQ(Convert("only-one-operand").status, 2);
   EXPECT_EQ(Convert("--format elf a.hex b.bin").status, 2);
