@@ -10,13 +10,19 @@
 
 namespace romwriter::virtualwriter {
 
-Line::Line(int fd, int stopFd, WriterState& state, bool paced)
-    : fd_(fd), stopFd_(stopFd), state_(state), paced_(paced) {}
+Line::Line(int fd, int stopFd, WriterState& state, LinePacing pacing, PortOpenings* openings)
+    : fd_(fd), stopFd_(stopFd), state_(state), pacing_(pacing), openings_(openings) {
+  // Closings from before this connection are not its end.
+  if (openings_) {
+    openings_->update();
+    departuresAtStart_ = openings_->departures();
+  }
+}
 
 std::optional<std::uint8_t> Line::receive() {
   if (!mayCarryMore()) return std::nullopt;
   if (bufferNext_ == bufferEnd_ && !fillBuffer()) return std::nullopt;
-  if (paced_) {
+  if (pacing_ == LinePacing::Strict) {
     nextReceive_ = nextByteTime(nextReceive_, chunkArrived_);
     if (!waitUntil(nextReceive_)) return std::nullopt;
   }
@@ -44,12 +50,16 @@ bool Line::pause(std::chrono::microseconds duration) { return waitUntil(Clock::n
 
 bool Line::mayCarryMore() {
   if (end_ == LineEnd::Open && !state_.lineMayCarryMore()) end_ = LineEnd::HungUp;
+  if (end_ == LineEnd::Open && programLeft()) end_ = LineEnd::Closed;
   return end_ == LineEnd::Open;
 }
 
+// Looks only at what the waits have taken in, so that a byte costs no extra system call.
+bool Line::programLeft() { return openings_ && openings_->departures() != departuresAtStart_; }
+
 bool Line::sendByte(std::uint8_t byte) {
   if (!mayCarryMore()) return false;
-  if (paced_) {
+  if (pacing_ != LinePacing::None) {
     // A byte the writer sends within a byte's time of the last one streams on behind it.
     const Clock::time_point now = Clock::now();
     nextSend_ = nextByteTime(nextSend_, now - nextSend_ < kByteTimeAt9600 ? nextSend_ : now);
@@ -95,19 +105,31 @@ bool Line::waitUntil(Clock::time_point deadline) {
     const auto leftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
     const timespec timeout{static_cast<time_t>(leftNs > 0 ? leftNs / 1'000'000'000 : 0),
                            static_cast<long>(leftNs > 0 ? leftNs % 1'000'000'000 : 0)};
-    pollfd stop{stopFd_, POLLIN, 0};
-    const int ready = ::ppoll(&stop, 1, &timeout, nullptr);
-    if (ready > 0) {
+    std::array<pollfd, 2> fds{
+        {{stopFd_, POLLIN, 0}, {openings_ ? openings_->fd() : -1, POLLIN, 0}}};
+    const int ready = ::ppoll(fds.data(), fds.size(), &timeout, nullptr);
+    if (fds[0].revents != 0) {
       end_ = LineEnd::Stopped;
       return false;
     }
+    if (fds[1].revents != 0 && !noticeOpenings()) return false;
     if (ready == 0 && Clock::now() >= deadline) return true;
   }
 }
 
+// False when the program has gone away: what is still to be sent has nobody to read it, and
+// what it sent last belonged to an exchange that is over.
+bool Line::noticeOpenings() {
+  openings_->update();
+  if (end_ != LineEnd::Open || !programLeft()) return true;
+  end_ = LineEnd::Closed;
+  return false;
+}
+
 bool Line::waitForLine(short events) {
   for (;;) {
-    std::array<pollfd, 2> fds{{{stopFd_, POLLIN, 0}, {fd_, events, 0}}};
+    std::array<pollfd, 3> fds{
+        {{stopFd_, POLLIN, 0}, {fd_, events, 0}, {openings_ ? openings_->fd() : -1, POLLIN, 0}}};
     if (::poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
       end_ = LineEnd::Stopped;
@@ -117,6 +139,7 @@ bool Line::waitForLine(short events) {
       end_ = LineEnd::Stopped;
       return false;
     }
+    if (fds[2].revents != 0 && !noticeOpenings()) return false;
     // A hang-up comes with POLLIN on some systems: the read or write then tells.
     if (fds[1].revents & (events | POLLHUP | POLLERR | POLLNVAL)) return true;
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "virtualwriter/port_openings.h"
 #include "virtualwriter/writer_state.h"
 
 namespace romwriter::virtualwriter {
@@ -14,7 +15,7 @@ namespace romwriter::virtualwriter {
 // Why the line carries no more bytes.
 enum class LineEnd {
   Open,
-  Closed,   // the program's side closed: one connection is over
+  Closed,   // the program's side closed or went away: one connection is over
   Stopped,  // the writer was asked to stop
   HungUp,   // a hang-up fault: the writer must close its side
 };
@@ -25,7 +26,9 @@ class Line {
  public:
   using Clock = std::chrono::steady_clock;
 
-  Line(int fd, int stopFd, WriterState& state, bool paced);
+  // openings, when given, tells when the program has closed a port that the writer holds
+  // open too.
+  Line(int fd, int stopFd, WriterState& state, LinePacing pacing, PortOpenings* openings);
 
   std::optional<std::uint8_t> receive();
   bool send(std::span<const std::uint8_t> bytes);
@@ -36,16 +39,20 @@ class Line {
 
  private:
   bool mayCarryMore();
+  bool programLeft();
   bool sendByte(std::uint8_t byte);
   bool fillBuffer();
   static Clock::time_point nextByteTime(Clock::time_point previous, Clock::time_point ready);
   bool waitUntil(Clock::time_point deadline);
   bool waitForLine(short events);
+  bool noticeOpenings();
 
   int fd_;
   int stopFd_;
   WriterState& state_;
-  bool paced_;
+  LinePacing pacing_;
+  PortOpenings* openings_;
+  std::uint64_t departuresAtStart_ = 0;
   std::array<std::uint8_t, 256> buffer_{};
   std::size_t bufferNext_ = 0;
   std::size_t bufferEnd_ = 0;

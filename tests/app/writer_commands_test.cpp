@@ -162,7 +162,7 @@ TEST_F(WriterCommandsTest, UploadSendsTheFileInItsFormat) {
   const std::vector<std::uint8_t> memory = writer->memory();
   EXPECT_EQ(memory[0x10], 0xAB);
   EXPECT_EQ(memory[0x11], 0xCD);
-  EXPECT_EQ(writer->headers().front(), (ServedHeader{0x33, 0x10, 2}));
+  EXPECT_EQ(writer->headers().front(), (HeaderFields{0x33, 0x10, 2}));
 }
 
 }  // namespace
