@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 
@@ -42,6 +43,7 @@ class Line {
   bool programLeft();
   bool sendByte(std::uint8_t byte);
   bool fillBuffer();
+  bool takeArrived();
   static Clock::time_point nextByteTime(Clock::time_point previous, Clock::time_point ready);
   bool waitUntil(Clock::time_point deadline);
   bool waitForLine(short events);
@@ -53,12 +55,12 @@ class Line {
   LinePacing pacing_;
   PortOpenings* openings_;
   std::uint64_t departuresAtStart_ = 0;
-  std::array<std::uint8_t, 256> buffer_{};
-  std::size_t bufferNext_ = 0;
-  std::size_t bufferEnd_ = 0;
+  // Received and not yet taken by the writer; bounded, more than a whole range and its header.
+  static constexpr std::size_t kPendingLimit = 0x10000;
+  std::deque<std::uint8_t> pending_;
   Clock::time_point nextReceive_{};
   Clock::time_point nextSend_{};
-  Clock::time_point chunkArrived_{};  // when the bytes in buffer_ came off the line
+  Clock::time_point chunkArrived_{};  // when the last bytes came off the line
   LineEnd end_ = LineEnd::Open;
 };
 
