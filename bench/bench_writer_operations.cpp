@@ -2,11 +2,13 @@
 // unpaced with no programming time (the program's own cost), and with the writer's settings
 // of `romwriter-cli simulate`: 1 ms programming time a byte, its replies paced at 9600 bit/s,
 // and the bytes it receives either taken as they come (its default) or paced too (strict,
-// the line's cost, with the share of a core that the program uses meanwhile).
+// the line's cost, with the share of a core that the program uses meanwhile). Strict pacing
+// serves only the download over a pseudo-terminal: it takes the program's writes at once and
+// then holds them until the paced writer has read most of them, past the program's time-out.
 //
 //   bench_writer_operations --benchmark_filter=Unpaced
-//   bench_writer_operations --benchmark_filter=Replies9600   (about one minute)
-//   bench_writer_operations --benchmark_filter=Strict9600    (about two minutes)
+//   bench_writer_operations --benchmark_filter=Replies9600   (about one and a half minutes)
+//   bench_writer_operations --benchmark_filter=Strict9600    (about one minute)
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -124,15 +126,7 @@ BENCHMARK_CAPTURE(Replies9600, Program, &WriterOperations::Button2Click)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Strict9600, Upload, &WriterOperations::B3Click)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Strict9600, Download, &WriterOperations::Button8Click)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Strict9600, Program, &WriterOperations::Button2Click)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
