@@ -22,7 +22,7 @@ namespace romwriter {
 
 Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
-      m_settingsPath(romwriter::SettingsPath(programPath)),
+      m_settingsPath(romwriter::LocateSettingsFile(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
       m_dialogs(dialogs),
       m_gridModel(new GridModel(this)),
