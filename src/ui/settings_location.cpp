@@ -20,9 +20,7 @@ std::string FolderOf(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
-std::string_view NameOf(std::string_view path) {
-  return path.substr(path.find_last_of('/') + 1);
-}
+std::string_view NameOf(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
 
 bool IsAbsolute(const std::optional<std::string>& path) {
   return path && !path->empty() && path->front() == '/';

@@ -15,8 +15,8 @@ std::string SettingsPath(std::string_view programPath);
 struct SettingsPlaces {
   bool fileBesideProgram = false;      // the file of SettingsPath already exists
   bool programFolderWritable = false;  // the user may create files beside the program
-  std::optional<std::string> xdgConfigHome;
-  std::optional<std::string> home;
+  std::optional<std::string> xdgConfigHome = std::nullopt;
+  std::optional<std::string> home = std::nullopt;
 };
 
 // Beside the program when the file is already there or could be made there, so that a copy

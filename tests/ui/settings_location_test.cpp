@@ -43,7 +43,8 @@ const PlaceCase kPlaceCases[] = {
     {"RelativeXdgConfigHomeIsIgnored",
      {.xdgConfigHome = "config", .home = "/home/u"},
      "/home/u/.config/romwriter/romwriter.ini"},
-    {"NoHomeAtAllStaysBesideTheProgram", {.xdgConfigHome = "", .home = ""},
+    {"NoHomeAtAllStaysBesideTheProgram",
+     {.xdgConfigHome = "", .home = ""},
      "/usr/bin/romwriter.ini"},
 };
 
