@@ -13,9 +13,9 @@ namespace {
 
 // Each command adds its entry here, in the order --help lists them.
 const std::vector<const Command*> kCommands{
-    &kConvertCommand, &kProgramCommand,    &kProgramFromWriterCommand,
-    &kUploadCommand,  &kDownloadCommand,   &kReadIntoWriterCommand,
-    &kCompareCommand, &kBlankCheckCommand, &kSimulateCommand,
+    &kConvertCommand,  &kProgramCommand,        &kProgramFromWriterCommand, &kUploadCommand,
+    &kDownloadCommand, &kReadIntoWriterCommand, &kCompareCommand,           &kBlankCheckCommand,
+    &kSimulateCommand, &kPortsCommand,
 };
 
 void PrintUsage(std::ostream& out) {

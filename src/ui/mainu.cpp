@@ -14,6 +14,7 @@
 #include "ui/dialogs.h"
 #include "ui/grid_model.h"
 #include "ui/number_text.h"
+#include "ui/qt_line_event_dispatcher.h"
 #include "ui/settings.h"
 #include "ui/spin_edit.h"
 #include "ui/string_grid.h"
@@ -26,7 +27,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
       m_title(romwriter::ApplicationTitle(programPath)),
       m_dialogs(dialogs),
       m_gridModel(new GridModel(this)),
-      m_writer(*this) {
+      m_writer(*this, {}, std::make_unique<QtLineEventDispatcher>()) {
   setWindowTitle(QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02"));
   resize(kClientWidth, kClientHeight);
   if (const QScreen* screen = this->screen()) {

@@ -97,7 +97,7 @@ void Tmain::CreateWriterPage() {
   QWidget* page = TabSheet1;
 
   MakeLabel(page, QStringLiteral("通信ポート"), 8, 20);
-  const QStringList ports = QStringList{"COM1", "COM2", "COM3", "COM4", ""} + SerialDevices();
+  const QStringList ports = PortBoxItems();
   ComboBox1 = MakeComboBox(page, ports, "COM1", 72, 16, 65, 21);
   MakeLabel(page, QStringLiteral("ROMタイプ"), 152, 20);
   ComboBox2 = MakeComboBox(page, {"27256", "27128", "2764", "2864"}, "27256", 216, 16, 73, 21);
