@@ -23,12 +23,7 @@ int RunPorts(const ParsedArgs& args) {
 }  // namespace
 
 const Command kPortsCommand{
-    "ports",
-    "",
-    "list the serial ports the window's port box offers: COM1 to COM4, then this machine's "
-    "devices",
-    {},
-    RunPorts,
+    "ports", "", "list the ports the window's port box offers, one a line", {}, RunPorts,
 };
 
 }  // namespace romwriter::cli
