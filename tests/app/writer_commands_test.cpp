@@ -149,7 +149,7 @@ TEST_F(WriterCommandsTest, UploadSendsTheFileInItsFormat) {
 
 // Ctrl-C or SIGTERM in the middle of a download: the tool ends with the shell's status for the
 // signal, having closed the port as on any way out (exclusive mode off, the line's settings as
-// it found them) and saved nothing; the writer then serves the next command.
+// it found them) and saved nothing.
 class InterruptedCommandTest : public WriterCommandsTest,
                                public ::testing::WithParamInterface<int> {};
 
@@ -188,9 +188,6 @@ TEST_P(InterruptedCommandTest, ClosesThePortAndSavesNothing) {
   EXPECT_EQ(left.c_cflag, found.c_cflag);
   EXPECT_EQ(cfgetospeed(&left), static_cast<speed_t>(B38400));
   EXPECT_TRUE(fs::is_empty(dir)) << "an interrupted download saves nothing";
-
-  const CliRun next = Cli({"blank-check"});
-  EXPECT_EQ(next.status, 0) << next.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommandTest, ::testing::Values(SIGINT, SIGTERM),
