@@ -1,12 +1,19 @@
 #include "ui/ini_file.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QUtf8StringView>
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <span>
 #include <vector>
 
 #include "image/cp932.h"
+#include "platform/atomic_file.h"
+#include "platform/unique_fd.h"
 
 namespace romwriter {
 namespace {
@@ -112,24 +119,33 @@ std::string ProgramText(std::string_view bytes) {
   return BytesToDisplayText(bytes);
 }
 
+// Only a regular file is a settings file: a pipe or a device standing at the name would
+// block the start-up or feed it without end. A missing file reads as empty.
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.exists()) return std::string();
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes.toStdString();
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) {
+    if (errno == ENOENT) return std::string();
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes;
+  std::array<char, 4096> chunk;
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
+    if (got == 0) return bytes;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-      static_cast<qint64>(bytes.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                          bytes.size());
+  return !SaveFileAtomically(path, raw, NonRegularTarget::kRefuse);
 }
 
 std::string Joined(const std::vector<Line>& lines) {
@@ -163,7 +179,10 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
   std::vector<Line> lines = SplitLines(*bytes);
   const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
   if (place.keyLine) {
-    lines[*place.keyLine].text = keyLine;
+    // A value written back as it was read keeps its bytes, also those that no conversion
+    // gives back (bytes that are not Shift-JIS read as U+FFFD).
+    const std::string_view stored = ParseKeyLine(lines[*place.keyLine].text)->value;
+    if (ProgramText(stored) != value) lines[*place.keyLine].text = keyLine;
   } else {
     // Every line that gains a successor needs a line end of its own.
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = kNewLine;

@@ -23,10 +23,10 @@ constexpr int kEditorPageIndex = 1;
 
 Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
-      m_settingsPath(romwriter::SettingsPath(programPath)),
+      m_settingsPath(romwriter::LocateSettingsFile(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
       m_dialogs(dialogs),
-      m_writer(*this) {
+      m_writer(*this, {}, std::make_unique<QtLineEventDispatcher>()) {
   setWindowTitle(QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02"));
   resize(kClientWidth, kClientHeight);
   if (const QScreen* screen = this->screen()) {
