@@ -9,6 +9,7 @@
 
 #include "app/cli_options.h"
 #include "ui/dialogs.h"
+#include "ui/japanese_translation.h"
 #include "ui/main_window.h"
 #include "virtualwriter/virtual_writer.h"
 
@@ -22,6 +23,9 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (!romwriter::InstallJapaneseTranslation(app)) {
+    std::cerr << "romwriter: Qt's Japanese translation (qt6-translations-l10n) is missing\n";
+  }
   const QStringList args = QCoreApplication::arguments().mid(1);
   const bool demo = args == QStringList{QStringLiteral("--demo")};
   if (!args.isEmpty() && !demo) {

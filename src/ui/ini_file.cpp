@@ -112,24 +112,39 @@ std::string ProgramText(std::string_view bytes) {
   return BytesToDisplayText(bytes);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
+// The file's bytes, empty when it does not exist; std::nullopt with `error` set when it
+// cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path, QString& error) {
   QFile file(QString::fromStdString(path));
   if (!file.exists()) return std::string();
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString();
+    return std::nullopt;
+  }
   const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  if (file.error() != QFileDevice::NoError) {
+    error = file.errorString();
+    return std::nullopt;
+  }
   return bytes.toStdString();
 }
 
-bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+// False with `error` set when the file cannot be written.
+bool WriteFileBytes(const std::string& path, std::string_view bytes, QString& error) {
   QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = file.errorString();
+    return false;
+  }
   if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
       static_cast<qint64>(bytes.size())) {
+    error = file.errorString();
     file.cancelWriting();
     return false;
   }
-  return file.commit();
+  if (file.commit()) return true;
+  error = file.errorString();
+  return false;
 }
 
 std::string Joined(const std::vector<Line>& lines) {
@@ -145,7 +160,8 @@ std::string Joined(const std::vector<Line>& lines) {
 
 std::optional<std::string> IniFile::readValue(std::string_view section,
                                               std::string_view key) const {
-  const std::optional<std::string> bytes = ReadFileBytes(m_path);
+  QString error;
+  const std::optional<std::string> bytes = ReadFileBytes(m_path, error);
   if (!bytes) return std::nullopt;
   const std::vector<Line> lines = SplitLines(*bytes);
   const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
@@ -155,8 +171,12 @@ std::optional<std::string> IniFile::readValue(std::string_view section,
 }
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-  const std::optional<std::string> bytes = ReadFileBytes(m_path);
-  if (!bytes) return false;
+  QString error;
+  const std::optional<std::string> bytes = ReadFileBytes(m_path, error);
+  if (!bytes) {
+    m_writeError = error.toStdString();
+    return false;
+  }
   const std::string sectionLine = "[" + DiskBytes(section) + "]";
   const std::string keyLine = DiskBytes(key) + "=" + DiskBytes(value);
 
@@ -171,7 +191,9 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     auto at = lines.insert(insertAt, Line{keyLine, kNewLine});
     if (!place.sectionEnd) lines.insert(at, Line{sectionLine, kNewLine});
   }
-  return WriteFileBytes(m_path, Joined(lines));
+  if (WriteFileBytes(m_path, Joined(lines), error)) return true;
+  m_writeError = error.toStdString();
+  return false;
 }
 
 }  // namespace romwriter

@@ -38,11 +38,13 @@ WriterIdSettings ReadWriterIdSettings(const std::string& path) {
   return {ini.readValue(kWriterSection, kIdQueryKey), ini.readValue(kWriterSection, kIdAnswerKey)};
 }
 
-bool WriteSettings(const std::string& path, const Settings& settings) {
+std::optional<std::string> WriteSettings(const std::string& path, const Settings& settings) {
   IniFile ini(path);
-  return ini.writeString(kSection, kPortKey, settings.portName) &&
-         ini.writeString(kSection, kRomTypeKey, settings.romType) &&
-         ini.writeString(kSection, kFileNameKey, settings.fileName);
+  const bool written = ini.writeString(kSection, kPortKey, settings.portName) &&
+                       ini.writeString(kSection, kRomTypeKey, settings.romType) &&
+                       ini.writeString(kSection, kFileNameKey, settings.fileName);
+  if (written) return std::nullopt;
+  return ini.writeError();
 }
 
 std::string SettingsWriteErrorText(const std::string& path) { return path + " に書き込めません"; }

@@ -46,7 +46,7 @@ TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheFallback) {
 
 TEST_F(IniFileTest, WritingCreatesTheFileAndSectionWithCp932NamesAndCrLfLines) {
   const std::string path = PathOf("romwriter.ini");
-  ASSERT_TRUE(WriteSettings(path, Settings{"COM3", "2764", "/tmp/イメージ.hex"}));
+  ASSERT_EQ(WriteSettings(path, Settings{"COM3", "2764", "/tmp/イメージ.hex"}), std::nullopt);
   EXPECT_EQ(ReadBytes(path), "[TEVO-ROMWRITER]\r\n" + kPortKeyBytes + "=COM3\r\n" +
                                  kRomTypeKeyBytes + "=2764\r\n" + kFileNameKeyBytes +
                                  "=/tmp/\x83\x43\x83\x81\x81\x5B\x83\x57.hex\r\n");
