@@ -219,6 +219,8 @@ class GridEditorTest : public QObject {
   void cellTextsConvertAsHexadecimal() {
     WindowFixture fixture;
     Tmain& w = OpenEditor(fixture);
+    // Away from the cells set here: the open cell editor would take two digits of them only.
+    Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 2);
     auto& model = static_cast<GridModel&>(*Find<StringGrid>(w, "StringGrid1")->model());
     const QStringList texts{"123", "", " 5", "123456789", "0000000FF", "g1", "7"};
     const std::uint8_t expected[] = {0x23, 0, 0, 0, 0xFF, 0, 0x07};

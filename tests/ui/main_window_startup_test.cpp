@@ -415,6 +415,8 @@ class MainWindowStartupTest : public QObject {
     QVERIFY(w.close());  // no edits, no question
     QVERIFY(fixture.dialogs.questions.isEmpty());
     w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
     Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 1);
     TypeKeys("AB");

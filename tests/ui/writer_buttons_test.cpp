@@ -124,9 +124,10 @@ class WriterButtonsTest : public QObject {
 
   void uploadOfAMissingFileShowsTheErrorAndTouchesNoPort() {
     Tmain& w = window();
-    Find<QLineEdit>(w, "Edit1")->setText(m_fixture->filePath(QStringLiteral("absent.bin")));
+    const QString absent = m_fixture->filePath(QStringLiteral("absent.bin"));
+    Find<QLineEdit>(w, "Edit1")->setText(absent);
     Find<QPushButton>(w, "Button7")->click();
-    QCOMPARE(dialogs().errors, QStringList{QStringLiteral("ファイルが見つかりません.")});
+    QCOMPARE(dialogs().errors, QStringList{absent + QStringLiteral("\nファイルが見つかりません.")});
     QVERIFY(m_writer->headers().empty());
   }
 
@@ -171,11 +172,16 @@ class WriterButtonsTest : public QObject {
     bool closedDuringRun = true;
     bool visibleDuringRun = false;
     bool progressDuringRun = false;
-    QTimer::singleShot(0, &w, [&] {
+    // The close comes once the transfer shows its progress.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, &w, [&] {
+      if (!Find<QProgressBar>(w, "ProgressBar1")->isVisible()) return;
+      closer.stop();
       closedDuringRun = w.close();
       visibleDuringRun = w.isVisible();
       progressDuringRun = Find<QProgressBar>(w, "ProgressBar1")->isVisible();
     });
+    closer.start(1);
     Find<QPushButton>(w, "Button8")->click();
     QVERIFY(!closedDuringRun);
     QVERIFY(visibleDuringRun);
