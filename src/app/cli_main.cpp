@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli_commands.h"
+#include "app/terminal_text.h"
 
 namespace romwriter::cli {
 namespace {
@@ -70,12 +71,13 @@ int Run(int argc, char** argv) {
     }
     ParsedArgs parsed = ParseArgs(rest, command->options);
     if (!parsed.error.empty()) {
-      std::cerr << "romwriter-cli " << command->name << ": " << parsed.error << '\n';
+      std::cerr << "romwriter-cli " << command->name << ": " << EscapeControlBytes(parsed.error)
+                << '\n';
       return kExitUsage;
     }
     return command->run(parsed);
   }
-  std::cerr << "romwriter-cli: unknown command '" << args[0] << "'\n";
+  std::cerr << "romwriter-cli: unknown command '" << EscapeControlBytes(args[0]) << "'\n";
   PrintUsage(std::cerr);
   return kExitUsage;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/terminal_text.h"
 #include "image/image_loader.h"
 #include "image/raw_image_file.h"
 
@@ -19,7 +20,7 @@ constexpr OptionSpec kConvertOptions[] = {
 };
 
 void ReportIoError(const std::string& fileName, IoError error) {
-  std::cerr << "romwriter-cli convert: " << fileName << ": "
+  std::cerr << "romwriter-cli convert: " << EscapeControlBytes(fileName) << ": "
             << ErrorBoxText(IoErrorText(error.code)) << '\n';
 }
 
@@ -34,7 +35,8 @@ int RunConvert(const ParsedArgs& args) {
   if (const std::string* format = args.Value("format")) {
     std::optional<int> chosen = FormatIndexForFormatName(*format);
     if (!chosen) {
-      std::cerr << "romwriter-cli convert: unknown format '" << *format << "' (ihex, srec, raw)\n";
+      std::cerr << "romwriter-cli convert: unknown format '" << EscapeControlBytes(*format)
+                << "' (ihex, srec, raw)\n";
       return kExitUsage;
     }
     formatIndex = *chosen;
@@ -49,7 +51,7 @@ int RunConvert(const ParsedArgs& args) {
   image.fill(kErasedByte);
   const LoadResult loaded =
       LoadImageFile(input, formatIndex, image, [](const std::string& text, std::uint64_t repeats) {
-        const std::string line = RunText(text, repeats) + '\n';
+        const std::string line = EscapeControlBytes(RunText(text, repeats)) + '\n';
         std::fwrite(line.data(), 1, line.size(), stderr);
       });
   switch (loaded.status) {

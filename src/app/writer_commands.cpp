@@ -12,6 +12,7 @@
 
 #include "app/cli_commands.h"
 #include "app/terminal_panel.h"
+#include "app/terminal_text.h"
 #include "image/format_choice.h"
 #include "image/raw_image_file.h"
 #include "image/rom_type.h"
@@ -60,7 +61,7 @@ struct WriterCommand {
 
 // Usage problems, reported with the command's name.
 int UsageError(std::string_view command, std::string_view message) {
-  std::cerr << "romwriter-cli " << command << ": " << message << '\n';
+  std::cerr << "romwriter-cli " << command << ": " << EscapeControlBytes(message) << '\n';
   return kExitUsage;
 }
 
@@ -161,7 +162,7 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   if (outcome == OperationOutcome::Done && command.file == FileUse::ImageToSave) {
     const std::string& fileName = args.operands[0];
     if (std::optional<IoError> error = WriteRawImageFile(fileName, panel.ImageBuf())) {
-      std::cerr << "romwriter-cli " << command.name << ": " << fileName << ": "
+      std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(fileName) << ": "
                 << ErrorBoxText(IoErrorText(error->code)) << '\n';
       return kExitFailure;
     }

@@ -1,12 +1,20 @@
 #include "ui/ini_file.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QUtf8StringView>
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <span>
+#include <system_error>
 #include <vector>
 
 #include "image/cp932.h"
+#include "platform/atomic_file.h"
+#include "platform/unique_fd.h"
 
 namespace romwriter {
 namespace {
@@ -112,39 +120,42 @@ std::string ProgramText(std::string_view bytes) {
   return BytesToDisplayText(bytes);
 }
 
-// The file's bytes, empty when it does not exist; std::nullopt with `error` set when it
-// cannot be read.
-std::optional<std::string> ReadFileBytes(const std::string& path, QString& error) {
-  QFile file(QString::fromStdString(path));
-  if (!file.exists()) return std::string();
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
+// Only a regular file is a settings file: a pipe or a device standing at the name would
+// block the start-up or feed it without end. A missing file reads as empty. std::nullopt with
+// `error` set, in the system's words, when the file cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::string& error) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) {
+    if (errno == ENOENT) return std::string();
+    error = std::generic_category().message(errno);
     return std::nullopt;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    error = file.errorString();
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = std::generic_category().message(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     return std::nullopt;
   }
-  return bytes.toStdString();
+  std::string bytes;
+  std::array<char, 4096> chunk;
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
+    if (got == 0) return bytes;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = std::generic_category().message(errno);
+      return std::nullopt;
+    }
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
 }
 
-// False with `error` set when the file cannot be written.
-bool WriteFileBytes(const std::string& path, std::string_view bytes, QString& error) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
-    return false;
-  }
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-      static_cast<qint64>(bytes.size())) {
-    error = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  if (file.commit()) return true;
-  error = file.errorString();
-  return false;
+// False with `error` set, in the system's words, when the file cannot be written.
+bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
+  const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                          bytes.size());
+  const std::error_code failure = SaveFileAtomically(path, raw, NonRegularTarget::kRefuse);
+  if (failure) error = failure.message();
+  return !failure;
 }
 
 std::string Joined(const std::vector<Line>& lines) {
@@ -160,7 +171,7 @@ std::string Joined(const std::vector<Line>& lines) {
 
 std::optional<std::string> IniFile::readValue(std::string_view section,
                                               std::string_view key) const {
-  QString error;
+  std::string error;
   const std::optional<std::string> bytes = ReadFileBytes(m_path, error);
   if (!bytes) return std::nullopt;
   const std::vector<Line> lines = SplitLines(*bytes);
@@ -171,19 +182,18 @@ std::optional<std::string> IniFile::readValue(std::string_view section,
 }
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-  QString error;
-  const std::optional<std::string> bytes = ReadFileBytes(m_path, error);
-  if (!bytes) {
-    m_writeError = error.toStdString();
-    return false;
-  }
+  const std::optional<std::string> bytes = ReadFileBytes(m_path, m_writeError);
+  if (!bytes) return false;
   const std::string sectionLine = "[" + DiskBytes(section) + "]";
   const std::string keyLine = DiskBytes(key) + "=" + DiskBytes(value);
 
   std::vector<Line> lines = SplitLines(*bytes);
   const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
   if (place.keyLine) {
-    lines[*place.keyLine].text = keyLine;
+    // A value written back as it was read keeps its bytes, also those that no conversion
+    // gives back (bytes that are not Shift-JIS read as U+FFFD).
+    const std::string_view stored = ParseKeyLine(lines[*place.keyLine].text)->value;
+    if (ProgramText(stored) != value) lines[*place.keyLine].text = keyLine;
   } else {
     // Every line that gains a successor needs a line end of its own.
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = kNewLine;
@@ -191,9 +201,7 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     auto at = lines.insert(insertAt, Line{keyLine, kNewLine});
     if (!place.sectionEnd) lines.insert(at, Line{sectionLine, kNewLine});
   }
-  if (WriteFileBytes(m_path, Joined(lines), error)) return true;
-  m_writeError = error.toStdString();
-  return false;
+  return WriteFileBytes(m_path, Joined(lines), m_writeError);
 }
 
 }  // namespace romwriter

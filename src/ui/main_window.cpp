@@ -29,7 +29,7 @@ const QString kWindowTitle = QStringLiteral("Windows版 TEVO-ROMライター制�
 
 Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
-      m_settingsPath(romwriter::SettingsPath(programPath)),
+      m_settingsPath(romwriter::LocateSettingsFile(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
       m_dialogs(dialogs),
       m_edits(new ImageEdits(m_imageBuf, dialogs, m_title, this)),

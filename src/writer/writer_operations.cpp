@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "writer/command_header.h"
+#include "protocol/command_header.h"
 
 namespace romwriter {
 namespace {
