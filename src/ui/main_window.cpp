@@ -14,6 +14,7 @@
 #include "ui/fonts.h"
 #include "ui/image_edits.h"
 #include "ui/placed_controls.h"
+#include "ui/qt_line_event_dispatcher.h"
 #include "ui/settings.h"
 #include "ui/writer_page.h"
 
@@ -33,7 +34,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
       m_title(romwriter::ApplicationTitle(programPath)),
       m_dialogs(dialogs),
       m_edits(new ImageEdits(m_imageBuf, dialogs, m_title, this)),
-      m_writer(*this) {
+      m_writer(*this, {}, std::make_unique<QtLineEventDispatcher>()) {
   setWindowTitle(kWindowTitle);
   resize(kClientWidth, kClientHeight);
   if (const QScreen* screen = this->screen()) {

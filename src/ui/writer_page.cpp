@@ -63,7 +63,7 @@ WriterPage::WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dia
 void WriterPage::CreateControls() {
   QWidget* page = this;
   MakeLabel(page, QStringLiteral("通信ポート"), 8, 20);
-  const QStringList ports = QStringList{"COM1", "COM2", "COM3", "COM4", ""} + SerialDevices();
+  const QStringList ports = PortBoxItems();
   ComboBox1 = MakeComboBox(page, "ComboBox1", ports, "COM1", 72, 16, 65, 21);
   ComboBox1->setLineEdit(new PortNameEdit(ComboBox1));
   ComboBox1->setCompleter(nullptr);

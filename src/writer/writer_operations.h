@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 
+#include "serial/deadline.h"
 #include "serial/rs232c.h"
 #include "writer/identification_text.h"
 #include "writer/operator_panel.h"
@@ -40,7 +42,9 @@ enum class OperationOutcome {
 // operation can start from the panel's ProcessMessages.
 class WriterOperations {
  public:
-  explicit WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts = {});
+  // `lineEvents` carries rs232c1's line events to this thread; by default a LineEventQueue.
+  explicit WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts = {},
+                            std::unique_ptr<LineEventDispatcher> lineEvents = nullptr);
   WriterOperations(const WriterOperations&) = delete;
   WriterOperations& operator=(const WriterOperations&) = delete;
 
@@ -94,7 +98,7 @@ class WriterOperations {
   enum class StatusWait { Arrived, Silent, LineLost };
   // Waits for a received byte until `deadline`, letting the panel's messages run every slice
   // of the wait so the user's side stays painted.
-  StatusWait AwaitInput(std::chrono::steady_clock::time_point deadline);
+  StatusWait AwaitInput(const Deadline& deadline);
   StatusWait AwaitWriteStatus();
   // Reads a reply the writer owes within the line time-out, waiting as AwaitInput does; false
   // when it did not come whole.
