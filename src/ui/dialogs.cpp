@@ -15,10 +15,10 @@ namespace {
 // No): Qt treats both as the escape button.
 class YesNoBox final : public QMessageBox {
  public:
-  YesNoBox(QWidget* parent, const QString& title, const QString& text)
+  YesNoBox(QWidget* parent, const QString& title, const QString& text, DefaultAnswer defaultAnswer)
       : QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     parent) {
-    setDefaultButton(QMessageBox::Yes);
+    setDefaultButton(defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
     setEscapeButton(QMessageBox::No);
   }
 
@@ -71,18 +71,13 @@ void QtDialogs::showMessage(QWidget* parent, const QString& title, const QString
   box.exec();
 }
 
-bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& text) {
-  YesNoBox box(parent, title, text);
+bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& text,
+                         DefaultAnswer defaultAnswer) {
+  YesNoBox box(parent, title, text, defaultAnswer);
   // A box that could not run (the program is ending) has no answer: that is not a Yes.
   const int answer = box.exec();
-  return answer == QMessageBox::Yes || (answer == QMessageBox::No && box.closedByTitleBar());
-}
-
-bool QtDialogs::confirmLoss(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-  box.setDefaultButton(QMessageBox::No);
-  box.setEscapeButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  const bool closedToYes = box.closedByTitleBar() && defaultAnswer == DefaultAnswer::Yes;
+  return answer == QMessageBox::Yes || (answer == QMessageBox::No && closedToYes);
 }
 
 UnsavedEditsChoice QtDialogs::askUnsavedEdits(QWidget* parent, const QString& title,

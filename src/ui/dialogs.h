@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "writer/operator_panel.h"
+
 class QWidget;
 
 namespace romwriter {
@@ -21,11 +23,10 @@ class Dialogs {
   virtual void beep() = 0;
   // One OK button, no icon.
   virtual void showMessage(QWidget* parent, const QString& title, const QString& text) = 0;
-  // Yes the default, Esc answers No; closing the box by its title bar counts as Yes.
-  virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
-  // Whether to go on with something that loses the user's work: Yes/No, No the default, and
-  // any way of closing the box answers No.
-  virtual bool confirmLoss(QWidget* parent, const QString& title, const QString& text) = 0;
+  // Enter answers the default, Esc answers No; closing the box by its title bar counts as the
+  // default.
+  virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text,
+                        DefaultAnswer defaultAnswer) = 0;
   // Save, discard or cancel: Save the default, Esc and the title bar cancel.
   virtual UnsavedEditsChoice askUnsavedEdits(QWidget* parent, const QString& title,
                                              const QString& text) = 0;
@@ -43,8 +44,8 @@ class QtDialogs final : public Dialogs {
  public:
   void beep() override;
   void showMessage(QWidget* parent, const QString& title, const QString& text) override;
-  bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
-  bool confirmLoss(QWidget* parent, const QString& title, const QString& text) override;
+  bool askYesNo(QWidget* parent, const QString& title, const QString& text,
+                DefaultAnswer defaultAnswer) override;
   UnsavedEditsChoice askUnsavedEdits(QWidget* parent, const QString& title,
                                      const QString& text) override;
   void showError(QWidget* parent, const QString& title, const QString& text) override;

@@ -21,7 +21,7 @@ void ImageEdits::setPending(bool pending) {
 }
 
 bool ImageEdits::mayReplace(QWidget* parent, const QString& question) {
-  return !m_pending || m_dialogs.confirmLoss(parent, m_title, question);
+  return !m_pending || m_dialogs.askYesNo(parent, m_title, question, DefaultAnswer::No);
 }
 
 void ImageEdits::replaceBy(const std::function<void()>& replace) {

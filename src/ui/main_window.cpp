@@ -107,7 +107,8 @@ bool Tmain::FormClose() {
     m_closeAfterOperation = m_dialogs.askYesNo(
         this, QString::fromStdString(m_title),
         QStringLiteral("ライターとの操作を実行中です。ライターがデータを待ったままにならないよう、"
-                       "操作は終わりまで続けます。\n操作が終わったらウィンドウを閉じますか？"));
+                       "操作は終わりまで続けます。\n操作が終わったらウィンドウを閉じますか？"),
+        DefaultAnswer::Yes);
     return false;
   }
   return KeepOrDropEdits() && SaveSettings();

@@ -40,12 +40,21 @@ void Tmain::ShowMessage(std::string_view text) {
   m_dialogs.showMessage(this, Text(m_title), Text(text));
 }
 
-bool Tmain::AskYesNo(std::string_view text) {
-  if (m_dialogs.askYesNo(this, Text(m_title), Text(text))) return true;
+bool Tmain::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) {
+  if (m_dialogs.askYesNo(this, Text(m_title), Text(text), defaultAnswer)) return true;
   // Every question asks whether to go on; the status line must not keep reporting the
   // connection as if the operation went on.
   m_writerPage->ShowStopped();
   return false;
+}
+
+bool Tmain::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
+  std::string text = "ファイルの " + std::to_string(diagnostics.BadLines()) +
+                     " 行が正しく読み込めませんでした。\n\n";
+  for (const std::string& diagnostic : diagnostics.First()) text += diagnostic + "\n";
+  if (diagnostics.BadLines() > diagnostics.First().size()) text += "…\n";
+  text += "\nこのまま転送しますか？";
+  return AskYesNo(text, DefaultAnswer::No);
 }
 
 void Tmain::ShowErrorBox(std::string_view text) {
@@ -81,7 +90,7 @@ void Tmain::SetPageControlEnabled(bool enabled) {
   }
 }
 
-bool Tmain::LoadImageFile() {
+bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
   const QString fileName = m_writerPage->FileName();
   if (!m_edits->mayReplace(this, QStringLiteral("バッファに保存していない編集があります。\n"
                                                 "ファイル「%1」を読み込んで置き換えますか？")
@@ -91,7 +100,10 @@ bool Tmain::LoadImageFile() {
   }
   const LoadResult result =
       romwriter::LoadImageFile(fileName.toStdString(), m_writerPage->FileFormatIndex(), m_imageBuf,
-                               [this](const std::string& text) { ShowStatusAtOnce(text); });
+                               [&](const std::string& text, std::uint64_t repeats) {
+                                 diagnostics.Add(text, repeats);
+                                 ShowStatusAtOnce(text);
+                               });
   switch (result.status) {
     case LoadResult::Status::Loaded:
       m_editorPage->BufferToGrid();

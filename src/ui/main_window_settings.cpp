@@ -40,7 +40,7 @@ bool Tmain::SaveSettings() {
   const QString question = QString::fromStdString(SettingsWriteErrorText(m_settingsPath)) +
                            QStringLiteral("\n（") + QString::fromStdString(*failure) +
                            QStringLiteral("）\n\n設定を保存せずに終了しますか？");
-  return m_dialogs.confirmLoss(this, QString::fromStdString(m_title), question);
+  return m_dialogs.askYesNo(this, QString::fromStdString(m_title), question, DefaultAnswer::No);
 }
 
 }  // namespace romwriter

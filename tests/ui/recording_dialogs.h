@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "ui/dialogs.h"
 
@@ -15,6 +16,7 @@ class RecordingDialogs final : public Dialogs {
   int beeps = 0;
   QStringList messages;
   QStringList questions;
+  std::vector<DefaultAnswer> questionDefaults;
   QStringList errors;
   QString lastTitle;
   // Answers to the Yes/No questions in order; Yes once they run out.
@@ -25,8 +27,6 @@ class RecordingDialogs final : public Dialogs {
   // The last file names the choosers were given to start from.
   QString lastOpenStart;
   QString lastSaveStart;
-  // Answers to the questions about losing work in order; No once they run out.
-  std::deque<bool> lossAnswers;
   // Answers to the question about unsaved edits in order; Cancel once they run out.
   std::deque<UnsavedEditsChoice> unsavedEditsAnswers;
 
@@ -35,15 +35,12 @@ class RecordingDialogs final : public Dialogs {
     lastTitle = title;
     messages << text;
   }
-  bool askYesNo(QWidget*, const QString& title, const QString& text) override {
+  bool askYesNo(QWidget*, const QString& title, const QString& text,
+                DefaultAnswer defaultAnswer) override {
     lastTitle = title;
     questions << text;
+    questionDefaults.push_back(defaultAnswer);
     return Next(answers, true);
-  }
-  bool confirmLoss(QWidget*, const QString& title, const QString& text) override {
-    lastTitle = title;
-    questions << text;
-    return Next(lossAnswers, false);
   }
   UnsavedEditsChoice askUnsavedEdits(QWidget*, const QString& title, const QString& text) override {
     lastTitle = title;
