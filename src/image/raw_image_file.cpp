@@ -9,9 +9,10 @@ std::optional<IoError> ReadRawImage(InputFile& file, ImageBuffer& image) {
   return file.ReadUpTo(image, count);
 }
 
-std::optional<IoError> WriteRawImageFile(const std::string& fileName, const ImageBuffer& image) {
+std::optional<IoError> WriteRawImageFile(const std::string& fileName, const ImageBuffer& image,
+                                         const CancellationToken* cancellation) {
   const std::error_code error =
-      SaveFileAtomically(fileName, image, NonRegularTarget::kWriteInPlace);
+      SaveFileAtomically(fileName, image, NonRegularTarget::kWriteInPlace, cancellation);
   if (!error) return std::nullopt;
   return IoErrorForPath(error.value(), fileName);
 }
