@@ -37,6 +37,10 @@ class GridModel final : public QAbstractTableModel {
   // is no hexadecimal number. The ASCII column is not read and the byte at 0x8000 is kept.
   void storeBytes(ImageBuffer& image) const;
 
+ signals:
+  // A byte cell's text was changed through setData, as the cell editor does.
+  void cellEdited();
+
  private:
   static std::size_t cellIndex(int row, int column) {
     return static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
