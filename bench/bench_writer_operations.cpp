@@ -33,6 +33,8 @@ class QuietPanel : public OperatorPanel {
   void Beep() override {}
   void ShowMessage(std::string_view) override {}
   bool AskYesNo(std::string_view) override { return true; }
+  bool AskYesNoDefaultNo(std::string_view) override { return false; }
+  void ShowWriterChecksum(std::uint16_t) override {}
   void SetUpProgress(ProgressBarId, std::int32_t) override {}
   void SetProgress(ProgressBarId, std::int32_t) override {}
   void HideProgress(ProgressBarId) override {}

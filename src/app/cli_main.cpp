@@ -17,7 +17,8 @@ namespace {
 constexpr std::array kCommands{
     &kConvertCommand, &kProgramCommand,    &kProgramFromWriterCommand,
     &kUploadCommand,  &kDownloadCommand,   &kReadIntoWriterCommand,
-    &kCompareCommand, &kBlankCheckCommand, &kSimulateCommand,
+    &kCompareCommand, &kBlankCheckCommand, &kVerifyCommand,
+    &kChecksumCommand, &kSimulateCommand,
 };
 
 void PrintUsage(std::ostream& out) {

@@ -14,10 +14,11 @@ namespace {
 // No): Qt treats both as the escape button.
 class YesNoBox final : public QMessageBox {
  public:
-  YesNoBox(QWidget* parent, const QString& title, const QString& text)
+  YesNoBox(QWidget* parent, const QString& title, const QString& text,
+           QMessageBox::StandardButton defaultButton = QMessageBox::Yes)
       : QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     parent) {
-    setDefaultButton(QMessageBox::Yes);
+    setDefaultButton(defaultButton);
     setEscapeButton(QMessageBox::No);
   }
 
@@ -58,6 +59,11 @@ bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& t
   // A box that could not run (the program is ending) has no answer: that is not a Yes.
   const int answer = box.exec();
   return answer == QMessageBox::Yes || (answer == QMessageBox::No && box.closedByTitleBar());
+}
+
+bool QtDialogs::askYesNoDefaultNo(QWidget* parent, const QString& title, const QString& text) {
+  YesNoBox box(parent, title, text, QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void QtDialogs::showError(QWidget* parent, const QString& title, const QString& text) {

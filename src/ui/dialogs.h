@@ -20,6 +20,8 @@ class Dialogs {
   virtual void showMessage(QWidget* parent, const QString& title, const QString& text) = 0;
   // Yes the default, Esc answers No; closing the box by its title bar counts as Yes.
   virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+  // No the default; Esc and closing the box by its title bar answer No.
+  virtual bool askYesNoDefaultNo(QWidget* parent, const QString& title, const QString& text) = 0;
   // One OK button and the stop icon.
   virtual void showError(QWidget* parent, const QString& title, const QString& text) = 0;
   // A name typed by the user need not exist. std::nullopt when the user cancels.
@@ -34,6 +36,7 @@ class QtDialogs final : public Dialogs {
   void beep() override;
   void showMessage(QWidget* parent, const QString& title, const QString& text) override;
   bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+  bool askYesNoDefaultNo(QWidget* parent, const QString& title, const QString& text) override;
   void showError(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> chooseFileToOpen(QWidget* parent) override;
   std::optional<QString> chooseFileToSave(QWidget* parent) override;

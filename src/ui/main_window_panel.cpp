@@ -43,6 +43,25 @@ bool Tmain::AskYesNo(std::string_view text) {
   return m_dialogs.askYesNo(this, Text(m_title), Text(text));
 }
 
+bool Tmain::AskYesNoDefaultNo(std::string_view text) {
+  return m_dialogs.askYesNoDefaultNo(this, Text(m_title), Text(text));
+}
+
+void Tmain::ShowWriterChecksum(std::uint16_t sum) { m_writerPage->ShowWriterChecksum(sum); }
+
+void Tmain::ShowRangeChecksum() { m_writerPage->ShowRangeChecksum(m_imageBuf); }
+
+void Tmain::ShowVerification(const ChipVerification& result) {
+  if (!result.ChipRead()) return;
+  std::vector<std::int32_t> addresses;
+  addresses.reserve(result.differences.size());
+  for (const ByteDifference& difference : result.differences) {
+    addresses.push_back(difference.address);
+  }
+  m_editorPage->MarkDifferences(addresses);
+  ShowMessage(VerificationBoxText(result.differences));
+}
+
 void Tmain::ShowErrorBox(std::string_view text) {
   romwriter::ShowErrorBox(m_dialogs, this, m_title, text);
 }
@@ -68,6 +87,8 @@ void Tmain::SetPageControlEnabled(bool enabled) {
   }
   PageControl1->setEnabled(enabled);
   if (enabled && m_focusBeforeDisable) m_focusBeforeDisable->setFocus();
+  // An operation may have loaded or read a new image.
+  if (enabled) ShowRangeChecksum();
 }
 
 bool Tmain::LoadImageFile() {
@@ -76,6 +97,7 @@ bool Tmain::LoadImageFile() {
       [this](const std::string& text) { ShowStatusAtOnce(text); });
   switch (result.status) {
     case LoadResult::Status::Loaded:
+      m_editorPage->MarkDifferences({});
       m_editorPage->BufferToGrid();
       return true;
     case LoadResult::Status::EmptyName:

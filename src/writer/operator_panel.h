@@ -41,6 +41,11 @@ class OperatorPanel {
   // A Yes/No confirmation with Yes the default; true for Yes. Closing the box without an
   // answer counts as Yes, Esc as No.
   virtual bool AskYesNo(std::string_view text) = 0;
+  // The same with No the default, for a go-ahead that can spoil the chip: closing the box
+  // without an answer counts as No.
+  virtual bool AskYesNoDefaultNo(std::string_view text) = 0;
+  // The writer's checksum of a transfer that matched the PC's, beside the success text.
+  virtual void ShowWriterChecksum(std::uint16_t sum) = 0;
 
   // Shows the bar with the range 0 to max (max >= 0) at position 0.
   virtual void SetUpProgress(ProgressBarId bar, std::int32_t max) = 0;

@@ -11,6 +11,8 @@
 
 namespace romwriter {
 
+struct ChipVerification;
+
 // Every reply the writer owes must arrive within this time of the start of its read.
 inline constexpr std::chrono::milliseconds kLineTimeout{2000};
 // A programming run whose writer sends no write-status byte for this long is given up.
@@ -66,6 +68,9 @@ class WriterOperations {
   OperationOutcome CompareChipWithWriter();  // compare the chip with the writer's memory
   OperationOutcome BlankCheck();
   void AnnounceRomType();  // set the range to the new ROM type's chip and query the checksum
+  // Reads the chip over the range into a buffer of its own and compares it with the image
+  // buffer; the image buffer and the writer's memory stay as they are.
+  ChipVerification VerifyChipAgainstBuffer();
 
  private:
   struct ChecksumReply {
@@ -89,7 +94,14 @@ class WriterOperations {
   ChecksumReply QueryChecksumReply();
   OperationOutcome CompareChecksum(std::int32_t runningSum, std::string_view successText);
   OperationOutcome RunBlankCheck();
-  OperationOutcome BlankPreCheck();
+  // What a programming run will write: the image buffer (whose fit over a chip that is not
+  // blank can be checked) or the writer's memory (which the PC does not know).
+  enum class PreCheckImage { Buffer, WriterMemory };
+  OperationOutcome BlankPreCheck(PreCheckImage image);
+  OperationOutcome OverprogramPreCheck();  // overprogram_check.cpp
+  // Reads the chip's range into `into` at the chip's addresses, then compares the checksums.
+  OperationOutcome ReadChipRange(std::int32_t start, std::int32_t end, ImageBuffer& into,
+                                 std::string_view successText);
   OperationOutcome RunInWriterCheck(int op, const ResultTexts& texts);
   enum class StatusWait { Arrived, Silent, LineLost };
   StatusWait AwaitWriteStatus();

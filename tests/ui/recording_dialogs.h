@@ -15,6 +15,7 @@ class RecordingDialogs final : public Dialogs {
   int beeps = 0;
   QStringList messages;
   QStringList questions;
+  QStringList cautiousQuestions;  // the questions that default to No
   QStringList errors;
   QString lastTitle;
   // Answers to the Yes/No questions in order; Yes once they run out.
@@ -32,6 +33,15 @@ class RecordingDialogs final : public Dialogs {
     lastTitle = title;
     questions << text;
     if (answers.empty()) return true;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  // Takes its answer from the same list, but No once it has run out.
+  bool askYesNoDefaultNo(QWidget*, const QString& title, const QString& text) override {
+    lastTitle = title;
+    cautiousQuestions << text;
+    if (answers.empty()) return false;
     const bool answer = answers.front();
     answers.pop_front();
     return answer;

@@ -13,7 +13,7 @@
 namespace romwriter::testing {
 
 // An operator panel that records what the operations show, as one line per event:
-// "status TEXT", "status! TEXT" (shown at once), "beep", "box TEXT", "ask TEXT",
+// "status TEXT", "status! TEXT" (shown at once), "beep", "box TEXT", "ask TEXT", "ask-no TEXT",
 // "setup 1 MAX", "hide 2", "page off", "page on", "load", "apply". Progress positions and
 // message runs are counted apart, to keep the log readable.
 class RecordingPanel : public OperatorPanel {
@@ -39,6 +39,7 @@ class RecordingPanel : public OperatorPanel {
   std::vector<std::string> events;
   std::array<Bar, 2> bars;
   int messageRuns = 0;
+  std::vector<std::uint16_t> writerChecksums;  // kept apart from the events
   bool pageEnabled = true;
 
   RecordingPanel() { image.fill(kErasedByte); }
@@ -58,6 +59,14 @@ class RecordingPanel : public OperatorPanel {
     answers.pop_front();
     return answer;
   }
+  bool AskYesNoDefaultNo(std::string_view text) override {
+    Log("ask-no ", text);
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void ShowWriterChecksum(std::uint16_t sum) override { writerChecksums.push_back(sum); }
   void SetUpProgress(ProgressBarId id, std::int32_t max) override {
     Bar& bar = bars[Index(id)];
     bar = {max, 0, 0, true};
