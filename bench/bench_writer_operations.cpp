@@ -8,11 +8,15 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "virtualwriter/virtual_writer.h"
+#include "writer/chip_verify.h"
 #include "writer/writer_operations.h"
 
 namespace romwriter {
@@ -59,7 +63,12 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void RunOperation(benchmark::State& state, Operation operation, bool paced) {
+// What the chip holds when an operation starts: erased, or the panel's image (a verify that
+// finds them equal).
+enum class ChipStart { Erased, HoldsImage };
+
+void RunOperation(benchmark::State& state, const std::function<OperationOutcome(WriterOperations&)>& run,
+                  bool paced, ChipStart chipStart = ChipStart::Erased) {
   VirtualWriterOptions options;
   options.paceLine = paced;
   VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(options);
@@ -75,12 +84,16 @@ void RunOperation(benchmark::State& state, Operation operation, bool paced) {
   double wall = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    writer.fillChip(0xFF);
+    if (chipStart == ChipStart::HoldsImage) {
+      writer.setChip(std::span(panel.ImageBuf()).first(kWriterMemorySize));
+    } else {
+      writer.fillChip(0xFF);
+    }
     writer.clearTrace();
     state.ResumeTiming();
     const double cpuBefore = ThreadCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    const OperationOutcome outcome = (operations.*operation)();
+    const OperationOutcome outcome = run(operations);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     cpu += ThreadCpuSeconds() - cpuBefore;
     if (outcome != OperationOutcome::Done) {
@@ -89,14 +102,22 @@ void RunOperation(benchmark::State& state, Operation operation, bool paced) {
     }
   }
   state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
+  state.counters["cpu_s_per_run"] = cpu / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 0x8000);
 }
 
 void Unpaced(benchmark::State& state, Operation operation) {
-  RunOperation(state, operation, false);
+  RunOperation(state, [operation](WriterOperations& o) { return (o.*operation)(); }, false);
 }
 void Paced9600(benchmark::State& state, Operation operation) {
-  RunOperation(state, operation, true);
+  RunOperation(state, [operation](WriterOperations& o) { return (o.*operation)(); }, true);
+}
+// The whole 27256 read back and compared with the image buffer (target: under 0.5 s of the
+// program's own CPU time).
+void UnpacedVerify(benchmark::State& state) {
+  RunOperation(
+      state, [](WriterOperations& o) { return o.VerifyChipAgainstBuffer().outcome; }, false,
+      ChipStart::HoldsImage);
 }
 
 BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::UploadFile)->Unit(benchmark::kMillisecond);
@@ -104,6 +125,7 @@ BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::ReadChipToBuffer)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::ProgramFromBuffer)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(UnpacedVerify)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Paced9600, Upload, &WriterOperations::UploadFile)
     ->Iterations(1)
     ->UseRealTime()

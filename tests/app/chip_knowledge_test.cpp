@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bitwise_crc32.h"
 #include "writer_cli_fixture.h"
 
 namespace romwriter {
@@ -24,15 +25,7 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
   return bytes;
 }
 
-// The reflected CRC-32 (polynomial 0xEDB88320) bit by bit, apart from the program's zlib.
-std::uint32_t BitwiseCrc32(const std::uint8_t* bytes, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFF;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-  }
-  return ~crc;
-}
+using testing::BitwiseCrc32;
 
 std::string ExpectedChecksumLine(const std::vector<std::uint8_t>& image, std::int32_t start,
                                  std::int32_t end) {
