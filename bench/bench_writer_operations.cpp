@@ -67,8 +67,9 @@ double ThreadCpuSeconds() {
 // finds them equal).
 enum class ChipStart { Erased, HoldsImage };
 
-void RunOperation(benchmark::State& state, const std::function<OperationOutcome(WriterOperations&)>& run,
-                  bool paced, ChipStart chipStart = ChipStart::Erased) {
+void RunOperation(benchmark::State& state,
+                  const std::function<OperationOutcome(WriterOperations&)>& run, bool paced,
+                  ChipStart chipStart = ChipStart::Erased) {
   VirtualWriterOptions options;
   options.paceLine = paced;
   VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(options);
@@ -102,15 +103,18 @@ void RunOperation(benchmark::State& state, const std::function<OperationOutcome(
     }
   }
   state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
-  state.counters["cpu_s_per_run"] = cpu / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["cpu_s_per_run"] =
+      cpu / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 0x8000);
 }
 
 void Unpaced(benchmark::State& state, Operation operation) {
-  RunOperation(state, [operation](WriterOperations& o) { return (o.*operation)(); }, false);
+  RunOperation(
+      state, [operation](WriterOperations& o) { return (o.*operation)(); }, false);
 }
 void Paced9600(benchmark::State& state, Operation operation) {
-  RunOperation(state, [operation](WriterOperations& o) { return (o.*operation)(); }, true);
+  RunOperation(
+      state, [operation](WriterOperations& o) { return (o.*operation)(); }, true);
 }
 // The whole 27256 read back and compared with the image buffer (target: under 0.5 s of the
 // program's own CPU time).

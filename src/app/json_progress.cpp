@@ -64,9 +64,8 @@ void JsonProgress::Finish(std::string_view outcome, int exitStatus) {
 void JsonProgress::WriteStep(ProgressBarId bar) {
   Step& step = steps_[Index(bar)];
   const std::optional<double> left = step.meter.SecondsLeft();
-  WriteObject("\"phase\":\"" + std::string(PhaseName(bar)) +
-              "\",\"step\":" + std::to_string(step.number) +
-              ",\"done\":" + std::to_string(step.meter.Done()) +
+  WriteObject("\"phase\":\"" + std::string(PhaseName(bar)) + "\",\"step\":" +
+              std::to_string(step.number) + ",\"done\":" + std::to_string(step.meter.Done()) +
               ",\"total\":" + std::to_string(step.meter.Total()) +
               ",\"elapsed_s\":" + Seconds(step.meter.ElapsedSeconds()) +
               ",\"eta_s\":" + (left ? Seconds(*left) : std::string("null")));

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/terminal_text.h"
 #include "app/json_progress.h"
+#include "app/terminal_text.h"
 #include "image/image_loader.h"
 #include "image/rom_type.h"
 #include "writer/range_checksum.h"
@@ -25,8 +25,8 @@ std::string BarText(std::string_view name, const ProgressMeter& meter) {
   const int filled = meter.Percent() * kBarWidth / 100;
   std::string text = std::string(name) + " [" + std::string(filled, '#') +
                      std::string(kBarWidth - filled, '.') + "] " + std::to_string(meter.Done()) +
-                     "/" + std::to_string(meter.Total()) + " B " +
-                     std::to_string(meter.Percent()) + "%";
+                     "/" + std::to_string(meter.Total()) + " B " + std::to_string(meter.Percent()) +
+                     "%";
   if (const std::optional<double> rate = meter.Rate()) {
     text += " " + std::to_string(static_cast<long long>(*rate)) + " B/s 残り " +
             DurationText(*meter.SecondsLeft());

@@ -1,6 +1,6 @@
 // romwriter-cli program, program-from-writer, upload, download, read-into-writer, compare and
-// blank-check, and verify: the writer page's buttons, each running the same operation as the window with
-// the operator panel on the terminal.
+// blank-check, and verify: the writer page's buttons, each running the same operation as the window
+// with the operator panel on the terminal.
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,9 @@
 
 #include "app/cli_commands.h"
 #include "app/json_progress.h"
-#include "app/verify_report.h"
 #include "app/terminal_panel.h"
 #include "app/terminal_text.h"
+#include "app/verify_report.h"
 #include "image/format_choice.h"
 #include "image/raw_image_file.h"
 #include "image/rom_type.h"
@@ -52,8 +52,7 @@ constexpr auto kProgrammingOptions = Join(kLinkOptions, kAnswerOptions);
 constexpr std::array<OptionSpec, 1> kForceOption{{
     {"force", false, "program over bytes that need an erase first (--yes does not)"},
 }};
-constexpr auto kProgramFileOptions =
-    Join(Join(kProgrammingOptions, kFormatOption), kForceOption);
+constexpr auto kProgramFileOptions = Join(Join(kProgrammingOptions, kFormatOption), kForceOption);
 constexpr auto kUploadOptions = Join(kLinkOptions, kFormatOption);
 
 using Operation = OperationOutcome (WriterOperations::*)();

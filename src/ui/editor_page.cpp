@@ -42,13 +42,12 @@ EditorPage::EditorPage(ImageBuffer& image, Dialogs& dialogs, const std::string& 
   Button3 = MakeButton(this, "Button3", QStringLiteral("保存"), 8, 376, 75, 25);
   connect(Button3, &QPushButton::clicked, this, &EditorPage::Button3Click);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
-  for (auto [key, direction] : {std::pair{QKeySequence(Qt::Key_F3), 1},
-                                {QKeySequence(Qt::SHIFT | Qt::Key_F3), -1}}) {
+  for (auto [key, direction] :
+       {std::pair{QKeySequence(Qt::Key_F3), 1}, {QKeySequence(Qt::SHIFT | Qt::Key_F3), -1}}) {
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this, step = direction] {
-      StepToDifference(step);
-    });
+    connect(shortcut, &QShortcut::activated, this,
+            [this, step = direction] { StepToDifference(step); });
   }
 }
 

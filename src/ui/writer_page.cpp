@@ -230,8 +230,6 @@ void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
                        : QString::fromStdString(RangeChecksumText(start, end, ChecksumOf(range))));
 }
 
-QString WriterPage::RangeChecksumText() const { return Label12->text(); }
-
 void WriterPage::ShowWriterChecksum(std::uint16_t sum) {
   m_writerChecksum->setText(QStringLiteral("ライター側 ") + QString::fromStdString(Sum16Text(sum)));
 }
@@ -282,7 +280,8 @@ void WriterPage::SetProgress(ProgressBarId bar, std::int32_t position) {
 // measured so far.
 void WriterPage::ShowProgressText(ProgressBarId bar) {
   const ProgressMeter& meter = m_progress[Index(bar)];
-  QString text = bar == ProgressBarId::Transfer ? QStringLiteral("転送") : QStringLiteral("書き込み");
+  QString text =
+      bar == ProgressBarId::Transfer ? QStringLiteral("転送") : QStringLiteral("書き込み");
   text += QStringLiteral(" %p%");
   if (const std::optional<double> left = meter.SecondsLeft()) {
     text += QStringLiteral(" 残り ") + QString::fromStdString(DurationText(*left));

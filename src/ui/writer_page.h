@@ -62,7 +62,6 @@ class WriterPage final : public QWidget {
 
   // The line under the range fields: the image buffer's sums over the range.
   void ShowRangeChecksum(const ImageBuffer& image);
-  QString RangeChecksumText() const;
   // Beside the status line: the writer's checksum of the last transfer that matched.
   void ShowWriterChecksum(std::uint16_t sum);
 

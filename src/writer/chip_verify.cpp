@@ -61,8 +61,8 @@ ChipVerification WriterOperations::VerifyChipAgainstBuffer() {
   ImageBuffer chip{};
   result.outcome = ReadChipRange(start, end, chip, "受信完了");
   if (result.outcome != OperationOutcome::Done) return result;
-  result.differences =
-      DifferingBytes(start, ImageRange(chip, start, end), ImageRange(panel_.ImageBuf(), start, end));
+  result.differences = DifferingBytes(start, ImageRange(chip, start, end),
+                                      ImageRange(panel_.ImageBuf(), start, end));
   if (result.differences.empty()) {
     panel_.ShowStatus("照合一致");
     return result;

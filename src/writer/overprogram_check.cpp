@@ -56,8 +56,8 @@ OperationOutcome WriterOperations::OverprogramPreCheck() {
   const OverprogramCheck check = CheckOverprogram(start, ImageRange(chip, start, end),
                                                   ImageRange(panel_.ImageBuf(), start, end));
   const std::string question = OverprogramQuestion(check);
-  const bool go = check.conflicts == 0 ? panel_.AskYesNo(question)
-                                       : panel_.AskYesNoDefaultNo(question);
+  const bool go =
+      check.conflicts == 0 ? panel_.AskYesNo(question) : panel_.AskYesNoDefaultNo(question);
   return go ? OperationOutcome::Done : OperationOutcome::Declined;
 }
 

@@ -11,8 +11,8 @@ namespace romwriter {
 // clears bits, so a byte can be programmed when every bit the image wants 1 is still 1 on the
 // chip: chip AND image == image.
 struct OverprogramCheck {
-  std::int32_t alreadyEqual = 0;   // bytes that already hold the image's value
-  std::int32_t conflicts = 0;      // bytes that need an erase first
+  std::int32_t alreadyEqual = 0;    // bytes that already hold the image's value
+  std::int32_t conflicts = 0;       // bytes that need an erase first
   std::int32_t firstConflict = -1;  // the first such address, -1 when there is none
 };
 

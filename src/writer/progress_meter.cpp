@@ -43,8 +43,7 @@ std::optional<double> ProgressMeter::SecondsLeft() const {
 std::string DurationText(double seconds) {
   const auto whole = static_cast<long long>(std::ceil(std::max(seconds, 0.0)));
   const long long secondsPart = whole % 60;
-  return std::to_string(whole / 60) + (secondsPart < 10 ? ":0" : ":") +
-         std::to_string(secondsPart);
+  return std::to_string(whole / 60) + (secondsPart < 10 ? ":0" : ":") + std::to_string(secondsPart);
 }
 
 }  // namespace romwriter

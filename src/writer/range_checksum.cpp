@@ -10,11 +10,11 @@ namespace romwriter {
 
 RangeChecksum ChecksumOf(std::span<const std::uint8_t> bytes) {
   RangeChecksum sums;
-  sums.sum16 = static_cast<std::uint16_t>(
-      std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0}));
+  sums.sum16 =
+      static_cast<std::uint16_t>(std::accumulate(bytes.begin(), bytes.end(), std::uint32_t{0}));
   // The image is at most 32 KiB, well within zlib's length type.
-  sums.crc32 = static_cast<std::uint32_t>(
-      crc32_z(crc32_z(0L, Z_NULL, 0), bytes.data(), bytes.size()));
+  sums.crc32 =
+      static_cast<std::uint32_t>(crc32_z(crc32_z(0L, Z_NULL, 0), bytes.data(), bytes.size()));
   return sums;
 }
 

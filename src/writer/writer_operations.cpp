@@ -390,8 +390,7 @@ OperationOutcome WriterOperations::ReadChipToBuffer() {
 }
 
 OperationOutcome WriterOperations::ReadChipRange(std::int32_t start, std::int32_t end,
-                                                 ImageBuffer& into,
-                                                 std::string_view successText) {
+                                                 ImageBuffer& into, std::string_view successText) {
   // The previous contents stay until a writer has answered and is about to send the new ones.
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpReadToPc); link != OperationOutcome::Done) return link;

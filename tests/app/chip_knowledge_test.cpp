@@ -47,7 +47,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 bool SentHeaderWithCode(const VirtualWriter& writer, int code) {
   for (const ServedHeader& header : writer.headers()) {
-    if ((header.command & 0x0F) == code) return true;
+    if ((header.commandByte & 0x0F) == code) return true;
   }
   return false;
 }
@@ -108,9 +108,8 @@ TEST_F(ChipKnowledgeTest, VerifyListsEveryDifferingAddress) {
   // The range alone: the difference at 0x0123 lies outside it.
   const CliRun ranged = Cli({"verify", file, "--type", "2764", "--start", "0x200"});
   EXPECT_EQ(Lines(ranged.output).size(), 3u) << ranged.output;
-  // The chip goes to the PC only: the writer's memory is not used.
-  EXPECT_EQ(writer->memory(), std::vector<std::uint8_t>(kWriterMemorySize, 0xFF));
-  EXPECT_FALSE(SentHeaderWithCode(*writer, 3));
+  // Nothing is sent to the chip or into the writer's memory.
+  for (int code : {1, 2, 3}) EXPECT_FALSE(SentHeaderWithCode(*writer, code)) << code;
 }
 
 TEST_F(ChipKnowledgeTest, VerifyListsTheFirstThousandThenTheCount) {
@@ -149,17 +148,38 @@ TEST_F(ChipKnowledgeTest, OverprogramCheckBeforeProgramming) {
     std::vector<std::string> answers;
     int status;
     const char* question;  // what the question says, or nothing asked
+    bool chipRead;         // read for the check
     bool programmed;       // the transfer-and-program command went out
   };
   const std::vector<Row> rows = {
-      {"blank", "2764", &blank, {}, 0, nullptr, true},
-      {"compatible", "2764", &compatible, {"--yes"}, 0, "既に同じ値です", true},
-      {"conflicting, --yes", "2764", &conflicting, {"--yes"}, 1,
-       "2バイトは消去しないと書き込めません（最初のアドレス 0x0456）", false},
-      {"conflicting, no answer", "2764", &conflicting, {}, 1, "消去しないと", false},
-      {"conflicting, --force", "2764", &conflicting, {"--yes", "--force"}, -1, "消去しないと",
+      {"blank", "2764", &blank, {}, 0, nullptr, false, true},
+      {"compatible", "2764", &compatible, {"--yes"}, 0, "既に同じ値です", true, true},
+      {"conflicting, --yes",
+       "2764",
+       &conflicting,
+       {"--yes"},
+       1,
+       "2バイトは消去しないと書き込めません（最初のアドレス 0x0456）",
+       true,
+       false},
+      {"conflicting, no answer", "2764", &conflicting, {}, 1, "消去しないと", true, false},
+      {"conflicting, --force",
+       "2764",
+       &conflicting,
+       {"--yes", "--force"},
+       -1,
+       "消去しないと",
+       true,
        true},
-      {"EEPROM", "2864", &conflicting, {"--yes"}, 0, nullptr, true},
+      // The EEPROM takes any byte: the plain question of a chip that is not blank.
+      {"EEPROM",
+       "2864",
+       &conflicting,
+       {"--yes"},
+       0,
+       "ＲＯＭが未消去状態ですが、強行しますか",
+       false,
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -168,7 +188,9 @@ TEST_F(ChipKnowledgeTest, OverprogramCheckBeforeProgramming) {
     std::vector<std::string> args{"program", file, "--type", row.type};
     args.insert(args.end(), row.answers.begin(), row.answers.end());
     const CliRun run = Cli(args);
-    if (row.status >= 0) EXPECT_EQ(run.status, row.status) << run.errors;
+    if (row.status >= 0) {
+      EXPECT_EQ(run.status, row.status) << run.errors;
+    }
     if (row.question) {
       EXPECT_NE(run.errors.find(row.question), std::string::npos) << run.errors;
     } else {
@@ -179,11 +201,11 @@ TEST_F(ChipKnowledgeTest, OverprogramCheckBeforeProgramming) {
     bool programmed = false;
     bool chipRead = false;
     for (std::size_t i = headersBefore; i < headers.size(); ++i) {
-      programmed = programmed || (headers[i].command & 0x0F) == 1;
-      chipRead = chipRead || (headers[i].command & 0x0F) == 4;
+      programmed = programmed || (headers[i].commandByte & 0x0F) == 1;
+      chipRead = chipRead || (headers[i].commandByte & 0x0F) == 4;
     }
     EXPECT_EQ(programmed, row.programmed);
-    EXPECT_EQ(chipRead, row.question != nullptr) << "the chip is read only to answer the check";
+    EXPECT_EQ(chipRead, row.chipRead);
     if (row.status == 0) {
       const std::vector<std::uint8_t> chip = writer->chip();
       EXPECT_TRUE(std::equal(image.begin(), image.end(), chip.begin()));
@@ -215,9 +237,9 @@ TEST_F(ChipKnowledgeTest, JsonProgressIsOneObjectPerLine) {
       {{"download", (dir / "out.bin").string(), "--end", "0x3FF"}, "download", 0},
       {{"verify", file, "--end", "0xFF"}, "verify", 1},
   };
-  writer->fillChip(0xFF);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.operation);
+    writer->fillChip(0xFF);
     std::vector<std::string> args = row.args;
     args.insert(args.end(), {"--progress", "json"});
     const CliRun run = Cli(args);
@@ -232,7 +254,9 @@ TEST_F(ChipKnowledgeTest, JsonProgressIsOneObjectPerLine) {
       if (!object.contains("done")) continue;
       const std::string step = object["step"];
       const long done = std::stol(object["done"]);
-      if (lastDone.contains(step)) EXPECT_GE(done, lastDone[step]) << line;
+      if (lastDone.contains(step)) {
+        EXPECT_GE(done, lastDone[step]) << line;
+      }
       lastDone[step] = done;
       totals[step] = std::stol(object["total"]);
       EXPECT_TRUE(object.contains("elapsed_s") && object.contains("eta_s")) << line;

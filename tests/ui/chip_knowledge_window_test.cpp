@@ -36,9 +36,10 @@ class ChipKnowledgeWindowTest : public QObject {
     unsigned sum = 0;
     for (int a = start; a <= end; ++a) sum += image[static_cast<std::size_t>(a)];
     char line[80];
-    std::snprintf(line, sizeof line, "0x%04X-0x%04X sum16=0x%04X crc32=0x%08X",
-                  static_cast<unsigned>(start), static_cast<unsigned>(end), sum & 0xFFFF,
-                  testing::BitwiseCrc32(image.data() + start, static_cast<std::size_t>(end - start + 1)));
+    std::snprintf(
+        line, sizeof line, "0x%04X-0x%04X sum16=0x%04X crc32=0x%08X", static_cast<unsigned>(start),
+        static_cast<unsigned>(end), sum & 0xFFFF,
+        testing::BitwiseCrc32(image.data() + start, static_cast<std::size_t>(end - start + 1)));
     return QString::fromLatin1(line);
   }
 
@@ -52,7 +53,8 @@ class ChipKnowledgeWindowTest : public QObject {
 
   bool Marked(int address) {
     const StringGrid* grid = Find<StringGrid>(window(), "StringGrid1");
-    return grid->model()->data(grid->model()->index(address / 16, address % 16), Qt::BackgroundRole)
+    return grid->model()
+        ->data(grid->model()->index(address / 16, address % 16), Qt::BackgroundRole)
         .isValid();
   }
 
@@ -109,7 +111,7 @@ class ChipKnowledgeWindowTest : public QObject {
     Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 1);
     QWidget* focus = QApplication::focusWidget();
     const std::vector<std::pair<Qt::KeyboardModifiers, int>> steps = {
-        {Qt::NoModifier, 0x10}, {Qt::NoModifier, 0x100},   {Qt::NoModifier, 0x10},
+        {Qt::NoModifier, 0x10},     {Qt::NoModifier, 0x100},   {Qt::NoModifier, 0x10},
         {Qt::ShiftModifier, 0x100}, {Qt::ShiftModifier, 0x10},
     };
     for (const auto& [modifiers, address] : steps) {
@@ -136,7 +138,7 @@ class ChipKnowledgeWindowTest : public QObject {
     QCOMPARE(dialogs().cautiousQuestions.size(), 1);
     QVERIFY(dialogs().cautiousQuestions.front().contains(QStringLiteral("0x0020")));
     QVERIFY(dialogs().questions.isEmpty());
-    for (const ServedHeader& header : m_writer->headers()) QVERIFY(header.command != 0x11);
+    for (const ServedHeader& header : m_writer->headers()) QVERIFY(header.commandByte != 0x11);
   }
 
   void barsSayWhatTheyMeasure() {
@@ -147,7 +149,9 @@ class ChipKnowledgeWindowTest : public QObject {
     QCOMPARE(Find<QProgressBar>(w, "ProgressBar2")->text(), QStringLiteral("書き込み 0%"));
     QTest::qWait(20);  // some time must pass for a rate
     w.SetProgress(ProgressBarId::Transfer, 100);
-    QVERIFY2(Find<QProgressBar>(w, "ProgressBar1")->text().startsWith(QStringLiteral("転送 50% 残り 0:")),
+    QVERIFY2(Find<QProgressBar>(w, "ProgressBar1")
+                 ->text()
+                 .startsWith(QStringLiteral("転送 50% 残り 0:")),
              qPrintable(Find<QProgressBar>(w, "ProgressBar1")->text()));
   }
 };
