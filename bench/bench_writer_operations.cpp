@@ -1,9 +1,14 @@
 // Whole 27256 upload, download and program against the virtual writer on a pseudo-terminal:
-// unpaced (the program's own cost) and paced at 9600 bit/s (the line's cost, with the share of
-// a core that the program uses meanwhile).
+// unpaced with no programming time (the program's own cost), and with the writer's settings
+// of `romwriter-cli simulate`: 1 ms programming time a byte, its replies paced at 9600 bit/s,
+// and the bytes it receives either taken as they come (its default) or paced too (strict,
+// the line's cost, with the share of a core that the program uses meanwhile). Strict pacing
+// serves only the download over a pseudo-terminal: it takes the program's writes at once and
+// then holds them until the paced writer has read most of them, past the program's time-out.
 //
 //   bench_writer_operations --benchmark_filter=Unpaced
-//   bench_writer_operations --benchmark_filter=Paced9600     (about two minutes)
+//   bench_writer_operations --benchmark_filter=Replies9600   (about one and a half minutes)
+//   bench_writer_operations --benchmark_filter=Strict9600    (about one minute)
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -63,15 +68,20 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The programming time a byte that `romwriter-cli simulate` takes by default.
+constexpr std::chrono::microseconds kSimulatedProgramTime{1000};
+
 // What the chip holds when an operation starts: erased, or the panel's image (a verify that
 // finds them equal).
 enum class ChipStart { Erased, HoldsImage };
 
 void RunOperation(benchmark::State& state,
-                  const std::function<OperationOutcome(WriterOperations&)>& run, bool paced,
+                  const std::function<OperationOutcome(WriterOperations&)>& run, LinePacing pacing,
                   ChipStart chipStart = ChipStart::Erased) {
   VirtualWriterOptions options;
-  options.paceLine = paced;
+  options.pacing = pacing;
+  options.programTimePerByte =
+      pacing == LinePacing::None ? std::chrono::microseconds(0) : kSimulatedProgramTime;
   VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(options);
   if (!created.writer) {
     state.SkipWithError(created.error.c_str());
@@ -108,20 +118,25 @@ void RunOperation(benchmark::State& state,
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 0x8000);
 }
 
-void Unpaced(benchmark::State& state, Operation operation) {
-  RunOperation(
-      state, [operation](WriterOperations& o) { return (o.*operation)(); }, false);
+std::function<OperationOutcome(WriterOperations&)> Calling(Operation operation) {
+  return [operation](WriterOperations& o) { return (o.*operation)(); };
 }
-void Paced9600(benchmark::State& state, Operation operation) {
-  RunOperation(
-      state, [operation](WriterOperations& o) { return (o.*operation)(); }, true);
+
+void Unpaced(benchmark::State& state, Operation operation) {
+  RunOperation(state, Calling(operation), LinePacing::None);
+}
+void Replies9600(benchmark::State& state, Operation operation) {
+  RunOperation(state, Calling(operation), LinePacing::Replies);
+}
+void Strict9600(benchmark::State& state, Operation operation) {
+  RunOperation(state, Calling(operation), LinePacing::Strict);
 }
 // The whole 27256 read back and compared with the image buffer (target: under 0.5 s of the
 // program's own CPU time).
 void UnpacedVerify(benchmark::State& state) {
   RunOperation(
-      state, [](WriterOperations& o) { return o.VerifyChipAgainstBuffer().outcome; }, false,
-      ChipStart::HoldsImage);
+      state, [](WriterOperations& o) { return o.VerifyChipAgainstBuffer().outcome; },
+      LinePacing::None, ChipStart::HoldsImage);
 }
 
 BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::UploadFile)->Unit(benchmark::kMillisecond);
@@ -130,15 +145,19 @@ BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::ReadChipToBuffer)
 BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::ProgramFromBuffer)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(UnpacedVerify)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Paced9600, Upload, &WriterOperations::UploadFile)
+BENCHMARK_CAPTURE(Replies9600, Upload, &WriterOperations::UploadFile)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Paced9600, Download, &WriterOperations::ReadChipToBuffer)
+BENCHMARK_CAPTURE(Replies9600, Download, &WriterOperations::ReadChipToBuffer)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Paced9600, Program, &WriterOperations::ProgramFromBuffer)
+BENCHMARK_CAPTURE(Replies9600, Program, &WriterOperations::ProgramFromBuffer)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Strict9600, Download, &WriterOperations::ReadChipToBuffer)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

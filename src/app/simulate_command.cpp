@@ -20,6 +20,7 @@ constexpr OptionSpec kSimulateOptions[] = {
     {"link", true, "make a symbolic link PATH to the writer's port"},
     {"chip", true, "raw file holding the chip: loaded at start, saved at the end"},
     {"no-pace", false, "serve as fast as possible, with no line or programming time"},
+    {"strict-pacing", false, "take received bytes at 9600 bit/s too, as a real line would"},
     {"program-time", true, "microseconds to program one byte (default 1000)"},
 };
 
@@ -67,10 +68,15 @@ int RunSimulate(const ParsedArgs& args) {
   long programTimeUs = kDefaultProgramTimeUs;
   if (!ParseProgramTime(args, programTimeUs)) return kExitUsage;
   const bool paced = !args.HasFlag("no-pace");
+  if (!paced && args.HasFlag("strict-pacing")) {
+    Fail("--no-pace and --strict-pacing exclude each other");
+    return kExitUsage;
+  }
 
   VirtualWriterOptions options;
-  options.paceLine = paced;
-  options.keepTrace = false;  // nobody reads it, and the writer may serve for days
+  options.pacing = !paced                          ? LinePacing::None
+                   : args.HasFlag("strict-pacing") ? LinePacing::Strict
+                                                   : LinePacing::Replies;
   options.programTimePerByte = std::chrono::microseconds(paced ? programTimeUs : 0);
   if (const std::string* chip = args.Value("chip")) options.chipFile = *chip;
 

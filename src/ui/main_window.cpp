@@ -23,7 +23,7 @@ constexpr int kEditorPageIndex = 1;
 
 Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
-      m_settingsPath(romwriter::SettingsPath(programPath)),
+      m_settingsPath(romwriter::LocateSettingsFile(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
       m_dialogs(dialogs),
       m_writer(*this) {

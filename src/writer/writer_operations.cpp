@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "writer/command_header.h"
+#include "protocol/command_header.h"
 #include "writer/operation_guards.h"
 #include "writer/overprogram_check.h"
 #include "writer/range_checksum.h"

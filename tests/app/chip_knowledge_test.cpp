@@ -46,8 +46,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 bool SentHeaderWithCode(const VirtualWriter& writer, int code) {
-  for (const ServedHeader& header : writer.headers()) {
-    if ((header.commandByte & 0x0F) == code) return true;
+  for (const HeaderFields& header : writer.headers()) {
+    if (header.operation() == code) return true;
   }
   return false;
 }
@@ -197,12 +197,12 @@ TEST_F(ChipKnowledgeTest, OverprogramCheckBeforeProgramming) {
       EXPECT_EQ(run.errors.find("書き込みますか"), std::string::npos) << run.errors;
       EXPECT_EQ(run.errors.find("強行しますか"), std::string::npos) << run.errors;
     }
-    const std::vector<ServedHeader> headers = writer->headers();
+    const std::vector<HeaderFields> headers = writer->headers();
     bool programmed = false;
     bool chipRead = false;
     for (std::size_t i = headersBefore; i < headers.size(); ++i) {
-      programmed = programmed || (headers[i].commandByte & 0x0F) == 1;
-      chipRead = chipRead || (headers[i].commandByte & 0x0F) == 4;
+      programmed = programmed || headers[i].operation() == 1;
+      chipRead = chipRead || headers[i].operation() == 4;
     }
     EXPECT_EQ(programmed, row.programmed);
     EXPECT_EQ(chipRead, row.chipRead);

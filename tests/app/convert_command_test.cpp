@@ -1,13 +1,15 @@
 // Runs the real romwriter-cli binary: exit statuses, standard error and the written file.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "command_runner.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -16,36 +18,20 @@ namespace fs = std::filesystem;
 const std::string kCli = ROMWRITER_CLI;
 const std::string kData = ROMWRITER_IMAGE_TEST_DATA;
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct CliRun {
-  int status;
-  std::string err;
-};
+using romwriter::test::CommandResult;
+using romwriter::test::ReadBytes;
 
 class ConvertCommandTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "romwriter-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Operands are quoted for the shell; the tests' own names hold no quote.
-  CliRun Convert(const std::string& operands) {
-    const fs::path err = dir_ / "stderr.txt";
-    const std::string command = "'" + kCli + "' convert " + operands + " 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(err)};
+  CommandResult Convert(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{kCli, "convert"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return romwriter::test::RunCommand(argv);
   }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_.File(name); }
 
-  fs::path dir_;
+  romwriter::test::TempDir dir_;
 };
 
 // A record's bytes beyond 0xFFFF are one line with their count; an endless device ends.
@@ -69,7 +55,7 @@ TEST_F(ConvertCommandTest, CountsRepeatedDiagnosticsAndEndsOnAnEndlessDevice) {
 
 TEST_F(ConvertCommandTest, ConvertsToTheRawImageWithDiagnosticsOnStandardError) {
   const std::string out = Path("out.bin");
-  const CliRun run = Convert("'" + kData + "/objcopy_7f80.hex' '" + out + "'");
+  const CommandResult run = Convert({kData + "/objcopy_7f80.hex", out});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "レコードタイプ不明行:20<:0400000300007F80FA>\n");
   const std::string image = ReadBytes(out);
@@ -84,23 +70,23 @@ TEST_F(ConvertCommandTest, FormatOptionOverridesTheExtension) {
   const std::string in = Path("records.txt");
   std::ofstream(in) << "S1050000AABB95\nS1050002CCDD4F\n";
   const std::string out = Path("out.bin");
-  EXPECT_EQ(Convert("--format srec '" + in + "' '" + out + "'").status, 0);
+  EXPECT_EQ(Convert({"--format", "srec", in, out}).status, 0);
   EXPECT_EQ(ReadBytes(out).substr(0, 5), "\xAA\xBB\xCC\xDD\xFF");
-  EXPECT_EQ(Convert("--format=raw '" + in + "' '" + out + "'").status, 0);
+  EXPECT_EQ(Convert({"--format=raw", in, out}).status, 0);
   EXPECT_EQ(ReadBytes(out).substr(0, 5), "S1050");
 }
 
 TEST_F(ConvertCommandTest, IoFailuresGiveTheErrorBoxTextAndAFailingStatus) {
-  CliRun run = Convert("'" + Path("absent.hex") + "' '" + Path("out.bin") + "'");
+  CommandResult run = Convert({Path("absent.hex"), Path("out.bin")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("ファイルが見つかりません."), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(Path("out.bin")));
 
-  run = Convert("'" + kData + "/srec_cat_0100.s19' '" + Path("no-folder/out.bin") + "'");
+  run = Convert({kData + "/srec_cat_0100.s19", Path("no-folder/out.bin")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("不正なファイル名です."), std::string::npos) << run.err;
 
-  run = Convert("'' '" + Path("out.bin") + "'");
+  run = Convert({"", Path("out.bin")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ファイル名が指定されていません。\n");
 }
@@ -124,10 +110,10 @@ TEST_F(ConvertCommandTest, ControlBytesInNamesAndLinesAreEscaped) {
 }
 
 TEST_F(ConvertCommandTest, UsageErrors) {
-  EXPECT_EQ(Convert("only-one-operand").status, 2);
-  EXPECT_EQ(Convert("--format elf a.hex b.bin").status, 2);
-  EXPECT_EQ(Convert("--frobnicate a.hex b.bin").status, 2);
-  EXPECT_EQ(Convert("--help").status, 0);
+  EXPECT_EQ(Convert({"only-one-operand"}).status, 2);
+  EXPECT_EQ(Convert({"--format", "elf", "a.hex", "b.bin"}).status, 2);
+  EXPECT_EQ(Convert({"--frobnicate", "a.hex", "b.bin"}).status, 2);
+  EXPECT_EQ(Convert({"--help"}).status, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,10 @@
 namespace romwriter {
 namespace {
 
-using WriterCommandsTest = WriterCliTest;
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+using WriterCommandsTest = WriterCliTest;
 
 std::vector<std::uint8_t> Pattern(std::size_t size) {
   std::vector<std::uint8_t> bytes(size);
@@ -98,7 +99,7 @@ TEST_F(WriterCommandsTest, UploadSendsTheFileInItsFormat) {
   const std::vector<std::uint8_t> memory = writer->memory();
   EXPECT_EQ(memory[0x10], 0xAB);
   EXPECT_EQ(memory[0x11], 0xCD);
-  EXPECT_EQ(writer->headers().front(), (ServedHeader{0x33, 0x10, 2}));
+  EXPECT_EQ(writer->headers().front(), (HeaderFields{0x33, 0x10, 2}));
 }
 
 }  // namespace

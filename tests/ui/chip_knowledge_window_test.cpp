@@ -138,7 +138,7 @@ class ChipKnowledgeWindowTest : public QObject {
     QCOMPARE(dialogs().cautiousQuestions.size(), 1);
     QVERIFY(dialogs().cautiousQuestions.front().contains(QStringLiteral("0x0020")));
     QVERIFY(dialogs().questions.isEmpty());
-    for (const ServedHeader& header : m_writer->headers()) QVERIFY(header.commandByte != 0x11);
+    for (const HeaderFields& header : m_writer->headers()) QVERIFY(header.commandByte != 0x11);
   }
 
   void barsSayWhatTheyMeasure() {

@@ -73,9 +73,9 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(chip[0], 0x12);
     QCOMPARE(chip[1], 0x34);
     QCOMPARE(chip[2], 0xFF);
-    const std::vector<ServedHeader> headers = m_writer->headers();
+    const std::vector<HeaderFields> headers = m_writer->headers();
     QVERIFY(!headers.empty());
-    QCOMPARE(headers.front(), (ServedHeader{0x18, 0, 0x2000}));  // the blank check comes first
+    QCOMPARE(headers.front(), (HeaderFields{0x18, 0, 0x2000}));  // the blank check comes first
   }
 
   void notBlankChipAsksAndNoStopsTheRun() {
@@ -169,10 +169,10 @@ class WriterButtonsTest : public QObject {
     Tmain& w = window();
     PickFromList(Find<QComboBox>(w, "ComboBox2"), QStringLiteral("2864"));
     QVERIFY(m_writer->waitForCompletedCommands(1, std::chrono::seconds(2)));
-    QCOMPARE(m_writer->headers(), (std::vector<ServedHeader>{{0x19, 0, 0x2000}}));
+    QCOMPARE(m_writer->headers(), (std::vector<HeaderFields>{{0x19, 0, 0x2000}}));
     PickFromList(Find<QComboBox>(w, "ComboBox2"), QStringLiteral("27256"));
     QVERIFY(m_writer->waitForCompletedCommands(2, std::chrono::seconds(2)));
-    QCOMPARE(m_writer->headers().back(), (ServedHeader{0x39, 0, 0x8000}));
+    QCOMPARE(m_writer->headers().back(), (HeaderFields{0x39, 0, 0x8000}));
     QVERIFY(dialogs().messages.isEmpty());
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
   }

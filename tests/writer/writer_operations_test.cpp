@@ -86,6 +86,7 @@ class WriterOperationsTest : public ::testing::Test {
 
   void StartWriter(VirtualWriterOptions options) {
     writer.reset();
+    options.keepTrace = true;
     VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(std::move(options));
     ASSERT_TRUE(created.writer) << created.error;
     writer = std::move(created.writer);

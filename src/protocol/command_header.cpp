@@ -1,4 +1,4 @@
-#include "writer/command_header.h"
+#include "protocol/command_header.h"
 
 #include <optional>
 
@@ -22,6 +22,11 @@ CommandHeader BuildCommandHeader(int op, std::string_view romTypeText, std::int3
   return {CommandByte(op, romTypeText), static_cast<std::uint8_t>(first >> 8),
           static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(count >> 8),
           static_cast<std::uint8_t>(count)};
+}
+
+HeaderFields DecodeCommandHeader(const CommandHeader& bytes) {
+  return {bytes[0], static_cast<std::uint16_t>(bytes[1] << 8 | bytes[2]),
+          static_cast<std::uint16_t>(bytes[3] << 8 | bytes[4])};
 }
 
 }  // namespace romwriter

@@ -13,7 +13,7 @@ class TempDir {
  public:
   TempDir() {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "romwriter-image-XXXXXX").string();
+        (std::filesystem::temp_directory_path() / "romwriter-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
   }
   TempDir(const TempDir&) = delete;

@@ -1,4 +1,4 @@
-#include "writer/command_header.h"
+#include "protocol/command_header.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +56,35 @@ TEST(CommandHeader, RangesGoOutAsStartAndCountLow16BitsHighByteFirst) {
     EXPECT_EQ(BuildCommandHeader(OpReadToPc, "27256", row.start, row.end), row.header)
         << row.start << ".." << row.end;
   }
+}
+
+// What the program encodes, the writer decodes to the same operation, type and range.
+TEST(CommandHeader, DecodesToWhatWasEncoded) {
+  struct Row {
+    int op;
+    const char* type;
+    std::int32_t start, end;
+    HeaderFields fields;
+  };
+  const Row rows[] = {
+      {OpTransferAndProgram, "2864", 0, 0x1FFF, {0x41, 0, 0x2000}},
+      {OpProgramFromWriter, "27256", 0x100, 0x7FFF, {0x32, 0x100, 0x7F00}},
+      {OpTransferToWriter, "2864", 0x10, 0x11, {0x13, 0x10, 2}},
+      {OpReadToPc, "27128", 0x3FFF, 0x3FFF, {0x24, 0x3FFF, 1}},
+      {OpReadIntoWriter, "2764", 0, 0, {0x15, 0, 1}},
+      {OpCompare, "27256", 0, 0x7FFF, {0x37, 0, 0x8000}},
+      {OpBlankCheck, "2764", 5, 3, {0x18, 5, 0xFFFF}},
+      {OpChecksum, "27256 ", 0, 0xFF, {0x00, 0, 0x100}},
+  };
+  for (const Row& row : rows) {
+    const HeaderFields fields =
+        DecodeCommandHeader(BuildCommandHeader(row.op, row.type, row.start, row.end));
+    EXPECT_EQ(fields, row.fields) << row.op << " " << row.type;
+    if (row.fields.commandByte != 0) {
+      EXPECT_EQ(fields.operation(), row.op);
+    }
+  }
+  EXPECT_EQ(DecodeCommandHeader({0x41, 0, 0, 0x20, 0}).typeCode(), 4);
 }
 
 TEST(CommandHeader, UnknownTypeStillSendsTheRange) {
