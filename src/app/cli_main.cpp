@@ -18,6 +18,7 @@ constexpr std::array kCommands{
     &kConvertCommand,  &kProgramCommand,        &kProgramFromWriterCommand, &kUploadCommand,
     &kDownloadCommand, &kReadIntoWriterCommand, &kCompareCommand,           &kBlankCheckCommand,
     &kVerifyCommand,   &kChecksumCommand,       &kSimulateCommand,
+    &kPortsCommand,
 };
 
 void PrintUsage(std::ostream& out) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "serial/line_event_dispatcher.h"
 #include "writer/operator_panel.h"
 #include "writer/progress_meter.h"
 
@@ -33,6 +34,9 @@ class TerminalPanel : public OperatorPanel {
  public:
   // `json`, when given, also receives every progress step (--progress json).
   explicit TerminalPanel(TerminalSettings settings, JsonProgress* json = nullptr);
+
+  // The port's line events, delivered wherever the operation lets messages run.
+  void SetLineEvents(LineEventDispatcher& lineEvents) { lineEvents_ = &lineEvents; }
 
   std::int32_t StartAddress() override;
   std::int32_t EndAddress() override;
@@ -74,6 +78,7 @@ class TerminalPanel : public OperatorPanel {
   std::string drawnLine_;  // what the bar line shows, to redraw only on a change
   int drawnPercents_ = -1;
   ProgressMeter::Clock::time_point drawnAt_{};
+  LineEventDispatcher* lineEvents_ = nullptr;
 };
 
 }  // namespace romwriter::cli

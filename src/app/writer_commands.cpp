@@ -189,6 +189,7 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   JsonProgress* jsonOut = json ? &*json : nullptr;
   TerminalPanel panel(settings, jsonOut);
   WriterOperations operations(panel);
+  panel.SetLineEvents(operations.rs232c1.LineEvents());
   if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {
     return UsageError(command.name, error);
   }

@@ -26,7 +26,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
       m_settingsPath(romwriter::LocateSettingsFile(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
       m_dialogs(dialogs),
-      m_writer(*this) {
+      m_writer(*this, {}, std::make_unique<QtLineEventDispatcher>()) {
   setWindowTitle(QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02"));
   resize(kClientWidth, kClientHeight);
   if (const QScreen* screen = this->screen()) {
