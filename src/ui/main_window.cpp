@@ -9,6 +9,7 @@
 #include "ui/editor_page.h"
 #include "ui/fonts.h"
 #include "ui/placed_controls.h"
+#include "ui/qt_line_event_dispatcher.h"
 #include "ui/settings.h"
 #include "ui/writer_page.h"
 
