@@ -270,7 +270,9 @@ const Events kProgramRun = {"status! データ転送＋ＲＯＭ書き込み中"
 std::vector<Scenario> ProgrammingScenarios() {
   const Bytes blankCheck = Command(0x38);
   return {
-      {"NotBlankAndNo", WithFaults(ResultWord(1)), &W::ProgramFromBuffer, O::Declined,
+      // From the writer's memory: programming from the buffer reads the chip first (the
+      // overprogram check), which the chip knowledge tests cover.
+      {"NotBlankAndNo", WithFaults(ResultWord(1)), &W::ProgramFromWriterMemory, O::Declined,
        Cat<std::string>({{"page off"}, kIdentified, kNotBlankQuestion, {"page on"}}), blankCheck},
       {"BlankCheckLostAndNo", [](WriterOperationsTest& t) { t.panel.romType = "2716"; },
        &W::ProgramFromBuffer, O::Declined,
