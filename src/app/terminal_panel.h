@@ -18,11 +18,12 @@ struct TerminalSettings {
   std::string romType = "27256";
   std::int32_t start = 0;
   std::int32_t end = 0x7FFF;
-  std::string imageFile;       // the file that LoadImageFile reads
-  int formatIndex = 0;         // its format, as the window's file-type choice
-  std::optional<bool> answer;  // --yes or --no: the answer to every question
-  // --force: Yes also to the questions that default to No (programming over bytes that need
-  // an erase); --yes alone answers them No.
+  std::string imageFile;        // the file that LoadImageFile reads
+  int formatIndex = 0;          // its format, as the window's file-type choice
+  std::optional<bool> answer;   // --yes or --no: the answer to every question
+  bool ignoreBadLines = false;  // --ignore-bad-lines: send a file that has bad lines
+  // --force: a 27xx whose bytes need an erase first may be programmed over; without it such a
+  // chip is refused even with --yes.
   bool force = false;
 };
 
@@ -46,15 +47,15 @@ class TerminalPanel : public OperatorPanel {
   void ShowStatusAtOnce(std::string_view text) override;
   void Beep() override;
   void ShowMessage(std::string_view text) override;
-  bool AskYesNo(std::string_view text) override;
-  bool AskYesNoDefaultNo(std::string_view text) override;
+  bool AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) override;
   void ShowWriterChecksum(std::uint16_t sum) override;
   void SetUpProgress(ProgressBarId bar, std::int32_t max) override;
   void SetProgress(ProgressBarId bar, std::int32_t position) override;
   void HideProgress(ProgressBarId bar) override;
   void ProcessMessages() override;
   void SetPageControlEnabled(bool enabled) override;
-  bool LoadImageFile() override;
+  bool LoadImageFile(LoadDiagnostics& diagnostics) override;
+  bool SendDespiteBadLines(const LoadDiagnostics& diagnostics) override;
   void ApplyRomType() override;
   ImageBuffer& ImageBuf() override;
 
@@ -67,7 +68,6 @@ class TerminalPanel : public OperatorPanel {
   void PrintLine(std::string_view text);
   void DrawBars();
   void ClearBarLine();
-  bool AskOnTerminal(std::string_view text, bool yesByDefault);
 
   TerminalSettings settings_;
   JsonProgress* json_;

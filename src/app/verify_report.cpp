@@ -20,7 +20,12 @@ std::string CountLine(std::size_t count) {
 
 OperationOutcome VerifyAndReport(WriterOperations& operations, TerminalPanel& panel,
                                  JsonProgress* json) {
-  if (!panel.LoadImageFile()) return OperationOutcome::ImageNotLoaded;
+  // A file with bad lines would show its unread bytes as differences of the chip.
+  LoadDiagnostics diagnostics;
+  if (!panel.LoadImageFile(diagnostics)) return OperationOutcome::ImageNotLoaded;
+  if (diagnostics.BadLines() != 0 && !panel.SendDespiteBadLines(diagnostics)) {
+    return OperationOutcome::Declined;
+  }
   const ChipVerification result = operations.VerifyChipAgainstBuffer();
   if (!result.ChipRead()) return result.outcome;
   const std::size_t listed = std::min(result.differences.size(), kListedDifferences);

@@ -45,15 +45,16 @@ constexpr std::array<OptionSpec, 2> kAnswerOptions{{
     {"yes", false, "program a chip that is not blank without asking"},
     {"no", false, "stop at a chip that is not blank without asking"},
 }};
-constexpr std::array<OptionSpec, 1> kFormatOption{{
+constexpr std::array<OptionSpec, 2> kFileOptions{{
     {"format", true, "ihex, srec or raw (default: by FILE's extension)"},
+    {"ignore-bad-lines", false, "send FILE even when some of its lines could not be read"},
 }};
 constexpr auto kProgrammingOptions = Join(kLinkOptions, kAnswerOptions);
 constexpr std::array<OptionSpec, 1> kForceOption{{
     {"force", false, "program over bytes that need an erase first (--yes does not)"},
 }};
-constexpr auto kProgramFileOptions = Join(Join(kProgrammingOptions, kFormatOption), kForceOption);
-constexpr auto kUploadOptions = Join(kLinkOptions, kFormatOption);
+constexpr auto kProgramFileOptions = Join(Join(kProgrammingOptions, kFileOptions), kForceOption);
+constexpr auto kUploadOptions = Join(kLinkOptions, kFileOptions);
 
 using Operation = OperationOutcome (WriterOperations::*)();
 
@@ -145,6 +146,7 @@ std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
       if (!chosen) return "unknown format '" + *format + "' (ihex, srec, raw)";
       settings.formatIndex = *chosen;
     }
+    settings.ignoreBadLines = args.HasFlag("ignore-bad-lines");
   }
   return {};
 }
@@ -189,6 +191,7 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   JsonProgress* jsonOut = json ? &*json : nullptr;
   TerminalPanel panel(settings, jsonOut);
   WriterOperations operations(panel);
+  operations.mayProgramOverConflicts = settings.force;
   panel.SetLineEvents(operations.rs232c1.LineEvents());
   if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {
     return UsageError(command.name, error);

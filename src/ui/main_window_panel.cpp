@@ -39,12 +39,17 @@ void Tmain::ShowMessage(std::string_view text) {
   m_dialogs.showMessage(this, Text(m_title), Text(text));
 }
 
-bool Tmain::AskYesNo(std::string_view text) {
-  return m_dialogs.askYesNo(this, Text(m_title), Text(text));
+bool Tmain::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) {
+  return m_dialogs.askYesNo(this, Text(m_title), Text(text), defaultAnswer);
 }
 
-bool Tmain::AskYesNoDefaultNo(std::string_view text) {
-  return m_dialogs.askYesNoDefaultNo(this, Text(m_title), Text(text));
+bool Tmain::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
+  std::string text = "ファイルの " + std::to_string(diagnostics.BadLines()) +
+                     " 行が正しく読み込めませんでした。\n\n";
+  for (const std::string& diagnostic : diagnostics.First()) text += diagnostic + "\n";
+  if (diagnostics.BadLines() > diagnostics.First().size()) text += "…\n";
+  text += "\nこのまま転送しますか？";
+  return AskYesNo(text, DefaultAnswer::No);
 }
 
 void Tmain::ShowWriterChecksum(std::uint16_t sum) { m_writerPage->ShowWriterChecksum(sum); }
@@ -91,10 +96,13 @@ void Tmain::SetPageControlEnabled(bool enabled) {
   if (enabled) ShowRangeChecksum();
 }
 
-bool Tmain::LoadImageFile() {
+bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
   const LoadResult result = romwriter::LoadImageFile(
       m_writerPage->FileName().toStdString(), m_writerPage->FileFormatIndex(), m_imageBuf,
-      [this](const std::string& text) { ShowStatusAtOnce(text); });
+      [&](const std::string& text, std::uint64_t repeats) {
+        diagnostics.Add(text, repeats);
+        ShowStatusAtOnce(text);
+      });
   switch (result.status) {
     case LoadResult::Status::Loaded:
       m_editorPage->MarkDifferences({});

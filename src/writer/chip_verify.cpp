@@ -54,10 +54,10 @@ std::string VerificationBoxText(const std::vector<ByteDifference>& differences) 
 // and the writer's memory is not used, so neither changes.
 ChipVerification WriterOperations::VerifyChipAgainstBuffer() {
   PageControlLock lock(panel_);
+  ChipVerification result;
+  if (!CanStart()) return result;
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
-  ChipVerification result;
-  if (!CheckImageRange(start, end)) return result;
   ImageBuffer chip{};
   result.outcome = ReadChipRange(start, end, chip, "受信完了");
   if (result.outcome != OperationOutcome::Done) return result;

@@ -30,21 +30,24 @@ bool NeedsOverprogramCheck(std::string_view romType) {
   return romType == "2764" || romType == "27128" || romType == "27256";
 }
 
-std::string OverprogramQuestion(const OverprogramCheck& check) {
+std::string OverprogramFinding(const OverprogramCheck& check) {
   if (check.conflicts == 0) {
     return "ＲＯＭは未消去状態ですが、消去せずにこのデータを書き込めます（" +
-           std::to_string(check.alreadyEqual) + "バイトは既に同じ値です）。書き込みますか？";
+           std::to_string(check.alreadyEqual) + "バイトは既に同じ値です）。";
   }
   std::array<char, 16> address{};
   std::snprintf(address.data(), address.size(), "0x%04X",
                 static_cast<unsigned>(check.firstConflict));
   return "ＲＯＭは未消去状態で、" + std::to_string(check.conflicts) +
-         "バイトは消去しないと書き込めません（最初のアドレス " + address.data() +
-         "）。強行しますか？";
+         "バイトは消去しないと書き込めません（最初のアドレス " + address.data() + "）。";
+}
+
+std::string OverprogramQuestion(const OverprogramCheck& check) {
+  return OverprogramFinding(check) + (check.conflicts == 0 ? "書き込みますか？" : "強行しますか？");
 }
 
 // Reads the chip the blank check found not blank and asks the question that fits what it
-// holds. Conflicting bytes would be programmed wrong, so that question defaults to No.
+// holds. Like every question about a chip that is not blank, it defaults to No.
 OperationOutcome WriterOperations::OverprogramPreCheck() {
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
@@ -55,10 +58,13 @@ OperationOutcome WriterOperations::OverprogramPreCheck() {
   }
   const OverprogramCheck check = CheckOverprogram(start, ImageRange(chip, start, end),
                                                   ImageRange(panel_.ImageBuf(), start, end));
-  const std::string question = OverprogramQuestion(check);
-  const bool go =
-      check.conflicts == 0 ? panel_.AskYesNo(question) : panel_.AskYesNoDefaultNo(question);
-  return go ? OperationOutcome::Done : OperationOutcome::Declined;
+  if (check.conflicts != 0 && !mayProgramOverConflicts) {
+    panel_.ShowMessage(OverprogramFinding(check));
+    return OperationOutcome::Declined;
+  }
+  return panel_.AskYesNo(OverprogramQuestion(check), DefaultAnswer::No)
+             ? OperationOutcome::Done
+             : OperationOutcome::Declined;
 }
 
 }  // namespace romwriter

@@ -23,7 +23,9 @@ OverprogramCheck CheckOverprogram(std::int32_t start, std::span<const std::uint8
 // type gives the writer no chip to read.
 bool NeedsOverprogramCheck(std::string_view romType);
 
-// The question asked before programming over what the chip holds, saying which case it is.
+// Which case it is: the chip can take the image, or how many bytes need an erase first.
+std::string OverprogramFinding(const OverprogramCheck& check);
+// The question asked before programming over what the chip holds: the finding and its Yes/No.
 std::string OverprogramQuestion(const OverprogramCheck& check);
 
 }  // namespace romwriter

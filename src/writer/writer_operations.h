@@ -28,11 +28,13 @@ struct WriterTimeouts {
 // The user has already been told everything through the operator panel.
 enum class OperationOutcome {
   Done,                 // the operation's success text was shown
-  Failed,               // a transfer or read failed, the writer reported a failure or a
-                        // write error, the checksums differ, the chip is not blank, the
-                        // writer stopped sending write-status bytes, or the address range
-                        // lies outside the image buffer
-  Declined,             // the user answered No to programming a chip that is not blank
+  Failed,               // a transfer or read failed, a reply did not come whole, the writer
+                        // reported a failure or a write error, the checksums differ, the chip
+                        // is not blank, the writer stopped sending write-status bytes, or the
+                        // operation refused to start (a ROM type text that names no type, an
+                        // address range inverted or outside the image buffer)
+  Declined,             // the user answered No: to programming a chip that is not blank, or
+                        // to sending a file with bad lines
   ImageNotLoaded,       // the image file could not be loaded; the port was not touched
   PortNotOpened,        // the serial port could not be opened
   WriterNotIdentified,  // no writer answered, or its answer differs
@@ -55,6 +57,10 @@ class WriterOperations {
   std::int32_t WriteProgress = 0;
   // The query and answer of the identification exchange; defaults until set.
   Identification identification;
+  // Whether a 27xx whose bytes need an erase first may be programmed over at the user's Yes.
+  // When false such a chip is refused without a question, so that a blanket Yes (the
+  // command-line tool's --yes without --force) never spoils it.
+  bool mayProgramOverConflicts = true;
 
   // The link. An operation opens the port, identifies the writer and sends its command
   // header, exchanges its data, and closes the port on every way out.
@@ -70,7 +76,9 @@ class WriterOperations {
   OperationOutcome ReadChipIntoWriter();  // read the chip into the writer's memory
   OperationOutcome CompareChipWithWriter();  // compare the chip with the writer's memory
   OperationOutcome BlankCheck();
-  void AnnounceRomType();  // set the range to the new ROM type's chip and query the checksum
+  // For a text that names a ROM type: set the range to its chip and query the checksum, which
+  // tells the writer the type. Any other text is not sent.
+  void AnnounceRomType();
   // Reads the chip over the range into a buffer of its own and compares it with the image
   // buffer; the image buffer and the writer's memory stay as they are.
   ChipVerification VerifyChipAgainstBuffer();
@@ -78,7 +86,13 @@ class WriterOperations {
  private:
   struct ChecksumReply {
     std::uint16_t value;  // missing bytes count as 0
+    bool identified;      // the writer answered the query's identification
     bool received;        // identified, and both bytes arrived
+  };
+  // A blank check's exchange: the writer's answer, or how the link failed (already reported).
+  struct BlankCheckReply {
+    OperationOutcome link;  // Done when the result word came
+    bool blank;             // the writer's answer, when it came
   };
   struct ResultTexts {
     std::string_view successStatus, successBox, failureStatus, failureBox;
@@ -96,7 +110,7 @@ class WriterOperations {
   std::uint16_t QueryChecksum();
   ChecksumReply QueryChecksumReply();
   OperationOutcome CompareChecksum(std::int32_t runningSum, std::string_view successText);
-  OperationOutcome RunBlankCheck();
+  BlankCheckReply RunBlankCheck();
   // What a programming run will write: the image buffer (whose fit over a chip that is not
   // blank can be checked) or the writer's memory (which the PC does not know).
   enum class PreCheckImage { Buffer, WriterMemory };
@@ -115,7 +129,11 @@ class WriterOperations {
   // Ends a failed run: hides the bars it showed, shows the status text (unless empty: the status
   // line then keeps what it shows) and fails. The port is closed by the run's PortSession.
   OperationOutcome FailRun(std::string_view status, std::initializer_list<ProgressBarId> shownBars);
-  bool CheckImageRange(std::int32_t start, std::int32_t end);
+  // Refuses to start, with the reason shown, unless the ROM type box names a ROM type and the
+  // address range runs upwards inside the image buffer.
+  bool CanStart();
+  // Loads the image file for a transfer; anything but Done means nothing is to be sent.
+  OperationOutcome LoadImageToSend();
   void SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end);
   void HideBothBars();
 

@@ -134,10 +134,11 @@ class ChipKnowledgeWindowTest : public QObject {
     std::vector<std::uint8_t> chip(0x2000, 0xFF);
     chip[0x20] = 0xF0;  // the low bits the image wants are already 0
     m_writer->setChip(chip);
+    dialogs().answers = {false};
     Find<QPushButton>(w, "Button2")->click();
-    QCOMPARE(dialogs().cautiousQuestions.size(), 1);
-    QVERIFY(dialogs().cautiousQuestions.front().contains(QStringLiteral("0x0020")));
-    QVERIFY(dialogs().questions.isEmpty());
+    QCOMPARE(dialogs().questions.size(), 1);
+    QVERIFY(dialogs().questions.front().contains(QStringLiteral("0x0020")));
+    QVERIFY(dialogs().questionDefaults == std::vector{DefaultAnswer::No});
     for (const HeaderFields& header : m_writer->headers()) QVERIFY(header.commandByte != 0x11);
   }
 
