@@ -2,7 +2,9 @@
 
 #include <QChar>
 #include <QWidget>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/image_buffer.h"
 
@@ -29,6 +31,10 @@ class EditorPage final : public QWidget {
   void StringGrid1KeyPress(QChar& key);
   void Button3Click();
   void FocusGrid();
+  // The verify's differences, marked in the grid until the next load or verify.
+  void MarkDifferences(const std::vector<std::int32_t>& addresses);
+  // F3 and Shift+F3: to the next or the previous marked difference, round the end.
+  void StepToDifference(int direction);
 
  private:
   ImageBuffer& m_imageBuf;

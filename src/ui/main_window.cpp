@@ -43,6 +43,8 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   PageControl1->addTab(m_writerPage, QStringLiteral("ライター制御"));
   PageControl1->addTab(m_editorPage, QStringLiteral("バッファ編集"));
   connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
+  connect(m_writerPage, &WriterPage::rangeChanged, this, &Tmain::ShowRangeChecksum);
+  connect(m_writerPage, &WriterPage::chipVerified, this, &Tmain::ShowVerification);
   FormCreate();
 }
 
@@ -60,6 +62,7 @@ void Tmain::FormCreate() {
   LoadSettings();
   m_imageBuf.fill(kErasedByte);
   m_editorPage->BufferToGrid();
+  ShowRangeChecksum();
 }
 
 bool Tmain::FormClose() { return SaveSettings(); }
@@ -78,6 +81,7 @@ void Tmain::PageControl1Change() {
     m_editorPage->FocusGrid();
   } else {
     m_editorPage->GridToBuffer();
+    ShowRangeChecksum();
   }
 }
 

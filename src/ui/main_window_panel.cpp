@@ -52,6 +52,21 @@ bool Tmain::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
   return AskYesNo(text, DefaultAnswer::No);
 }
 
+void Tmain::ShowWriterChecksum(std::uint16_t sum) { m_writerPage->ShowWriterChecksum(sum); }
+
+void Tmain::ShowRangeChecksum() { m_writerPage->ShowRangeChecksum(m_imageBuf); }
+
+void Tmain::ShowVerification(const ChipVerification& result) {
+  if (!result.ChipRead()) return;
+  std::vector<std::int32_t> addresses;
+  addresses.reserve(result.differences.size());
+  for (const ByteDifference& difference : result.differences) {
+    addresses.push_back(difference.address);
+  }
+  m_editorPage->MarkDifferences(addresses);
+  ShowMessage(VerificationBoxText(result.differences));
+}
+
 void Tmain::ShowErrorBox(std::string_view text) {
   romwriter::ShowErrorBox(m_dialogs, this, m_title, text);
 }
@@ -77,6 +92,8 @@ void Tmain::SetPageControlEnabled(bool enabled) {
   }
   PageControl1->setEnabled(enabled);
   if (enabled && m_focusBeforeDisable) m_focusBeforeDisable->setFocus();
+  // An operation may have loaded or read a new image.
+  if (enabled) ShowRangeChecksum();
 }
 
 bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
@@ -88,6 +105,7 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
       });
   switch (result.status) {
     case LoadResult::Status::Loaded:
+      m_editorPage->MarkDifferences({});
       m_editorPage->BufferToGrid();
       return true;
     case LoadResult::Status::EmptyName:
