@@ -15,11 +15,12 @@ namespace {
 constexpr std::size_t kChipBytes = 0x8000;
 
 std::optional<IoError> LoadTextImage(InputFile& file, TextFormat format, ImageBuffer& image,
-                                     const StatusSink& status) {
+                                     const StatusSink& status, LoadSummary* summary) {
   TextLineReader lines(
       [&file](std::span<char> into, std::size_t& count) { return file.ReadSome(into, count); });
   auto staging = std::make_unique<StagingBuf>();
-  if (std::optional<IoError> error = ReadTextImage(lines, format, *staging, status)) return error;
+  if (std::optional<IoError> error = ReadTextImage(lines, format, *staging, status, summary))
+    return error;
   std::copy_n(staging->begin(), kChipBytes, image.begin());
   return std::nullopt;
 }
@@ -36,19 +37,44 @@ RecordOutcome ReadTextRecord(TextFormat format, std::string_view line, std::uint
 }
 
 std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, StagingBuf& staging,
-                                     const StatusSink& status) {
+                                     const StatusSink& status, LoadSummary* summary) {
   staging.fill(kErasedByte);
-  std::uint64_t lineNumber = 0;
-  while (std::optional<std::string_view> line = lines.Next()) {
-    ++lineNumber;
-    if (ReadTextRecord(format, *line, lineNumber, staging, status) == RecordOutcome::EndOfFile)
-      return std::nullopt;
+  if (summary == nullptr) {
+    std::uint64_t lineNumber = 0;
+    while (std::optional<std::string_view> line = lines.Next()) {
+      ++lineNumber;
+      if (ReadTextRecord(format, *line, lineNumber, staging, status) == RecordOutcome::EndOfFile)
+        return std::nullopt;
+    }
+    return lines.error();
   }
-  return lines.error();
+  // Each record goes a second time into a staging area filled with 0x00, which tells a stored
+  // 0xFF from an address no record reached.
+  auto zeroFill = std::make_unique<StagingBuf>();
+  zeroFill->fill(0x00);
+  bool lineReported = false;
+  const StatusSink reportAndCount([&](const std::string& text, std::uint64_t repeats) {
+    lineReported = true;
+    status(text, repeats);
+  });
+  const StatusSink quiet([](const std::string&) {});
+  std::uint64_t lineNumber = 0;
+  RecordOutcome outcome = RecordOutcome::Continue;
+  while (outcome == RecordOutcome::Continue) {
+    std::optional<std::string_view> line = lines.Next();
+    if (!line) break;
+    ++lineNumber;
+    lineReported = false;
+    outcome = ReadTextRecord(format, *line, lineNumber, staging, reportAndCount);
+    ReadTextRecord(format, *line, lineNumber, *zeroFill, quiet);
+    if (lineReported) ++summary->badLines;
+  }
+  MarkDefined(staging, *zeroFill, *summary);
+  return outcome == RecordOutcome::EndOfFile ? std::nullopt : lines.error();
 }
 
 LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuffer& image,
-                         const StatusSink& status) {
+                         const StatusSink& status, LoadSummary* summary) {
   if (fileName.empty()) {
     status(std::string(kNoFileNameText));
     return {LoadResult::Status::EmptyName};
@@ -59,19 +85,26 @@ LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuff
 
   // Erased only now: a name that cannot be opened must not cost the user the image at hand.
   image.fill(kErasedByte);
+  LoadSummary found;
+  found.formatIndex = formatIndex;
+  LoadSummary* const finding = summary != nullptr ? &found : nullptr;
   std::optional<IoError> error;
   switch (formatIndex) {
     case kIntelHexItem:
-      error = LoadTextImage(file, TextFormat::IntelHex, image, status);
+      error = LoadTextImage(file, TextFormat::IntelHex, image, status, finding);
       break;
     case kSRecordItem:
-      error = LoadTextImage(file, TextFormat::SRecord, image, status);
+      error = LoadTextImage(file, TextFormat::SRecord, image, status, finding);
       break;
-    default:
-      error = ReadRawImage(file, image);
+    default: {
+      std::size_t count = 0;
+      error = ReadRawImage(file, image, count);
+      std::fill_n(found.defined.begin(), count, true);
       break;
+    }
   }
   if (error) return Failed(*error);
+  if (summary != nullptr) *summary = std::move(found);
   return {LoadResult::Status::Loaded};
 }
 

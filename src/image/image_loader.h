@@ -8,6 +8,7 @@
 #include "image/intel_hex_record.h"
 #include "image/io_error.h"
 #include "image/line_diagnostic.h"
+#include "image/load_summary.h"
 #include "image/staging_area.h"
 #include "image/text_line_reader.h"
 
@@ -29,9 +30,10 @@ struct LoadResult {
 // The image is erased to 0xFF only once the file is open, so a name that cannot be opened
 // leaves the previous image as it was. A read that fails later leaves the image erased,
 // apart from what a raw image read delivered before the failure. `status` receives every
-// line diagnostic, in order; the last one is what the status line ends up showing.
+// line diagnostic, in order; the last one is what the status line ends up showing. A
+// `summary`, when asked for, receives what the file held once it has loaded.
 LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuffer& image,
-                         const StatusSink& status);
+                         const StatusSink& status, LoadSummary* summary = nullptr);
 
 enum class TextFormat { IntelHex, SRecord };
 
@@ -41,8 +43,9 @@ RecordOutcome ReadTextRecord(TextFormat format, std::string_view line, std::uint
 
 // The text part of the load: every line that the reading rules reach goes to the format's
 // record reader, and no line is read after the Intel HEX end-of-file record. `staging` is
-// filled with 0xFF first.
+// filled with 0xFF first. A `summary`, when asked for, learns the addresses the records
+// defined and the number of lines that wrote a diagnostic.
 std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, StagingBuf& staging,
-                                     const StatusSink& status);
+                                     const StatusSink& status, LoadSummary* summary = nullptr);
 
 }  // namespace romwriter

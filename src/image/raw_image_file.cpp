@@ -4,8 +4,7 @@
 
 namespace romwriter {
 
-std::optional<IoError> ReadRawImage(InputFile& file, ImageBuffer& image) {
-  std::size_t count = 0;
+std::optional<IoError> ReadRawImage(InputFile& file, ImageBuffer& image, std::size_t& count) {
   return file.ReadUpTo(image, count);
 }
 

@@ -10,8 +10,9 @@
 namespace romwriter {
 
 // Reads up to 32,769 bytes from the start of the file into the image from address 0 on.
-// A shorter file is no error: the addresses it does not reach keep their value.
-std::optional<IoError> ReadRawImage(InputFile& file, ImageBuffer& image);
+// A shorter file is no error: the addresses it does not reach keep their value. `count`
+// tells how many bytes were read.
+std::optional<IoError> ReadRawImage(InputFile& file, ImageBuffer& image, std::size_t& count);
 
 // Writes the whole image, exactly 32,769 bytes, whole or not at all: a failed save (full disk,
 // lost device, a folder that takes no new file, a kill) leaves the file that was there as it

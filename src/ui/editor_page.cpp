@@ -79,6 +79,15 @@ void EditorPage::StringGrid1KeyPress(QChar& key) {
 
 void EditorPage::FocusGrid() { StringGrid1->setFocus(); }
 
+void EditorPage::ShowDefinedAddresses(std::vector<bool> defined) {
+  defined.resize(kLastRow * kLastByteCol);
+  m_gridModel->setDefinedAddresses(std::move(defined));
+}
+
+bool EditorPage::IsShaded(int col, int row) const {
+  return m_gridModel->isShaded(row - 1, col - 1);
+}
+
 void EditorPage::Button3Click() {
   const std::optional<QString> name = m_dialogs.chooseFileToSave(window());
   if (!name) return;

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "image/image_buffer.h"
 
@@ -29,6 +30,9 @@ class EditorPage final : public QWidget {
   void StringGrid1KeyPress(QChar& key);
   void Button3Click();
   void FocusGrid();
+  // Shades the cells of the addresses a loaded file did not define (one flag per address).
+  void ShowDefinedAddresses(std::vector<bool> defined);
+  bool IsShaded(int col, int row) const;
 
  private:
   ImageBuffer& m_imageBuf;

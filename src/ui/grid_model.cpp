@@ -1,5 +1,7 @@
 #include "ui/grid_model.h"
 
+#include <QBrush>
+#include <QColor>
 #include <array>
 #include <span>
 
@@ -32,7 +34,11 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  if (!index.isValid()) return {};
+  if (role == Qt::BackgroundRole && isShaded(index.row(), index.column())) {
+    return QBrush(QColor(0xD8, 0xD8, 0xD8));
+  }
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   return cellText(index.row(), index.column());
 }
 
@@ -72,6 +78,17 @@ void GridModel::showBytes(const ImageBuffer& image) {
     m_cells[cellIndex(row, kAsciiColumn)] = AsciiColumnText(bytes);
   }
   emit dataChanged(index(0, 0), index(kRows - 1, kColumns - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridModel::setDefinedAddresses(std::vector<bool> defined) {
+  m_defined = std::move(defined);
+  emit dataChanged(index(0, 0), index(kRows - 1, kColumns - 1), {Qt::BackgroundRole});
+}
+
+bool GridModel::isShaded(int row, int column) const {
+  if (column >= kByteColumns) return false;
+  const auto address = static_cast<std::size_t>(row * kByteColumns + column);
+  return address < m_defined.size() && !m_defined[address];
 }
 
 void GridModel::storeBytes(ImageBuffer& image) const {

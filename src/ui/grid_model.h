@@ -37,12 +37,18 @@ class GridModel final : public QAbstractTableModel {
   // is no hexadecimal number. The ASCII column is not read and the byte at 0x8000 is kept.
   void storeBytes(ImageBuffer& image) const;
 
+  // The chip addresses the last loaded file gave a byte, one flag each from 0; the byte cells
+  // of the others are shaded. Empty shades nothing.
+  void setDefinedAddresses(std::vector<bool> defined);
+  bool isShaded(int row, int column) const;
+
  private:
   static std::size_t cellIndex(int row, int column) {
     return static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
   }
 
   std::vector<QString> m_cells;
+  std::vector<bool> m_defined;
 };
 
 }  // namespace romwriter

@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QTabWidget>
+#include <utility>
 
 #include "image/rom_type.h"
 #include "ui/application_title.h"
 #include "ui/editor_page.h"
 #include "ui/fonts.h"
+#include "ui/log_page.h"
 #include "ui/placed_controls.h"
 #include "ui/settings.h"
 #include "ui/writer_page.h"
@@ -25,7 +27,8 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       m_settingsPath(romwriter::LocateSettingsFile(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
-      m_dialogs(dialogs),
+      m_loggedDialogs(dialogs, m_log),
+      m_dialogs(m_loggedDialogs),
       m_writer(*this) {
   setWindowTitle(QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02"));
   resize(kClientWidth, kClientHeight);
@@ -41,6 +44,8 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   m_editorPage = new EditorPage(m_imageBuf, m_dialogs, m_title);
   PageControl1->addTab(m_writerPage, QStringLiteral("ライター制御"));
   PageControl1->addTab(m_editorPage, QStringLiteral("バッファ編集"));
+  m_logPage = new LogPage(m_log, m_dialogs, m_title);
+  PageControl1->addTab(m_logPage, QStringLiteral("ログ"));
   connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
   FormCreate();
 }
@@ -72,10 +77,13 @@ void Tmain::closeEvent(QCloseEvent* event) {
 }
 
 void Tmain::PageControl1Change() {
-  if (PageControl1->currentIndex() == kEditorPageIndex) {
+  // Only leaving the editor stores the grid: the log page between the writer page and the
+  // editor must not write a grid that a chip read has made stale over the buffer.
+  const int leftPage = std::exchange(m_shownPage, PageControl1->currentIndex());
+  if (m_shownPage == kEditorPageIndex) {
     m_editorPage->BufferToGrid();
     m_editorPage->FocusGrid();
-  } else {
+  } else if (leftPage == kEditorPageIndex) {
     m_editorPage->GridToBuffer();
   }
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "image/image_buffer.h"
+#include "ui/logged_dialogs.h"
+#include "ui/operation_log.h"
 #include "writer/operator_panel.h"
 #include "writer/writer_operations.h"
 
@@ -14,6 +16,7 @@ namespace romwriter {
 
 class Dialogs;
 class EditorPage;
+class LogPage;
 class WriterPage;
 
 // The main window "main": the page control with the writer page and the buffer editor page,
@@ -66,20 +69,26 @@ class Tmain final : public QWidget, public OperatorPanel {
   QString StatusText() const;
   const std::string& Title() const { return m_title; }
   WriterOperations& Writer() { return m_writer; }
+  const OperationLog& Log() const { return m_log; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void ApplyWriterIdSettings();
+  void ShowLoadDiagnostic(const std::string& text, std::uint64_t repeats);
 
   std::string m_settingsPath;
   std::string m_title;
+  OperationLog m_log;
+  LoggedDialogs m_loggedDialogs;
   Dialogs& m_dialogs;
   ImageBuffer m_imageBuf{};
   QTabWidget* PageControl1;
   WriterPage* m_writerPage;
   EditorPage* m_editorPage;
+  LogPage* m_logPage;
+  int m_shownPage = 0;
   QString m_demoPort;
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;

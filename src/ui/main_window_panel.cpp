@@ -27,9 +27,21 @@ std::string Tmain::RomTypeText() { return m_writerPage->RomTypeText().toStdStrin
 
 std::string Tmain::PortName() { return m_writerPage->PortText().toStdString(); }
 
-void Tmain::ShowStatus(std::string_view text) { m_writerPage->ShowStatus(text); }
+void Tmain::ShowStatus(std::string_view text) {
+  m_log.Add(OperationLog::Kind::Status, Text(text));
+  m_writerPage->ShowStatus(text);
+}
 
-void Tmain::ShowStatusAtOnce(std::string_view text) { m_writerPage->ShowStatusAtOnce(text); }
+void Tmain::ShowStatusAtOnce(std::string_view text) {
+  m_log.Add(OperationLog::Kind::Status, Text(text));
+  m_writerPage->ShowStatusAtOnce(text);
+}
+
+// A run of one diagnostic shows once on the status line and once in the log with its count.
+void Tmain::ShowLoadDiagnostic(const std::string& text, std::uint64_t repeats) {
+  m_log.Add(OperationLog::Kind::Status, Text(RunText(text, repeats)));
+  m_writerPage->ShowStatusAtOnce(text);
+}
 
 QString Tmain::StatusText() const { return m_writerPage->StatusText(); }
 
@@ -71,12 +83,17 @@ void Tmain::SetPageControlEnabled(bool enabled) {
 }
 
 bool Tmain::LoadImageFile() {
+  LoadSummary summary;
   const LoadResult result = romwriter::LoadImageFile(
       m_writerPage->FileName().toStdString(), m_writerPage->FileFormatIndex(), m_imageBuf,
-      [this](const std::string& text) { ShowStatusAtOnce(text); });
+      [this](const std::string& text, std::uint64_t repeats) { ShowLoadDiagnostic(text, repeats); },
+      &summary);
   switch (result.status) {
     case LoadResult::Status::Loaded:
       m_editorPage->BufferToGrid();
+      // What the file held, so a file that misses part of the chip is seen before it is written.
+      ShowStatusAtOnce(LoadSummaryText(summary));
+      m_editorPage->ShowDefinedAddresses(std::move(summary.defined));
       return true;
     case LoadResult::Status::EmptyName:
       return false;

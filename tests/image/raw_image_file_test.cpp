@@ -43,8 +43,10 @@ TEST(RawImageFileTest, WritesTheWholeBufferAndReadsItBack) {
   ASSERT_TRUE(std::holds_alternative<InputFile>(opened));
   ImageBuffer image;
   image.fill(0xFF);
-  EXPECT_EQ(ReadRawImage(std::get<InputFile>(opened), image), std::nullopt);
+  std::size_t count = 0;
+  EXPECT_EQ(ReadRawImage(std::get<InputFile>(opened), image, count), std::nullopt);
   EXPECT_EQ(image, Pattern());  // the byte at 0x8000 included
+  EXPECT_EQ(count, kImageBufSize);
 }
 
 TEST(RawImageFileTest, ReplacesALongerFileAndKeepsItsPermissions) {

@@ -286,7 +286,10 @@ class GridEditorTest : public QObject {
     Find<QLineEdit>(w, "Edit1")->setText(hex);
     QCOMPARE(RadioGroupItems(w)->checkedId(), 0);
     QVERIFY(w.LoadImageFile());
-    QCOMPARE(w.StatusText(), QStringLiteral("スキップ行:2<not a record line>"));
+    // The summary follows the diagnostic, which the log keeps.
+    QCOMPARE(w.StatusText(), QStringLiteral("インテルＨＥＸ: 1バイト 0x0000～0x0000 異常行 1"));
+    QVERIFY(w.Log().Entries().size() >= 2);
+    QCOMPARE(w.Log().Entries().end()[-2].text, QStringLiteral("スキップ行:2<not a record line>"));
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("12"));
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(2, 1), QStringLiteral("FF"));
   }

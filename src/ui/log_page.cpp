@@ -1,0 +1,68 @@
+#include "ui/log_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "image/io_error.h"
+#include "platform/atomic_file.h"
+#include "ui/dialogs.h"
+#include "ui/operation_log.h"
+
+namespace romwriter {
+
+LogPage::LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& title,
+                 QWidget* parent)
+    : QWidget(parent), m_log(log), m_dialogs(dialogs), m_title(title) {
+  setObjectName(QStringLiteral("LogPage"));
+  m_view = new QPlainTextEdit(this);
+  m_view->setObjectName(QStringLiteral("LogView"));
+  m_view->setReadOnly(true);
+  m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  auto* copy = new QPushButton(QStringLiteral("コピー"), this);
+  copy->setObjectName(QStringLiteral("LogCopyButton"));
+  auto* save = new QPushButton(QStringLiteral("保存"), this);
+  save->setObjectName(QStringLiteral("LogSaveButton"));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(copy);
+  buttons->addWidget(save);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_view);
+  layout->addLayout(buttons);
+
+  for (const OperationLog::Entry& entry : m_log.Entries()) {
+    m_view->appendPlainText(OperationLog::LineOf(entry));
+  }
+  connect(&m_log, &OperationLog::added, this, [this](const OperationLog::Entry& entry) {
+    m_view->appendPlainText(OperationLog::LineOf(entry));
+    m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+  });
+  connect(copy, &QPushButton::clicked, this, &LogPage::CopyLog);
+  connect(save, &QPushButton::clicked, this, &LogPage::SaveLog);
+}
+
+void LogPage::CopyLog() { QApplication::clipboard()->setText(m_log.Text()); }
+
+void LogPage::SaveLog() {
+  const std::optional<QString> name = m_dialogs.chooseFileToSave(window());
+  if (!name) return;
+  const QByteArray text = m_log.Text().toUtf8();
+  const std::string path = name->toStdString();
+  const std::error_code error =
+      SaveFileAtomically(path,
+                         std::span(reinterpret_cast<const std::uint8_t*>(text.constData()),
+                                   static_cast<std::size_t>(text.size())),
+                         NonRegularTarget::kWriteInPlace);
+  if (error) {
+    ShowErrorBox(m_dialogs, window(), m_title,
+                 IoErrorText(IoErrorForPath(error.value(), path).code));
+  }
+}
+
+}  // namespace romwriter

@@ -1,0 +1,40 @@
+#include "ui/operation_log.h"
+
+namespace romwriter {
+namespace {
+
+QString KindText(OperationLog::Kind kind) {
+  switch (kind) {
+    case OperationLog::Kind::Status:
+      return QStringLiteral("状態");
+    case OperationLog::Kind::Message:
+      return QStringLiteral("通知");
+    case OperationLog::Kind::Error:
+      return QStringLiteral("エラー");
+    case OperationLog::Kind::Question:
+      return QStringLiteral("確認");
+    case OperationLog::Kind::Answer:
+      return QStringLiteral("応答");
+  }
+  return {};
+}
+
+}  // namespace
+
+void OperationLog::Add(Kind kind, const QString& text) {
+  m_entries.push_back({QDateTime::currentDateTime(), kind, text});
+  emit added(m_entries.back());
+}
+
+QString OperationLog::LineOf(const Entry& entry) {
+  return entry.time.toString(QStringLiteral("HH:mm:ss")) + u' ' + KindText(entry.kind) + u' ' +
+         entry.text;
+}
+
+QString OperationLog::Text() const {
+  QString text;
+  for (const Entry& entry : m_entries) text += LineOf(entry) + u'\n';
+  return text;
+}
+
+}  // namespace romwriter

@@ -1,0 +1,81 @@
+#include "image/load_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image/format_choice.h"
+#include "image/image_loader.h"
+#include "temp_dir.h"
+
+namespace romwriter {
+namespace {
+
+struct SummaryCase {
+  const char* name;
+  int formatIndex;
+  std::string text;
+  std::size_t definedBytes;
+  std::optional<std::uint32_t> lowest;
+  std::optional<std::uint32_t> highest;
+  std::uint64_t badLines;
+};
+
+// Files with gaps, stored 0xFF and 0x00 bytes (which the fill alone cannot tell from a gap),
+// bad lines and data above the chip.
+const SummaryCase kCases[] = {
+    {"IntelHexWithGapAndBadLines", kIntelHexItem,
+     ":02010000FF00FE\r\nnot a record\r\n:0101000000FE\r\n:02800000123438\r\n:0100000001FE\r\n"
+     ":0100050011FF\r\n:00000001FF\r\n",
+     6, 0x0000, 0x8001, 2},
+    {"SRecordAboveTheChip", kSRecordItem, "S1050010AABB85\r\nS105FFF0CCDD62\r\nS9030000FC\r\n", 4,
+     0x0010, 0xFFF1, 0},
+    {"NothingDefined", kIntelHexItem, "garbage\r\n", 0, std::nullopt, std::nullopt, 1},
+    {"RawFileShorterThanTheBuffer", kRawImageItem, std::string("\xFF\x00\x12", 3), 3, 0, 2, 0},
+};
+
+class LoadSummaryTest : public testing::TestWithParam<SummaryCase> {};
+
+TEST_P(LoadSummaryTest, CountsWhatTheFileDefined) {
+  const SummaryCase& c = GetParam();
+  test::TempDir dir;
+  const std::string file = dir.Write("image", c.text);
+  ImageBuffer image{};
+  LoadSummary summary;
+  const LoadResult result = LoadImageFile(
+      file, c.formatIndex, image, [](const std::string&) {}, &summary);
+  ASSERT_EQ(result.status, LoadResult::Status::Loaded);
+  EXPECT_EQ(summary.formatIndex, c.formatIndex);
+  EXPECT_EQ(summary.DefinedBytes(), c.definedBytes);
+  EXPECT_EQ(summary.Lowest(), c.lowest);
+  EXPECT_EQ(summary.Highest(), c.highest);
+  EXPECT_EQ(summary.badLines, c.badLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadSummaryTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadSummaryTest, TellsAGapFromAStoredErasedByte) {
+  test::TempDir dir;
+  const std::string file = dir.Write("gap.hex", ":01000200FFFE\r\n:00000001FF\r\n");
+  ImageBuffer image{};
+  LoadSummary summary;
+  LoadImageFile(
+      file, kIntelHexItem, image, [](const std::string&) {}, &summary);
+  EXPECT_FALSE(summary.defined[1]);
+  EXPECT_TRUE(summary.defined[2]);
+  EXPECT_FALSE(summary.defined[3]);
+}
+
+TEST(LoadSummaryTest, TextNamesFormatBytesRangeAndBadLines) {
+  LoadSummary summary;
+  summary.formatIndex = kIntelHexItem;
+  summary.defined[0x100] = summary.defined[0x1FF] = true;
+  summary.badLines = 1;
+  EXPECT_EQ(LoadSummaryText(summary), "インテルＨＥＸ: 2バイト 0x0100～0x01FF 異常行 1");
+  EXPECT_EQ(LoadSummaryText(LoadSummary{.formatIndex = kSRecordItem}),
+            "モトローラＳ: 0バイト 異常行 0");
+}
+
+}  // namespace
+}  // namespace romwriter

@@ -1,0 +1,117 @@
+// The workbench additions to the window: the operation log page and the load summary.
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "ui/operation_log.h"
+#include "virtualwriter/virtual_writer.h"
+#include "window_fixture.h"
+
+namespace romwriter {
+
+constexpr int kWriterPage = 0;
+constexpr int kEditorPage = 1;
+constexpr int kLogPage = 2;
+
+QStringList LogTexts(const Tmain& w) {
+  QStringList texts;
+  for (const OperationLog::Entry& entry : w.Log().Entries()) texts << entry.text;
+  return texts;
+}
+
+class WorkbenchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void loadLogsEveryDiagnosticThenItsSummary() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    const QString hex = fixture.filePath(QStringLiteral("gaps.hex"));
+    WindowFixture::writeFile(
+        hex, "junk line one\r\n:0100100012DD\r\njunk line two\r\n:0100200034AB\r\n:00000001FF\r\n");
+    Find<QLineEdit>(w, "Edit1")->setText(hex);
+    QVERIFY(w.LoadImageFile());
+
+    const QString summary = QStringLiteral("インテルＨＥＸ: 2バイト 0x0010～0x0020 異常行 2");
+    QCOMPARE(LogTexts(w), (QStringList{QStringLiteral("スキップ行:1<junk line one>"),
+                                       QStringLiteral("スキップ行:3<junk line two>"), summary}));
+    QCOMPARE(w.StatusText(), summary);
+    const QString logText = Find<QPlainTextEdit>(w, "LogView")->toPlainText();
+    QVERIFY2(logText.endsWith(summary), qPrintable(logText));
+    QVERIFY(logText.contains(QStringLiteral(" 状態 スキップ行:1<junk line one>\n")));
+  }
+
+  void gridShadesTheAddressesTheFileLeftOut() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    const QString hex = fixture.filePath(QStringLiteral("gaps.hex"));
+    WindowFixture::writeFile(hex, ":0100100012DD\r\n:01002000FFE0\r\n:00000001FF\r\n");
+    Find<QLineEdit>(w, "Edit1")->setText(hex);
+    QVERIFY(!Find<EditorPage>(w, "TabSheet3")->IsShaded(1, 1));  // nothing loaded yet
+    QVERIFY(w.LoadImageFile());
+    const EditorPage& editor = *Find<EditorPage>(w, "TabSheet3");
+    QVERIFY(editor.IsShaded(1, 1));
+    QVERIFY(!editor.IsShaded(1, 2));  // 0x0010
+    QVERIFY(editor.IsShaded(2, 2));
+    QVERIFY(!editor.IsShaded(1, 3));  // 0x0020, an erased byte the file gave
+    QVERIFY(editor.IsShaded(16, 2048));
+  }
+
+  void logPageBetweenThePagesLeavesTheBufferAlone() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    auto* pages = Find<QTabWidget>(w, "PageControl1");
+    w.ImageBuf()[0] = 0x42;  // as a chip read leaves it: the grid has not seen it yet
+    pages->setCurrentIndex(kLogPage);
+    pages->setCurrentIndex(kWriterPage);
+    QCOMPARE(w.ImageBuf()[0], 0x42);
+    pages->setCurrentIndex(kEditorPage);
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("42"));
+  }
+
+  void logSavesAsUtf8Text() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QLineEdit>(w, "Edit1")->clear();
+    QVERIFY(!w.LoadImageFile());
+    const QString saved = fixture.filePath(QStringLiteral("log.txt"));
+    fixture.dialogs.saveNames = {saved};
+    Find<QPushButton>(w, "LogSaveButton")->click();
+    const QByteArray text = WindowFixture::readFile(saved);
+    QCOMPARE(text, w.Log().Text().toUtf8());
+    QVERIFY(QString::fromUtf8(text).endsWith(
+        QStringLiteral(" 状態 ファイル名が指定されていません。\n")));
+  }
+
+  void operationLogsItsStatusTextsAndBoxes() {
+    VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
+    QVERIFY2(created.writer != nullptr, created.error.c_str());
+    created.writer->start();
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QComboBox>(w, "ComboBox1")
+        ->setEditText(QString::fromStdString(created.writer->slavePath()));
+    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2764"));
+    w.ApplyRomType();
+    Find<QPushButton>(w, "Button12")->click();
+    QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは消去済みです"));
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
+    QCOMPARE(LogTexts(w).mid(LogTexts(w).size() - 2),
+             (QStringList{w.StatusText(), fixture.dialogs.messages.front()}));
+    fixture.dialogs.messages.clear();
+
+    w.ShowMessage("通信回線が開けません。");
+    QVERIFY(w.AskYesNo("続けますか"));
+    QCOMPARE(LogTexts(w).mid(LogTexts(w).size() - 3),
+             (QStringList{QStringLiteral("通信回線が開けません。"), QStringLiteral("続けますか"),
+                          QStringLiteral("はい")}));
+    QCOMPARE(fixture.dialogs.messages, QStringList{QStringLiteral("通信回線が開けません。")});
+  }
+};
+
+}  // namespace romwriter
+
+QTEST_MAIN(romwriter::WorkbenchTest)
+#include "workbench_test.moc"
