@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +29,10 @@ struct ParsedArgs {
 };
 
 ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs);
+
+// An address option's value: decimal, or hexadecimal after "0x"; std::nullopt for anything
+// else, a negative number included.
+std::optional<std::int32_t> ParseAddress(std::string_view text);
 
 // Exit statuses shared by every subcommand.
 inline constexpr int kExitOk = 0;

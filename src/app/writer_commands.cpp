@@ -65,20 +65,6 @@ int UsageError(std::string_view command, std::string_view message) {
   return kExitUsage;
 }
 
-std::optional<std::int32_t> ParseAddress(std::string_view text) {
-  int base = 10;
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  std::int32_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 int ExitStatus(OperationOutcome outcome) {
   switch (outcome) {
     case OperationOutcome::Done:

@@ -114,6 +114,36 @@ TEST_F(ConvertCommandTest, UsageErrors) {
   EXPECT_EQ(Convert({"--format", "elf", "a.hex", "b.bin"}).status, 2);
   EXPECT_EQ(Convert({"--frobnicate", "a.hex", "b.bin"}).status, 2);
   EXPECT_EQ(Convert({"--help"}).status, 0);
+  for (const std::vector<std::string>& badOutput : std::vector<std::vector<std::string>>{
+           {"--to", "elf"},
+           {"--start", "0x10"},  // a range for a raw output
+           {"--to", "ihex", "--start", "0x8001"},
+           {"--to", "srec", "--start", "0x20", "--end", "0x1F"},
+           {"--to", "ihex", "--end", "-1"},
+       }) {
+    std::vector<std::string> arguments = badOutput;
+    arguments.insert(arguments.end(), {kData + "/sample.bin", Path("out")});
+    EXPECT_EQ(Convert(arguments).status, 2) << badOutput.front() << ' ' << badOutput[1];
+  }
+}
+
+// A range written as records and converted back to a raw image gives the same bytes there,
+// and erased bytes everywhere else.
+TEST_F(ConvertCommandTest, WritesARangeAsRecordsThatConvertBack) {
+  const std::string sample = ReadBytes(kData + "/sample.bin");
+  for (const char* to : {"ihex", "srec"}) {
+    const std::string records = Path(std::string("range.") + to);
+    ASSERT_EQ(Convert({"--format", "raw", "--to", to, "--start", "0x10", "--end", "0x2F",
+                       kData + "/sample.bin", records})
+                  .status,
+              0);
+    const std::string back = Path(std::string("back-") + to + ".bin");
+    ASSERT_EQ(Convert({"--format", to, records, back}).status, 0) << to;
+    const std::string image = ReadBytes(back);
+    EXPECT_EQ(image.substr(0x10, 0x20), sample.substr(0x10, 0x20)) << to;
+    EXPECT_EQ(image.substr(0, 0x10), std::string(0x10, '\xFF')) << to;
+    EXPECT_EQ(image.substr(0x30, 0x10), std::string(0x10, '\xFF')) << to;
+  }
 }
 
 }  // namespace
