@@ -15,9 +15,9 @@ namespace {
 // Each command adds its entry here, in the order --help lists them. Constant data: nothing
 // runs at start-up before the command is known.
 constexpr std::array kCommands{
-    &kConvertCommand, &kProgramCommand,    &kProgramFromWriterCommand,
-    &kUploadCommand,  &kDownloadCommand,   &kReadIntoWriterCommand,
-    &kCompareCommand, &kBlankCheckCommand, &kSimulateCommand,
+    &kConvertCommand,  &kProgramCommand,        &kProgramFromWriterCommand, &kUploadCommand,
+    &kDownloadCommand, &kReadIntoWriterCommand, &kCompareCommand,           &kBlankCheckCommand,
+    &kSimulateCommand, &kPortsCommand,
 };
 
 void PrintUsage(std::ostream& out) {

@@ -79,7 +79,9 @@ void TerminalPanel::HideProgress(ProgressBarId bar) {
   DrawBars();
 }
 
-void TerminalPanel::ProcessMessages() {}
+void TerminalPanel::ProcessMessages() {
+  if (lineEvents_ != nullptr) lineEvents_->Drain();
+}
 
 void TerminalPanel::SetPageControlEnabled(bool) {}
 

@@ -141,6 +141,7 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   }
   TerminalPanel panel(settings);
   WriterOperations operations(panel);
+  panel.SetLineEvents(operations.rs232c1.LineEvents());
   if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {
     return UsageError(command.name, error);
   }

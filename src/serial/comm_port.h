@@ -38,7 +38,7 @@ inline constexpr std::uint8_t EVENPARITY = 2;
 inline constexpr std::uint8_t MARKPARITY = 3;
 inline constexpr std::uint8_t SPACEPARITY = 4;
 
-// Bits of LineState::Flags that a POSIX port acts on.
+// Bits of LineState::Flags that a termios port acts on.
 inline constexpr std::uint32_t kFlagParity = 1u << 1;
 inline constexpr std::uint32_t kFlagOutxCtsFlow = 1u << 2;
 inline constexpr std::uint32_t kFlagOutX = 1u << 8;
@@ -73,6 +73,11 @@ inline constexpr std::uint32_t PURGE_RXCLEAR = 0x08;
 
 enum class EscapeCode : std::uint8_t { SETRTS = 3, CLRRTS = 4, SETDTR = 5, CLRDTR = 6 };
 
+// How a wait for received bytes ended. A lost line (an unplugged adapter, a hung-up
+// pseudo-terminal, a port that is not open) is told apart from silence, because waiting on
+// it again would end at once every time.
+enum class InputWait { Arrived, TimedOut, LineLost };
+
 // One open port. Closing the port is the destructor's job when Close was not called.
 // Every call but WaitEvent, SetEventMask and InputQueued comes from the owner's thread;
 // those three may also come from the line-event watcher.
@@ -99,7 +104,7 @@ class CommPort {
   virtual std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) = 0;
   virtual std::size_t Write(std::span<const std::uint8_t> buffer,
                             std::chrono::milliseconds timeout) = 0;
-  virtual bool WaitForInput(std::chrono::milliseconds timeout) = 0;
+  virtual InputWait WaitForInput(std::chrono::milliseconds timeout) = 0;
   virtual bool Close() = 0;
   // The system's reason (errno) for the last call that failed.
   virtual int LastError() const = 0;
@@ -112,6 +117,7 @@ class CommPortSystem {
   virtual std::unique_ptr<CommPort> Open(const std::string& portname, int& error) = 0;
 };
 
-std::shared_ptr<CommPortSystem> PosixCommPortSystem();
+// The ports of this machine, as Linux terminal devices.
+std::shared_ptr<CommPortSystem> LinuxCommPortSystem();
 
 }  // namespace romwriter

@@ -11,6 +11,7 @@
 #include "ui/fonts.h"
 #include "ui/log_page.h"
 #include "ui/placed_controls.h"
+#include "ui/qt_line_event_dispatcher.h"
 #include "ui/settings.h"
 #include "ui/writer_page.h"
 
@@ -29,7 +30,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
       m_title(romwriter::ApplicationTitle(programPath)),
       m_loggedDialogs(dialogs, m_log),
       m_dialogs(m_loggedDialogs),
-      m_writer(*this) {
+      m_writer(*this, {}, std::make_unique<QtLineEventDispatcher>()) {
   setWindowTitle(QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02"));
   resize(kClientWidth, kClientHeight);
   if (const QScreen* screen = this->screen()) {

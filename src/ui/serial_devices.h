@@ -4,8 +4,7 @@
 
 namespace romwriter {
 
-// The serial devices of this machine (/dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*), offered in the
-// port box after its own items; in natural order, so /dev/ttyS2 comes before /dev/ttyS10.
-QStringList SerialDevices();
+// The port box's items: the COM names, a blank line, then the machine's serial devices.
+QStringList PortBoxItems();
 
 }  // namespace romwriter

@@ -41,7 +41,7 @@ WriterPage::WriterPage(WriterOperations& writer, Dialogs& dialogs, QWidget* pare
 void WriterPage::CreateControls() {
   QWidget* page = this;
   MakeLabel(page, QStringLiteral("通信ポート"), 8, 20);
-  const QStringList ports = QStringList{"COM1", "COM2", "COM3", "COM4", ""} + SerialDevices();
+  const QStringList ports = PortBoxItems();
   ComboBox1 = MakeComboBox(page, "ComboBox1", ports, "COM1", 72, 16, 65, 21);
   MakeLabel(page, QStringLiteral("ROMタイプ"), 152, 20);
   ComboBox2 =

@@ -1,22 +1,18 @@
 #include "writer/writer_operations.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "protocol/command_header.h"
+#include "serial/deadline.h"
+#include "serial/open_failure_reason.h"
 
 namespace romwriter {
 namespace {
-
-using std::chrono::steady_clock;
 
 // Short enough for the user's side to stay live while a programming run waits for the writer.
 constexpr std::chrono::milliseconds kStatusWaitSlice{50};
@@ -54,22 +50,10 @@ class PortSession {
   WriterOperations& operations_;
 };
 
-// Serial devices usually belong to a group such as dialout; naming it tells the user the fix.
-std::string PermissionHint(const std::string& portName) {
-  struct stat device {};
-  const group* owner = stat(portName.c_str(), &device) == 0 ? getgrgid(device.st_gid) : nullptr;
-  if (!owner) return "（デバイスを所有するグループへの参加が必要かもしれません）";
-  return std::string("（デバイスを所有するグループ「") + owner->gr_name +
-         "」への参加が必要かもしれません）";
-}
-
 std::string OpenFailureBoxText(int error, const std::string& portName) {
   std::string text = "通信回線が開けません。";
   if (error == 0) return text;
-  text += '\n';
-  text += std::strerror(error);
-  if (error == EACCES || error == EPERM) text += PermissionHint(portName);
-  return text;
+  return text + '\n' + OpenFailureReason(error, portName);
 }
 
 std::string ChecksumMismatchText(std::uint16_t writerSum, std::int32_t pcSum) {
@@ -84,8 +68,11 @@ bool IsZeroWord(const std::array<std::uint8_t, 2>& word) { return word[0] == 0 &
 
 }  // namespace
 
-WriterOperations::WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts)
-    : panel_(panel), timeouts_(timeouts) {
+WriterOperations::WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts,
+                                   std::unique_ptr<LineEventDispatcher> lineEvents)
+    : rs232c1(LinuxCommPortSystem(), {}, std::move(lineEvents)),
+      panel_(panel),
+      timeouts_(timeouts) {
   rs232c1.bps = 9600;
   rs232c1.charbit = 8;
   rs232c1.stopbit = "1";
@@ -217,18 +204,20 @@ WriterOperations::WriteStatus WriterOperations::PollWriteStatus() {
 }
 
 WriterOperations::StatusWait WriterOperations::AwaitWriteStatus() {
-  const steady_clock::time_point deadline = steady_clock::now() + timeouts_.writeStatus;
+  const Deadline deadline(timeouts_.writeStatus);
   while (true) {
     panel_.ProcessMessages();
     // A port closed under the wait is for the next poll to report.
     if (!rs232c1.IsOpen()) return StatusWait::Arrived;
-    const steady_clock::time_point now = steady_clock::now();
-    if (now >= deadline) return StatusWait::Silent;
-    const auto slice =
-        std::min(std::chrono::ceil<std::chrono::milliseconds>(deadline - now), kStatusWaitSlice);
-    if (rs232c1.WaitForInput(slice)) return StatusWait::Arrived;
-    // A hung-up line wakes the wait at once with nothing to read, and would keep doing so.
-    if (steady_clock::now() < now + slice / 2) return StatusWait::LineLost;
+    if (deadline.Expired()) return StatusWait::Silent;
+    switch (rs232c1.WaitForInput(std::min(deadline.Remaining(), kStatusWaitSlice))) {
+      case InputWait::Arrived:
+        return StatusWait::Arrived;
+      case InputWait::LineLost:
+        return StatusWait::LineLost;
+      case InputWait::TimedOut:
+        break;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 
 #include "serial/rs232c.h"
@@ -40,7 +41,9 @@ enum class OperationOutcome {
 // operation can start from the panel's ProcessMessages.
 class WriterOperations {
  public:
-  explicit WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts = {});
+  // `lineEvents` carries rs232c1's line events to this thread; by default a LineEventQueue.
+  explicit WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts = {},
+                            std::unique_ptr<LineEventDispatcher> lineEvents = nullptr);
   WriterOperations(const WriterOperations&) = delete;
   WriterOperations& operator=(const WriterOperations&) = delete;
 

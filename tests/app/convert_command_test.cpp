@@ -21,6 +21,12 @@ const std::string kData = ROMWRITER_IMAGE_TEST_DATA;
 using romwriter::test::CommandResult;
 using romwriter::test::ReadBytes;
 
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 class ConvertCommandTest : public testing::Test {
  protected:
   CommandResult Convert(const std::vector<std::string>& arguments) {
@@ -39,17 +45,19 @@ TEST_F(ConvertCommandTest, CountsRepeatedDiagnosticsAndEndsOnAnEndlessDevice) {
   const std::string above = Path("above.s28");
   std::ofstream(above) << "S206010000AABB93\nS206010002CCDD4D\n";
   const struct {
-    std::string operands;
+    std::vector<std::string> operands;
     std::string err;
   } cases[] = {
-      {"'" + above + "'", "アドレスオーバー行:1<65536> ×2\nアドレスオーバー行:2<65538> ×2\n"},
-      {"--format ihex /dev/zero", "スキップ行:1<" + std::string(64 * 1024, '\0') + ">\n"},
+      {{above}, "アドレスオーバー行:1<65536> ×2\nアドレスオーバー行:2<65538> ×2\n"},
+      {{"--format", "ihex", "/dev/zero"}, "スキップ行:1<" + Repeated("\\x00", 64 * 1024) + ">\n"},
   };
   for (const auto& c : cases) {
-    const CliRun run = Convert(c.operands + " '" + Path("out.bin") + "'");
-    EXPECT_EQ(run.status, 0) << c.operands;
-    EXPECT_TRUE(run.err == c.err) << c.operands << ": " << run.err.size() << " bytes";
-    EXPECT_EQ(ReadBytes(Path("out.bin")), std::string(0x8001, '\xFF')) << c.operands;
+    std::vector<std::string> arguments = c.operands;
+    arguments.push_back(Path("out.bin"));
+    const CommandResult run = Convert(arguments);
+    EXPECT_EQ(run.status, 0) << c.operands.back();
+    EXPECT_TRUE(run.err == c.err) << c.operands.back() << ": " << run.err.size() << " bytes";
+    EXPECT_EQ(ReadBytes(Path("out.bin")), std::string(0x8001, '\xFF')) << c.operands.back();
   }
 }
 
@@ -98,12 +106,12 @@ TEST_F(ConvertCommandTest, ControlBytesInNamesAndLinesAreEscaped) {
   const std::string in = Path("\x1B]0;owned\x07\n\xFFイメージ.hex");
   std::ofstream(in) << ":\x1B[2J\n:\xC2\x9B"
                        "2J\n";
-  const CliRun run = Convert("'" + in + "' '" + Path("no-folder/\x1B[2J.bin") + "'");
+  const CommandResult run = Convert({in, Path("no-folder/\x1B[2J.bin")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "異常行:1<:\\x1B[2J>\n異常行:2<:\\xC2\\x9B2J>\nromwriter-cli convert: " +
                          Path("no-folder/\\x1B[2J.bin") + ": 不正なファイル名です.\n");
 
-  const CliRun missing = Convert("'" + in + ".absent' '" + Path("out.bin") + "'");
+  const CommandResult missing = Convert({in + ".absent", Path("out.bin")});
   EXPECT_NE(missing.err.find("\\x1B]0;owned\\x07\\x0A\\xFFイメージ.hex.absent: "),
             std::string::npos)
       << missing.err;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "image/temp_dir.h"
+#include "temp_dir.h"
 
 namespace romwriter {
 namespace {

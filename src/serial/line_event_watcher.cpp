@@ -1,4 +1,4 @@
-#include "serial/comthd.h"
+#include "serial/line_event_watcher.h"
 
 #include "serial/comm_port.h"
 #include "serial/rs232c.h"

@@ -9,13 +9,13 @@
 
 namespace romwriter {
 
-// Line-event waits on a POSIX terminal. Received characters wake the wait through epoll in
+// Line-event waits on a Linux terminal. Received characters wake the wait through epoll in
 // edge-triggered mode, so bytes the owner leaves unread do not wake it again; modem lines,
 // breaks, line errors and the transmit queue have no descriptor to wait on and are sampled.
-class PosixLineEvents {
+class LinuxLineEvents {
  public:
   // Nothing when the system refuses the descriptors the waits need (errno tells why).
-  static std::unique_ptr<PosixLineEvents> Create(int port);
+  static std::unique_ptr<LinuxLineEvents> Create(int port);
 
   void SetMask(std::uint32_t mask);
   // Blocks until an event of the mask occurs (true, with its bits) or SetMask is called
@@ -31,7 +31,7 @@ class PosixLineEvents {
     std::uint64_t errors = 0;
   };
 
-  PosixLineEvents(int port, UniqueFd epoll, UniqueFd wake);
+  LinuxLineEvents(int port, UniqueFd epoll, UniqueFd wake);
   std::optional<LineCounts> SampleLines() const;
   std::uint32_t SampledEvents(std::uint32_t mask);
   bool TransmitQueueEmpty() const;

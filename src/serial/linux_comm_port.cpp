@@ -1,6 +1,6 @@
-// The comm port on a POSIX terminal: Linux offers no serial API of its own, so the Win32
-// communications calls the component is built on are carried out with termios, poll and the
-// terminal ioctls here.
+// The comm port on a Linux terminal: Linux offers no serial API of its own, so the Win32
+// communications calls the component is built on are carried out with termios, termios2 (bit
+// rates off the standard list), poll, epoll (line events) and the terminal ioctls here.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -14,8 +14,8 @@
 #include "platform/unique_fd.h"
 #include "serial/comm_port.h"
 #include "serial/deadline.h"
+#include "serial/linux_line_events.h"
 #include "serial/port_name.h"
-#include "serial/posix_line_events.h"
 #include "serial/termios2_bit_rate.h"
 #include "serial/termios_line_state.h"
 
@@ -39,11 +39,11 @@ Readiness WaitReady(int fd, short events, const Deadline& deadline) {
   }
 }
 
-class PosixCommPort final : public CommPort {
+class LinuxCommPort final : public CommPort {
  public:
-  PosixCommPort(UniqueFd fd, std::unique_ptr<PosixLineEvents> events)
+  LinuxCommPort(UniqueFd fd, std::unique_ptr<LinuxLineEvents> events)
       : fd_(std::move(fd)), events_(std::move(events)) {}
-  ~PosixCommPort() override { Close(); }
+  ~LinuxCommPort() override { Close(); }
 
   // The terminal layer sizes its own input queue; the transmit queue size is kept as the
   // limit of how far a write may run ahead of the line (see WaitForOutputQueue).
@@ -147,8 +147,16 @@ class PosixCommPort final : public CommPort {
     return done;
   }
 
-  bool WaitForInput(std::chrono::milliseconds timeout) override {
-    return WaitReady(fd_.get(), POLLIN, Deadline(timeout)) == Readiness::Ready;
+  InputWait WaitForInput(std::chrono::milliseconds timeout) override {
+    switch (WaitReady(fd_.get(), POLLIN, Deadline(timeout))) {
+      case Readiness::Ready:
+        return InputWait::Arrived;
+      case Readiness::TimedOut:
+        return InputWait::TimedOut;
+      case Readiness::Failed:
+        break;
+    }
+    return InputWait::LineLost;
   }
 
   bool Close() override {
@@ -196,7 +204,7 @@ class PosixCommPort final : public CommPort {
   }
 
   UniqueFd fd_;
-  std::unique_ptr<PosixLineEvents> events_;
+  std::unique_ptr<LinuxLineEvents> events_;
   LineState kept_{.BaudRate = 9600, .Flags = 1};
   CommTimeouts timeouts_;
   int txQueueLimit_ = 0;
@@ -204,7 +212,7 @@ class PosixCommPort final : public CommPort {
   std::atomic<int> lastError_{0};
 };
 
-class PosixSystem final : public CommPortSystem {
+class LinuxSystem final : public CommPortSystem {
  public:
   std::unique_ptr<CommPort> Open(const std::string& portname, int& error) override {
     UniqueFd fd(::open(DevicePath(portname).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
@@ -213,20 +221,20 @@ class PosixSystem final : public CommPortSystem {
       error = errno;
       return nullptr;
     }
-    auto events = PosixLineEvents::Create(fd.get());
+    auto events = LinuxLineEvents::Create(fd.get());
     if (!events) {
       error = errno;
       return nullptr;
     }
     error = 0;
-    return std::make_unique<PosixCommPort>(std::move(fd), std::move(events));
+    return std::make_unique<LinuxCommPort>(std::move(fd), std::move(events));
   }
 };
 
 }  // namespace
 
-std::shared_ptr<CommPortSystem> PosixCommPortSystem() {
-  static const auto system = std::make_shared<PosixSystem>();
+std::shared_ptr<CommPortSystem> LinuxCommPortSystem() {
+  static const auto system = std::make_shared<LinuxSystem>();
   return system;
 }
 

@@ -1,4 +1,4 @@
-#include "serial/posix_line_events.h"
+#include "serial/linux_line_events.h"
 
 #include <linux/serial.h>
 #include <sys/epoll.h>
@@ -41,7 +41,7 @@ std::uint32_t ChangedLines(int before, int now) {
 
 }  // namespace
 
-std::unique_ptr<PosixLineEvents> PosixLineEvents::Create(int port) {
+std::unique_ptr<LinuxLineEvents> LinuxLineEvents::Create(int port) {
   UniqueFd epoll(epoll_create1(EPOLL_CLOEXEC));
   if (!epoll) return nullptr;
   UniqueFd wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
@@ -50,21 +50,21 @@ std::unique_ptr<PosixLineEvents> PosixLineEvents::Create(int port) {
       !AddToEpoll(epoll.get(), wake.get(), EPOLLIN, kWakeTag)) {
     return nullptr;
   }
-  return std::unique_ptr<PosixLineEvents>(
-      new PosixLineEvents(port, std::move(epoll), std::move(wake)));
+  return std::unique_ptr<LinuxLineEvents>(
+      new LinuxLineEvents(port, std::move(epoll), std::move(wake)));
 }
 
-PosixLineEvents::PosixLineEvents(int port, UniqueFd epoll, UniqueFd wake)
+LinuxLineEvents::LinuxLineEvents(int port, UniqueFd epoll, UniqueFd wake)
     : port_(port), epoll_(std::move(epoll)), wake_(std::move(wake)) {}
 
-void PosixLineEvents::SetMask(std::uint32_t mask) {
+void LinuxLineEvents::SetMask(std::uint32_t mask) {
   mask_.store(mask);
   const std::uint64_t one = 1;
   // The counter only has to become readable; a full counter already is.
   [[maybe_unused]] const auto written = ::write(wake_.get(), &one, sizeof one);
 }
 
-bool PosixLineEvents::Wait(std::uint32_t& occurred) {
+bool LinuxLineEvents::Wait(std::uint32_t& occurred) {
   occurred = 0;
   if (mask_.load() == 0) return false;
   if (!linesSampled_) {
@@ -95,7 +95,7 @@ bool PosixLineEvents::Wait(std::uint32_t& occurred) {
   }
 }
 
-std::optional<PosixLineEvents::LineCounts> PosixLineEvents::SampleLines() const {
+std::optional<LinuxLineEvents::LineCounts> LinuxLineEvents::SampleLines() const {
   LineCounts counts;
   if (ioctl(port_, TIOCMGET, &counts.modemLines) != 0) return std::nullopt;
   serial_icounter_struct icount{};
@@ -107,7 +107,7 @@ std::optional<PosixLineEvents::LineCounts> PosixLineEvents::SampleLines() const 
   return counts;
 }
 
-std::uint32_t PosixLineEvents::SampledEvents(std::uint32_t mask) {
+std::uint32_t LinuxLineEvents::SampledEvents(std::uint32_t mask) {
   if ((mask & kSampledEvents) == 0) return 0;
   std::uint32_t events = 0;
   const auto lines = SampleLines();
@@ -125,7 +125,7 @@ std::uint32_t PosixLineEvents::SampledEvents(std::uint32_t mask) {
   return events & mask;
 }
 
-bool PosixLineEvents::TransmitQueueEmpty() const {
+bool LinuxLineEvents::TransmitQueueEmpty() const {
   int queued = 0;
   return ioctl(port_, TIOCOUTQ, &queued) == 0 && queued == 0;
 }
