@@ -2,8 +2,10 @@
 
 #include <QPushButton>
 
+#include "image/format_choice.h"
 #include "image/io_error.h"
 #include "image/raw_image_file.h"
+#include "image/record_image_file.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/grid_model.h"
@@ -36,6 +38,9 @@ EditorPage::EditorPage(ImageBuffer& image, Dialogs& dialogs, const std::string& 
   Place(StringGrid1, 8, 8, 617, 353);
   Button3 = MakeButton(this, "Button3", QStringLiteral("保存"), 8, 376, 75, 25);
   connect(Button3, &QPushButton::clicked, this, &EditorPage::Button3Click);
+  m_saveRecordsButton =
+      MakeButton(this, "SaveRecordsButton", QStringLiteral("HEX/Sで保存"), 96, 376, 97, 25);
+  connect(m_saveRecordsButton, &QPushButton::clicked, this, &EditorPage::SaveRecordsClick);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
 }
 
@@ -93,6 +98,23 @@ void EditorPage::Button3Click() {
   if (!name) return;
   GridToBuffer();
   if (std::optional<IoError> error = WriteRawImageFile(name->toStdString(), m_imageBuf)) {
+    ShowErrorBox(m_dialogs, window(), m_title, IoErrorText(error->code));
+  }
+}
+
+void EditorPage::SaveRecordsClick() {
+  const std::optional<QString> name = m_dialogs.chooseFileToSave(window());
+  if (!name) return;
+  const auto [start, end] = m_range();
+  if (start < 0 || start > end) {
+    ShowErrorBox(m_dialogs, window(), m_title, "保存する範囲がありません");
+    return;
+  }
+  GridToBuffer();
+  const std::string fileName = name->toStdString();
+  if (std::optional<IoError> error =
+          WriteImageFile(fileName, FormatIndexForFileName(fileName), m_imageBuf,
+                         static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end))) {
     ShowErrorBox(m_dialogs, window(), m_title, IoErrorText(error->code));
   }
 }

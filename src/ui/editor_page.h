@@ -2,7 +2,10 @@
 
 #include <QChar>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/image_buffer.h"
@@ -29,6 +32,11 @@ class EditorPage final : public QWidget {
   void GridToBuffer();
   void StringGrid1KeyPress(QChar& key);
   void Button3Click();
+  // Saves in the format the chosen name's extension picks: Intel HEX or S-records of the
+  // address range, or the raw image file as Button3 does.
+  void SaveRecordsClick();
+  using RangeReader = std::function<std::pair<std::int32_t, std::int32_t>()>;
+  void SetRangeReader(RangeReader range) { m_range = std::move(range); }
   void FocusGrid();
   // Shades the cells of the addresses a loaded file did not define (one flag per address).
   void ShowDefinedAddresses(std::vector<bool> defined);
@@ -41,6 +49,8 @@ class EditorPage final : public QWidget {
   GridModel* m_gridModel;
   StringGrid* StringGrid1;
   QPushButton* Button3;
+  QPushButton* m_saveRecordsButton;
+  RangeReader m_range;
   int LastCol = 0;
   int LastRow = 0;
 };

@@ -47,6 +47,8 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   PageControl1->addTab(m_editorPage, QStringLiteral("バッファ編集"));
   m_logPage = new LogPage(m_log, m_dialogs, m_title);
   PageControl1->addTab(m_logPage, QStringLiteral("ログ"));
+  CreateRecentFilesButton();
+  m_editorPage->SetRangeReader([this] { return std::pair(StartAddress(), EndAddress()); });
   connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
   FormCreate();
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "image/image_buffer.h"
 #include "ui/logged_dialogs.h"
@@ -11,6 +12,7 @@
 #include "writer/writer_operations.h"
 
 class QTabWidget;
+class QToolButton;
 
 namespace romwriter {
 
@@ -71,12 +73,22 @@ class Tmain final : public QWidget, public OperatorPanel {
   WriterOperations& Writer() { return m_writer; }
   const OperationLog& Log() const { return m_log; }
 
+  // Files handed over: a file dropped on the window or picked from the recent files becomes
+  // the image file, its format by the extension, and heads the recent files (newest first).
+  void ChooseImageFile(const QString& fileName);
+  QStringList RecentFiles() const;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void ApplyWriterIdSettings();
   void ShowLoadDiagnostic(const std::string& text, std::uint64_t repeats);
+  void CreateRecentFilesButton();
+  void NoteRecentFile(const QString& fileName);
+  void ShowRecentFiles();
 
   std::string m_settingsPath;
   std::string m_title;
@@ -89,6 +101,8 @@ class Tmain final : public QWidget, public OperatorPanel {
   EditorPage* m_editorPage;
   LogPage* m_logPage;
   int m_shownPage = 0;
+  QToolButton* m_recentFilesButton;
+  std::vector<std::string> m_recentFiles;
   QString m_demoPort;
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;

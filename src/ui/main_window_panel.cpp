@@ -94,6 +94,7 @@ bool Tmain::LoadImageFile() {
       // What the file held, so a file that misses part of the chip is seen before it is written.
       ShowStatusAtOnce(LoadSummaryText(summary));
       m_editorPage->ShowDefinedAddresses(std::move(summary.defined));
+      NoteRecentFile(m_writerPage->FileName());
       return true;
     case LoadResult::Status::EmptyName:
       return false;

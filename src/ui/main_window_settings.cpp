@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/recent_files.h"
 #include "ui/settings.h"
 #include "ui/writer_page.h"
 
@@ -10,6 +11,8 @@ void Tmain::LoadSettings() {
   m_writerPage->SetPortText(m_storedPort);
   m_writerPage->SetRomTypeText(QString::fromStdString(settings.romType));
   m_writerPage->SetFileName(QString::fromStdString(settings.fileName));
+  m_recentFiles = ReadRecentFiles(m_settingsPath);
+  ShowRecentFiles();
   ApplyWriterIdSettings();
   ApplyRomType();
 }
@@ -32,7 +35,8 @@ bool Tmain::SaveSettings() {
       .romType = m_writerPage->RomTypeText().toStdString(),
       .fileName = m_writerPage->FileName().toStdString(),
   };
-  if (WriteSettings(m_settingsPath, settings)) return true;
+  if (WriteSettings(m_settingsPath, settings) && WriteRecentFiles(m_settingsPath, m_recentFiles))
+    return true;
   ShowErrorBox(SettingsWriteErrorText(m_settingsPath));
   return false;
 }

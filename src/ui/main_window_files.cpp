@@ -1,0 +1,77 @@
+// Files handed to the window other than by the file chooser: dropped on it, or picked again
+// from the recent files.
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "ui/main_window.h"
+#include "ui/placed_controls.h"
+#include "ui/recent_files.h"
+#include "ui/writer_page.h"
+
+namespace romwriter {
+namespace {
+
+// One local file, the only thing that can become the image file's name.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) {
+    return std::nullopt;
+  }
+  return data->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+void Tmain::CreateRecentFilesButton() {
+  // Right of the file type choice, above the file name, where no control of the page lies.
+  m_recentFilesButton = new QToolButton(m_writerPage);
+  m_recentFilesButton->setObjectName(QStringLiteral("RecentFilesButton"));
+  m_recentFilesButton->setText(QStringLiteral("履歴"));
+  m_recentFilesButton->setPopupMode(QToolButton::InstantPopup);
+  m_recentFilesButton->setMenu(new QMenu(m_recentFilesButton));
+  Place(m_recentFilesButton, 480, 99, 73, 25);
+  setAcceptDrops(true);
+}
+
+void Tmain::ChooseImageFile(const QString& fileName) {
+  m_writerPage->SetFileName(fileName);
+  NoteRecentFile(fileName);
+}
+
+void Tmain::NoteRecentFile(const QString& fileName) {
+  m_recentFiles = WithRecentFile(std::move(m_recentFiles), fileName.toStdString());
+  ShowRecentFiles();
+}
+
+void Tmain::ShowRecentFiles() {
+  QMenu* menu = m_recentFilesButton->menu();
+  menu->clear();
+  for (const std::string& file : m_recentFiles) {
+    const QString name = QString::fromStdString(file);
+    menu->addAction(name, this, [this, name] { ChooseImageFile(name); });
+  }
+  m_recentFilesButton->setEnabled(!m_recentFiles.empty());
+}
+
+QStringList Tmain::RecentFiles() const {
+  QStringList files;
+  for (const std::string& file : m_recentFiles) files << QString::fromStdString(file);
+  return files;
+}
+
+void Tmain::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedFile(event->mimeData()) && PageControl1->isEnabled()) event->acceptProposedAction();
+}
+
+void Tmain::dropEvent(QDropEvent* event) {
+  const std::optional<QString> file = DroppedFile(event->mimeData());
+  if (!file || !PageControl1->isEnabled()) return;
+  ChooseImageFile(*file);
+  event->acceptProposedAction();
+}
+
+}  // namespace romwriter
