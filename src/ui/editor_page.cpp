@@ -42,6 +42,7 @@ EditorPage::EditorPage(ImageBuffer& image, Dialogs& dialogs, const std::string& 
       MakeButton(this, "SaveRecordsButton", QStringLiteral("HEX/Sで保存"), 96, 376, 97, 25);
   connect(m_saveRecordsButton, &QPushButton::clicked, this, &EditorPage::SaveRecordsClick);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
+  WireEditorShortcuts();
 }
 
 void EditorPage::BufferToGrid() {
@@ -99,7 +100,9 @@ void EditorPage::Button3Click() {
   GridToBuffer();
   if (std::optional<IoError> error = WriteRawImageFile(name->toStdString(), m_imageBuf)) {
     ShowErrorBox(m_dialogs, window(), m_title, IoErrorText(error->code));
+    return;
   }
+  MarkSaved();
 }
 
 void EditorPage::SaveRecordsClick() {
@@ -116,7 +119,9 @@ void EditorPage::SaveRecordsClick() {
           WriteImageFile(fileName, FormatIndexForFileName(fileName), m_imageBuf,
                          static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end))) {
     ShowErrorBox(m_dialogs, window(), m_title, IoErrorText(error->code));
+    return;
   }
+  MarkSaved();
 }
 
 }  // namespace romwriter

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QWidget>
 #include <cstdint>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "ui/edit_history.h"
 
+class QLabel;
 class QPushButton;
 
 namespace romwriter {
@@ -37,6 +40,23 @@ class EditorPage final : public QWidget {
   void SaveRecordsClick();
   using RangeReader = std::function<std::pair<std::int32_t, std::int32_t>()>;
   void SetRangeReader(RangeReader range) { m_range = std::move(range); }
+
+  // The editing tools (editor_tools.cpp). Addresses and values are hexadecimal text; a text
+  // that makes no sense, or a search that finds nothing, beeps and returns false.
+  bool GoToAddress(const QString& address);
+  // Hexadecimal bytes ("12 AB", "12AB"), or text between double quotes ("\"ROM\""), from the
+  // cell after the current one on, round past the end.
+  bool Find(const QString& query);
+  bool HasActiveFind() const { return !m_findPattern.isEmpty(); }
+  bool FindNext();
+  // "first last value", e.g. "0100 01FF 00".
+  bool Fill(const QString& rangeAndValue);
+  void CopyHex();
+  bool PasteHex();
+  bool Undo();
+  bool Redo();
+  QString CursorText() const;
+  bool IsEdited(int col, int row) const;
   void FocusGrid();
   // Shades the cells of the addresses a loaded file did not define (one flag per address).
   void ShowDefinedAddresses(std::vector<bool> defined);
@@ -51,6 +71,20 @@ class EditorPage final : public QWidget {
   QPushButton* Button3;
   QPushButton* m_saveRecordsButton;
   RangeReader m_range;
+
+  void WireEditorShortcuts();
+  void PromptGoTo();
+  void PromptFind();
+  void PromptFill();
+  void ApplyTexts(const std::vector<std::pair<int, QString>>& texts);
+  bool SelectBytes(int address, int count);
+  void ShowCursor();
+  void MarkSaved();
+
+  EditHistory m_history;
+  bool m_replaying = false;
+  QByteArray m_findPattern;
+  QLabel* m_cursorLabel;
   int LastCol = 0;
   int LastRow = 0;
 };

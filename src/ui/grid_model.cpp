@@ -2,8 +2,10 @@
 
 #include <QBrush>
 #include <QColor>
+#include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 #include "image/hex_text.h"
 #include "ui/ascii_column.h"
@@ -25,7 +27,9 @@ const std::array<QString, 256>& ByteTexts() {
 }  // namespace
 
 GridModel::GridModel(QObject* parent)
-    : QAbstractTableModel(parent), m_cells(static_cast<std::size_t>(kRows) * kColumns) {}
+    : QAbstractTableModel(parent),
+      m_cells(static_cast<std::size_t>(kRows) * kColumns),
+      m_edited(static_cast<std::size_t>(kRows) * kByteColumns, false) {}
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kRows; }
 
@@ -35,6 +39,9 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
+  if (role == Qt::BackgroundRole && isEdited(index.row(), index.column())) {
+    return QBrush(QColor(0xFF, 0xE8, 0x90));
+  }
   if (role == Qt::BackgroundRole && isShaded(index.row(), index.column())) {
     return QBrush(QColor(0xD8, 0xD8, 0xD8));
   }
@@ -63,8 +70,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   QString& cell = m_cells[cellIndex(index.row(), index.column())];
   const QString text = value.toString();
   if (cell == text) return true;
-  cell = text;
-  emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+  const QString before = std::exchange(cell, text);
+  const int address = index.row() * kByteColumns + index.column();
+  m_edited[static_cast<std::size_t>(address)] = true;
+  emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
+  emit cellEdited(address, before, text);
   return true;
 }
 
@@ -89,6 +99,15 @@ bool GridModel::isShaded(int row, int column) const {
   if (column >= kByteColumns) return false;
   const auto address = static_cast<std::size_t>(row * kByteColumns + column);
   return address < m_defined.size() && !m_defined[address];
+}
+
+bool GridModel::isEdited(int row, int column) const {
+  return column < kByteColumns && m_edited[static_cast<std::size_t>(row * kByteColumns + column)];
+}
+
+void GridModel::clearEditMarks() {
+  std::fill(m_edited.begin(), m_edited.end(), false);
+  emit dataChanged(index(0, 0), index(kRows - 1, kColumns - 1), {Qt::BackgroundRole});
 }
 
 void GridModel::storeBytes(ImageBuffer& image) const {

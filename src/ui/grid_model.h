@@ -42,6 +42,14 @@ class GridModel final : public QAbstractTableModel {
   void setDefinedAddresses(std::vector<bool> defined);
   bool isShaded(int row, int column) const;
 
+  // Byte cells the user changed since the marks were last cleared (at a save).
+  bool isEdited(int row, int column) const;
+  void clearEditMarks();
+
+ signals:
+  // A byte cell's text changed through setData: the user typed, filled, pasted or undid.
+  void cellEdited(int address, const QString& before, const QString& after);
+
  private:
   static std::size_t cellIndex(int row, int column) {
     return static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
@@ -49,6 +57,7 @@ class GridModel final : public QAbstractTableModel {
 
   std::vector<QString> m_cells;
   std::vector<bool> m_defined;
+  std::vector<bool> m_edited;
 };
 
 }  // namespace romwriter

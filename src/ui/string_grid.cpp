@@ -75,6 +75,12 @@ class CellDelegate final : public QStyledItemDelegate {
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
+    // The cell editor's own Ctrl shortcuts (undo, copy, paste) would act on one cell's text;
+    // left unclaimed, the keys reach the editor page's shortcuts, or else the key-press rule.
+    if (event->type() == QEvent::ShortcutOverride &&
+        (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+      return true;
+    }
     if (event->type() == QEvent::KeyPress &&
         m_grid.handleKeyPress(static_cast<QKeyEvent*>(event))) {
       return true;

@@ -58,7 +58,7 @@ void PressNamedKey(const QString& name) {
       {"Return", {Qt::Key_Return, {}}},
       {"Escape", {Qt::Key_Escape, {}}},
       {"End", {Qt::Key_End, {}}},
-      {"Ctrl+V", {Qt::Key_V, Qt::ControlModifier}},
+      {"Ctrl+X", {Qt::Key_X, Qt::ControlModifier}},
   };
   QVERIFY2(keys.contains(name), qPrintable(name));
   QTest::keyClick(QApplication::focusWidget(), keys[name].first, keys[name].second);
@@ -113,8 +113,9 @@ class GridEditorTest : public QObject {
     QTest::newRow("a letter beyond F is refused")
         << QStringList{"@1,1", "G"} << QStringList{"1,1=FF"} << QPoint(1, 1) << 1;
     // Each refused key still remembers its cell, so the next key moves on from the full cell.
-    QTest::newRow("Backspace, Enter, Escape and Ctrl+V are refused")
-        << QStringList{"@1,1", "<Backspace>", "<Return>", "<Escape>", "<Ctrl+V>"}
+    // Ctrl+X is no editing tool of the page (copy, paste and undo are), so it is a key too.
+    QTest::newRow("Backspace, Enter, Escape and Ctrl+X are refused")
+        << QStringList{"@1,1", "<Backspace>", "<Return>", "<Escape>", "<Ctrl+X>"}
         << QStringList{"1,1=FF", "2,1=FF", "3,1=FF", "4,1=FF"} << QPoint(4, 1) << 4;
     QTest::newRow("Delete deletes")
         << QStringList{"@1,1", "<Delete>"} << QStringList{"1,1="} << QPoint(1, 1) << 0;

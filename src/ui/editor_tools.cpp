@@ -1,0 +1,298 @@
+// The editor page's tools: go to an address, find bytes, fill a range, copy and paste
+// hexadecimal text, undo and redo, the cursor's address and value, the marks of edited cells.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <optional>
+
+#include "image/hex_text.h"
+#include "ui/dialogs.h"
+#include "ui/editor_page.h"
+#include "ui/grid_model.h"
+#include "ui/placed_controls.h"
+#include "ui/string_grid.h"
+
+namespace romwriter {
+namespace {
+
+constexpr int kBytes = GridModel::kRows * GridModel::kByteColumns;
+
+int AddressOf(int col, int row) { return (row - 1) * GridModel::kByteColumns + (col - 1); }
+int ColOf(int address) { return address % GridModel::kByteColumns + 1; }
+int RowOf(int address) { return address / GridModel::kByteColumns + 1; }
+
+// A hexadecimal number of one to eight digits, nothing else.
+std::optional<std::uint32_t> HexNumber(const QString& text) {
+  static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{1,8}$"));
+  if (!hex.match(text).hasMatch()) return std::nullopt;
+  return text.toUInt(nullptr, 16);
+}
+
+// Pairs of hexadecimal digits, blanks and line ends between them allowed.
+std::optional<QByteArray> HexBytes(QString text) {
+  static const QRegularExpression blanks(QStringLiteral("\\s"));
+  static const QRegularExpression pairs(QStringLiteral("^([0-9A-Fa-f]{2})+$"));
+  text.remove(blanks);
+  if (!pairs.match(text).hasMatch()) return std::nullopt;
+  return QByteArray::fromHex(text.toLatin1());
+}
+
+QString HexText(std::uint32_t value, int digits) {
+  return QStringLiteral("%1").arg(value, digits, 16, QChar(u'0')).toUpper();
+}
+
+}  // namespace
+
+void EditorPage::WireEditorShortcuts() {
+  // Every key of the tools in one place, acting while the focus is on this page. F3 goes on
+  // with a search only while one is active, so that another use of F3 on this page can take
+  // it when there is none.
+  const auto add = [this](const QString& text, const QKeySequence& key, auto slot) {
+    auto* action = new QAction(text, this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    return action;
+  };
+  add(QStringLiteral("アドレスへ移動"), QKeySequence(Qt::CTRL | Qt::Key_G),
+      &EditorPage::PromptGoTo);
+  add(QStringLiteral("検索"), QKeySequence(Qt::CTRL | Qt::Key_F), &EditorPage::PromptFind);
+  add(QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), [this] {
+    if (HasActiveFind()) FindNext();
+  });
+  add(QStringLiteral("範囲を埋める"), QKeySequence(Qt::CTRL | Qt::Key_L), &EditorPage::PromptFill);
+  add(QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), &EditorPage::CopyHex);
+  add(QStringLiteral("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteHex(); });
+  add(QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); });
+  add(QStringLiteral("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { Redo(); });
+
+  auto* menuButton = new QToolButton(this);
+  menuButton->setObjectName(QStringLiteral("EditMenuButton"));
+  menuButton->setText(QStringLiteral("編集"));
+  menuButton->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(menuButton);
+  menu->addActions(actions());
+  menuButton->setMenu(menu);
+  Place(menuButton, 200, 376, 73, 25);
+  menuButton->setFocusPolicy(Qt::NoFocus);
+
+  m_cursorLabel = new QLabel(this);
+  m_cursorLabel->setObjectName(QStringLiteral("CursorLabel"));
+  Place(m_cursorLabel, 288, 380, 337, 17);
+  connect(m_gridModel, &GridModel::cellEdited, this,
+          [this](int address, const QString& before, const QString& after) {
+            if (!m_replaying) m_history.RecordTyping(address, before, after);
+            ShowCursor();
+          });
+  connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    m_history.EndTyping();
+    ShowCursor();
+  });
+  ShowCursor();
+}
+
+void EditorPage::PromptGoTo() {
+  const QString text =
+      QInputDialog::getText(window(), QString(), QStringLiteral("アドレス (16進)"));
+  if (!text.isEmpty()) GoToAddress(text);
+}
+
+void EditorPage::PromptFind() {
+  const QString text = QInputDialog::getText(
+      window(), QString(), QStringLiteral("検索 (16進のバイト列、または \"文字列\")"));
+  if (!text.isEmpty()) Find(text);
+}
+
+void EditorPage::PromptFill() {
+  const QString text = QInputDialog::getText(
+      window(), QString(), QStringLiteral("先頭 終了 値 (16進、例 0100 01FF 00)"));
+  if (!text.isEmpty()) Fill(text);
+}
+
+bool EditorPage::GoToAddress(const QString& address) {
+  const std::optional<std::uint32_t> value = HexNumber(address.trimmed());
+  if (!value || *value >= static_cast<std::uint32_t>(kBytes)) {
+    m_dialogs.beep();
+    return false;
+  }
+  const int at = static_cast<int>(*value);
+  StringGrid1->setCurrentCell(ColOf(at), RowOf(at));
+  return true;
+}
+
+bool EditorPage::Find(const QString& query) {
+  const QString text = query.trimmed();
+  if (text.size() >= 3 && text.startsWith(u'"') && text.endsWith(u'"')) {
+    m_findPattern = text.mid(1, text.size() - 2).toLatin1();
+  } else {
+    m_findPattern = HexBytes(text).value_or(QByteArray());
+  }
+  if (m_findPattern.isEmpty()) {
+    m_dialogs.beep();
+    return false;
+  }
+  return FindNext();
+}
+
+bool EditorPage::FindNext() {
+  ImageBuffer shown{};
+  m_gridModel->storeBytes(shown);
+  const int start = AddressOf(StringGrid1->col(), StringGrid1->row()) + 1;
+  const auto count = static_cast<int>(m_findPattern.size());
+  for (int step = 0; step < kBytes; ++step) {
+    const int at = (start + step) % kBytes;
+    if (at + count > kBytes) continue;
+    if (std::equal(m_findPattern.begin(), m_findPattern.end(), shown.begin() + at,
+                   [](char wanted, std::uint8_t byte) {
+                     return static_cast<std::uint8_t>(wanted) == byte;
+                   })) {
+      return SelectBytes(at, count);
+    }
+  }
+  m_dialogs.beep();
+  return false;
+}
+
+bool EditorPage::SelectBytes(int address, int count) {
+  StringGrid1->setCurrentCell(ColOf(address), RowOf(address));
+  QItemSelection selection;
+  for (int at = address; at < address + count; ++at) {
+    const QModelIndex cell = m_gridModel->index(RowOf(at) - 1, ColOf(at) - 1);
+    selection.select(cell, cell);
+  }
+  StringGrid1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  return true;
+}
+
+bool EditorPage::Fill(const QString& rangeAndValue) {
+  const QStringList fields =
+      rangeAndValue.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  std::optional<std::uint32_t> first, last, value;
+  if (fields.size() == 3) {
+    first = HexNumber(fields[0]);
+    last = HexNumber(fields[1]);
+    value = HexNumber(fields[2]);
+  }
+  if (!first || !last || !value || *first > *last || *last >= static_cast<std::uint32_t>(kBytes) ||
+      *value > 0xFF) {
+    m_dialogs.beep();
+    return false;
+  }
+  std::vector<std::pair<int, QString>> texts;
+  for (std::uint32_t at = *first; at <= *last; ++at) {
+    texts.emplace_back(static_cast<int>(at), HexText(*value, 2));
+  }
+  ApplyTexts(texts);
+  return true;
+}
+
+void EditorPage::CopyHex() {
+  QModelIndexList cells = StringGrid1->selectionModel()->selectedIndexes();
+  if (cells.isEmpty()) cells << StringGrid1->currentIndex();
+  std::vector<int> addresses;
+  for (const QModelIndex& cell : cells) {
+    if (cell.column() < GridModel::kByteColumns) {
+      addresses.push_back(AddressOf(cell.column() + 1, cell.row() + 1));
+    }
+  }
+  std::sort(addresses.begin(), addresses.end());
+  QStringList bytes;
+  for (int at : addresses) bytes << m_gridModel->cellText(RowOf(at) - 1, ColOf(at) - 1);
+  QApplication::clipboard()->setText(bytes.join(u' '));
+}
+
+bool EditorPage::PasteHex() {
+  const std::optional<QByteArray> bytes = HexBytes(QApplication::clipboard()->text());
+  const int start = AddressOf(StringGrid1->col(), StringGrid1->row());
+  if (!bytes || StringGrid1->col() > GridModel::kByteColumns || start + bytes->size() > kBytes) {
+    m_dialogs.beep();
+    return false;
+  }
+  std::vector<std::pair<int, QString>> texts;
+  for (int i = 0; i < bytes->size(); ++i) {
+    texts.emplace_back(start + i, HexText(static_cast<std::uint8_t>(bytes->at(i)), 2));
+  }
+  ApplyTexts(texts);
+  return true;
+}
+
+// One action's texts as one step of the history.
+void EditorPage::ApplyTexts(const std::vector<std::pair<int, QString>>& texts) {
+  EditHistory::Step step;
+  m_replaying = true;
+  for (const auto& [at, text] : texts) {
+    const QString before = m_gridModel->cellText(RowOf(at) - 1, ColOf(at) - 1);
+    if (before == text) continue;
+    step.push_back({at, before, text});
+    m_gridModel->setData(m_gridModel->index(RowOf(at) - 1, ColOf(at) - 1), text, Qt::EditRole);
+  }
+  m_replaying = false;
+  if (!step.empty()) m_history.Record(std::move(step));
+  StringGrid1->refreshEditor();
+  ShowCursor();
+}
+
+bool EditorPage::Undo() {
+  const EditHistory::Step* step = m_history.Undo();
+  if (step == nullptr) {
+    m_dialogs.beep();
+    return false;
+  }
+  m_replaying = true;
+  for (const EditHistory::CellChange& change : *step) {
+    m_gridModel->setData(m_gridModel->index(RowOf(change.address) - 1, ColOf(change.address) - 1),
+                         change.before, Qt::EditRole);
+  }
+  m_replaying = false;
+  StringGrid1->refreshEditor();
+  return true;
+}
+
+bool EditorPage::Redo() {
+  const EditHistory::Step* step = m_history.Redo();
+  if (step == nullptr) {
+    m_dialogs.beep();
+    return false;
+  }
+  m_replaying = true;
+  for (const EditHistory::CellChange& change : *step) {
+    m_gridModel->setData(m_gridModel->index(RowOf(change.address) - 1, ColOf(change.address) - 1),
+                         change.after, Qt::EditRole);
+  }
+  m_replaying = false;
+  StringGrid1->refreshEditor();
+  return true;
+}
+
+QString EditorPage::CursorText() const { return m_cursorLabel->text(); }
+
+void EditorPage::ShowCursor() {
+  const int col = StringGrid1->col();
+  const int row = StringGrid1->row();
+  if (col < 1 || col > GridModel::kByteColumns || row < 1) {
+    m_cursorLabel->clear();
+    return;
+  }
+  const QByteArray text = StringGrid1->cellText(col, row).toLatin1();
+  const std::uint32_t value =
+      HexTextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  m_cursorLabel->setText(QStringLiteral("アドレス 0x%1  値 0x%2")
+                             .arg(HexText(static_cast<std::uint32_t>(AddressOf(col, row)), 4),
+                                  HexText(value & 0xFFu, 2)));
+}
+
+bool EditorPage::IsEdited(int col, int row) const {
+  return m_gridModel->isEdited(row - 1, col - 1);
+}
+
+void EditorPage::MarkSaved() { m_gridModel->clearEditMarks(); }
+
+}  // namespace romwriter

@@ -1,0 +1,190 @@
+// The editor page's tools: go to, find, fill, copy and paste, undo and redo, the cursor line
+// and the marks of edited cells.
+
+#include <QClipboard>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "window_fixture.h"
+
+namespace romwriter {
+
+constexpr int kEditorPage = 1;
+
+class EditorToolsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<WindowFixture> m_fixture;
+  EditorPage* m_page = nullptr;
+  StringGrid* m_grid = nullptr;
+
+  // The buffer holds 00 01 02 ... from address 0, shown in the grid.
+  void openWithCounting() {
+    Tmain& w = m_fixture->open();
+    for (std::size_t at = 0; at < 0x8000; ++at) w.ImageBuf()[at] = static_cast<std::uint8_t>(at);
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kEditorPage);
+    m_page = Find<EditorPage>(w, "TabSheet3");
+    m_grid = Find<StringGrid>(w, "StringGrid1");
+  }
+  QString cell(int address) const { return m_grid->cellText(address % 16 + 1, address / 16 + 1); }
+  int cursor() const { return (m_grid->row() - 1) * 16 + m_grid->col() - 1; }
+
+ private slots:
+  void init() {
+    m_fixture = std::make_unique<WindowFixture>();
+    openWithCounting();
+  }
+  void cleanup() { m_fixture.reset(); }
+
+  void goToAddress_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursorAfter");  // -1: refused, the cursor stays at 0
+    QTest::newRow("hex") << "1A2" << 0x1A2;
+    QTest::newRow("lower case, blanks") << " 7fff " << 0x7FFF;
+    QTest::newRow("past the chip") << "8000" << -1;
+    QTest::newRow("not hex") << "12G" << -1;
+    QTest::newRow("empty") << "" << -1;
+  }
+  void goToAddress() {
+    QFETCH(QString, text);
+    QFETCH(int, cursorAfter);
+    m_grid->setCurrentCell(1, 1);
+    const int beeps = m_fixture->dialogs.beeps;
+    QCOMPARE(m_page->GoToAddress(text), cursorAfter >= 0);
+    QCOMPARE(cursor(), std::max(cursorAfter, 0));
+    QCOMPARE(m_fixture->dialogs.beeps, beeps + (cursorAfter < 0 ? 1 : 0));
+  }
+
+  void find_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("first");  // -1: nothing found
+    QTest::addColumn<int>("next");
+    QTest::newRow("hex bytes") << "41 42" << 0x41 << 0x141;
+    QTest::newRow("hex run") << "4142" << 0x41 << 0x141;
+    QTest::newRow("text") << "\"AB\"" << 0x41 << 0x141;
+    QTest::newRow("absent") << "41 43" << -1 << -1;
+    QTest::newRow("odd digits") << "414" << -1 << -1;
+  }
+  void find() {
+    QFETCH(QString, query);
+    QFETCH(int, first);
+    QFETCH(int, next);
+    m_grid->setCurrentCell(1, 1);
+    QCOMPARE(m_page->Find(query), first >= 0);
+    if (first < 0) return;
+    QCOMPARE(cursor(), first);
+    QVERIFY(m_page->HasActiveFind());
+    QVERIFY(m_page->FindNext());
+    QCOMPARE(cursor(), next);
+  }
+
+  void findGoesRoundPastTheEnd() {
+    QVERIFY(m_page->GoToAddress("7FF0"));
+    QVERIFY(m_page->Find("00 01"));
+    QCOMPARE(cursor(), 0);
+  }
+
+  void findSeesTypingNotYetInTheBuffer() {
+    m_grid->setCurrentCell(1, 1);
+    TypeKeys("C3D5");
+    m_grid->setCurrentCell(1, 2);
+    QVERIFY(m_page->Find("C3 D5"));
+    QCOMPARE(cursor(), 0);
+  }
+
+  void fill_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("range") << "10 1F EE" << true;
+    QTest::newRow("reversed") << "1F 10 EE" << false;
+    QTest::newRow("value too big") << "10 1F 100" << false;
+    QTest::newRow("past the chip") << "7FFF 8000 00" << false;
+    QTest::newRow("two fields") << "10 EE" << false;
+  }
+  void fill() {
+    QFETCH(QString, text);
+    QFETCH(bool, filled);
+    QCOMPARE(m_page->Fill(text), filled);
+    QCOMPARE(cell(0x0F), QStringLiteral("0F"));
+    QCOMPARE(cell(0x10), filled ? QStringLiteral("EE") : QStringLiteral("10"));
+    QCOMPARE(cell(0x1F), filled ? QStringLiteral("EE") : QStringLiteral("1F"));
+    QCOMPARE(cell(0x20), QStringLiteral("20"));
+    QCOMPARE(m_page->IsEdited(1, 2), filled);
+  }
+
+  void copyAndPasteHexText() {
+    QVERIFY(m_page->Find("20 21 22"));  // selects the three cells
+    m_page->CopyHex();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("20 21 22"));
+    QVERIFY(m_page->GoToAddress("100"));
+    QVERIFY(m_page->PasteHex());
+    QCOMPARE(cell(0x100), QStringLiteral("20"));
+    QCOMPARE(cell(0x102), QStringLiteral("22"));
+    QCOMPARE(cell(0x103), QStringLiteral("03"));
+
+    QApplication::clipboard()->setText(QStringLiteral("AB\ncd\t0"));  // odd digits: refused
+    QVERIFY(!m_page->PasteHex());
+    QApplication::clipboard()->setText(QStringLiteral("AB CD"));
+    QVERIFY(m_page->GoToAddress("7FFF"));
+    QVERIFY(!m_page->PasteHex());  // would run past the last cell
+    QCOMPARE(cell(0x7FFF), QStringLiteral("FF"));
+  }
+
+  void undoAndRedoStepByStep() {
+    m_grid->setCurrentCell(1, 1);
+    TypeKeys("12");                     // one step: the cell typed into
+    TypeKeys("34");                     // moves on: a step of its own
+    QVERIFY(m_page->Fill("40 4F 00"));  // one step
+    QCOMPARE(cell(0), QStringLiteral("12"));
+    QCOMPARE(cell(1), QStringLiteral("34"));
+
+    QVERIFY(m_page->Undo());
+    QCOMPARE(cell(0x40), QStringLiteral("40"));
+    QCOMPARE(cell(0x4F), QStringLiteral("4F"));
+    QVERIFY(m_page->Undo());
+    QCOMPARE(cell(1), QStringLiteral("01"));
+    QCOMPARE(cell(0), QStringLiteral("12"));
+    QVERIFY(m_page->Undo());
+    QCOMPARE(cell(0), QStringLiteral("00"));
+    QVERIFY(!m_page->Undo());
+
+    QVERIFY(m_page->Redo());
+    QCOMPARE(cell(0), QStringLiteral("12"));
+    QVERIFY(m_page->Redo());
+    QVERIFY(m_page->Redo());
+    QCOMPARE(cell(0x40), QStringLiteral("00"));
+    QVERIFY(!m_page->Redo());
+
+    QVERIFY(m_page->Undo());
+    QVERIFY(m_page->Fill("50 50 AA"));  // a new step: what was undone cannot come back
+    QVERIFY(!m_page->Redo());
+  }
+
+  void shortcutsReachTheToolsFromTheCellEditor() {
+    m_grid->setFocus();
+    m_grid->setCurrentCell(1, 1);
+    TypeKeys("AB");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cell(0), QStringLiteral("00"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(cell(0), QStringLiteral("AB"));
+  }
+
+  void cursorLineAndEditMarksUntilTheSave() {
+    m_grid->setCurrentCell(3, 2);
+    QCOMPARE(m_page->CursorText(), QStringLiteral("アドレス 0x0012  値 0x12"));
+    QVERIFY(!m_page->IsEdited(3, 2));
+    TypeKeys("7");
+    QCOMPARE(m_page->CursorText(), QStringLiteral("アドレス 0x0012  値 0x07"));
+    QVERIFY(m_page->IsEdited(3, 2));
+    m_fixture->dialogs.saveNames = {m_fixture->filePath(QStringLiteral("saved.bin"))};
+    Find<QPushButton>(m_fixture->window(), "Button3")->click();
+    QVERIFY(!m_page->IsEdited(3, 2));
+  }
+};
+
+}  // namespace romwriter
+
+QTEST_MAIN(romwriter::EditorToolsTest)
+#include "editor_tools_test.moc"
