@@ -14,6 +14,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 namespace romwriter {
 
@@ -57,10 +58,16 @@ class EditorPage final : public QWidget {
   bool Redo();
   QString CursorText() const;
   bool IsEdited(int col, int row) const;
+  // How many rows of bytes the grid shows at its present size.
+  int VisibleRows() const;
+
   void FocusGrid();
   // Shades the cells of the addresses a loaded file did not define (one flag per address).
   void ShowDefinedAddresses(std::vector<bool> defined);
   bool IsShaded(int col, int row) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   ImageBuffer& m_imageBuf;
@@ -85,6 +92,7 @@ class EditorPage final : public QWidget {
   bool m_replaying = false;
   QByteArray m_findPattern;
   QLabel* m_cursorLabel;
+  QToolButton* m_editMenuButton;
   int LastCol = 0;
   int LastRow = 0;
 };

@@ -74,7 +74,8 @@ void EditorPage::WireEditorShortcuts() {
   add(QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); });
   add(QStringLiteral("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { Redo(); });
 
-  auto* menuButton = new QToolButton(this);
+  m_editMenuButton = new QToolButton(this);
+  QToolButton* menuButton = m_editMenuButton;
   menuButton->setObjectName(QStringLiteral("EditMenuButton"));
   menuButton->setText(QStringLiteral("編集"));
   menuButton->setPopupMode(QToolButton::InstantPopup);

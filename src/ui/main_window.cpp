@@ -33,6 +33,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
       m_writer(*this, {}, std::make_unique<QtLineEventDispatcher>()) {
   setWindowTitle(QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02"));
   resize(kClientWidth, kClientHeight);
+  setMinimumSize(kClientWidth, kClientHeight);
   if (const QScreen* screen = this->screen()) {
     move(screen->availableGeometry().center() - rect().center());
   }

@@ -82,6 +82,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ApplyWriterIdSettings();

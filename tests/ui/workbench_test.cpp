@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "ui/operation_log.h"
+#include "ui/string_grid.h"
 #include "virtualwriter/virtual_writer.h"
 #include "window_fixture.h"
 
@@ -83,6 +84,35 @@ class WorkbenchTest : public QObject {
     QCOMPARE(text, w.Log().Text().toUtf8());
     QVERIFY(QString::fromUtf8(text).endsWith(
         QStringLiteral(" 状態 ファイル名が指定されていません。\n")));
+  }
+
+  void grownWindowShowsMoreRowsAndKeepsTheWriterPage() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    QCOMPARE(w.size(), QSize(Tmain::kClientWidth, Tmain::kClientHeight));
+    QCOMPARE(w.minimumSize(), w.size());
+    auto* pages = Find<QTabWidget>(w, "PageControl1");
+    QCOMPARE(pages->geometry(), QRect(8, 8, 641, 441));
+    const QRect button1 = Find<QPushButton>(w, "Button1")->geometry();
+    pages->setCurrentIndex(kEditorPage);
+    const EditorPage& editor = *Find<EditorPage>(w, "TabSheet3");
+    const int firstRows = editor.VisibleRows();
+    auto* grid = Find<StringGrid>(w, "StringGrid1");
+    QCOMPARE(grid->columnWidth(0), 23);
+
+    w.resize(1200, 900);
+    QTRY_COMPARE(pages->size(), QSize(1200 - 17, 900 - 24));
+    QVERIFY2(editor.VisibleRows() >= firstRows + 20,
+             qPrintable(QString::number(editor.VisibleRows())));
+    QVERIFY(grid->columnWidth(0) > 23);
+    QVERIFY(grid->columnWidth(16) >= 170);
+    const QRect save = Find<QPushButton>(w, "Button3")->geometry();
+    QVERIFY(save.bottom() < editor.height() && save.top() > grid->geometry().bottom());
+    pages->setCurrentIndex(kWriterPage);
+    QCOMPARE(Find<QPushButton>(w, "Button1")->geometry(), button1);
+
+    w.resize(300, 200);  // refused below the first size
+    QCOMPARE(w.size(), QSize(Tmain::kClientWidth, Tmain::kClientHeight));
   }
 
   void operationLogsItsStatusTextsAndBoxes() {
