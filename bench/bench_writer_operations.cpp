@@ -37,13 +37,14 @@ class QuietPanel : public OperatorPanel {
   void ShowStatusAtOnce(std::string_view) override {}
   void Beep() override {}
   void ShowMessage(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return true; }
+  bool AskYesNo(std::string_view, DefaultAnswer) override { return true; }
   void SetUpProgress(ProgressBarId, std::int32_t) override {}
   void SetProgress(ProgressBarId, std::int32_t) override {}
   void HideProgress(ProgressBarId) override {}
   void ProcessMessages() override {}
   void SetPageControlEnabled(bool) override {}
-  bool LoadImageFile() override { return true; }
+  bool LoadImageFile(LoadDiagnostics&) override { return true; }
+  bool SendDespiteBadLines(const LoadDiagnostics&) override { return true; }
   void ApplyRomType() override {}
   ImageBuffer& ImageBuf() override { return image_; }
 

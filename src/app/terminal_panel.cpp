@@ -47,7 +47,7 @@ void TerminalPanel::ShowMessage(std::string_view text) {
   }
 }
 
-bool TerminalPanel::AskYesNo(std::string_view text) {
+bool TerminalPanel::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) {
   if (settings_.answer) {
     PrintLine(std::string(text) + (*settings_.answer ? " -> Yes (--yes)" : " -> No (--no)"));
     return *settings_.answer;
@@ -57,10 +57,12 @@ bool TerminalPanel::AskYesNo(std::string_view text) {
     return false;
   }
   ClearBarLine();
-  std::cerr << EscapeControlBytes(text) << " [Y/n] " << std::flush;
+  const bool yesByDefault = defaultAnswer == DefaultAnswer::Yes;
+  std::cerr << EscapeControlBytes(text) << (yesByDefault ? " [Y/n] " : " [y/N] ") << std::flush;
   std::string reply;
   if (!std::getline(std::cin, reply)) return false;
-  return reply.empty() || reply == "y" || reply == "Y" || reply == "yes";
+  if (reply.empty()) return yesByDefault;
+  return reply == "y" || reply == "Y" || reply == "yes";
 }
 
 void TerminalPanel::SetUpProgress(ProgressBarId bar, std::int32_t max) {
@@ -85,16 +87,26 @@ void TerminalPanel::ProcessMessages() {
 
 void TerminalPanel::SetPageControlEnabled(bool) {}
 
-bool TerminalPanel::LoadImageFile() {
+bool TerminalPanel::LoadImageFile(LoadDiagnostics& diagnostics) {
   const LoadResult loaded =
       romwriter::LoadImageFile(settings_.imageFile, settings_.formatIndex, image_,
-                               [this](const std::string& text, std::uint64_t repeats) {
+                               [&](const std::string& text, std::uint64_t repeats) {
+                                 diagnostics.Add(text, repeats);
                                  PrintLine(RunText(text, repeats));
                                });
   if (loaded.status == LoadResult::Status::IoFailed) {
     PrintLine(settings_.imageFile + ": " + ErrorBoxText(IoErrorText(loaded.error.code)));
   }
   return loaded.status == LoadResult::Status::Loaded;
+}
+
+// The diagnostics are on the terminal already; only the decision is left to tell.
+bool TerminalPanel::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
+  const std::string lines =
+      settings_.imageFile + ": " + std::to_string(diagnostics.BadLines()) + " bad line(s)";
+  PrintLine(settings_.ignoreBadLines ? lines + "; sending it all the same (--ignore-bad-lines)"
+                                     : lines + "; nothing sent (--ignore-bad-lines sends it)");
+  return settings_.ignoreBadLines;
 }
 
 void TerminalPanel::ApplyRomType() {

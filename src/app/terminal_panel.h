@@ -17,9 +17,10 @@ struct TerminalSettings {
   std::string romType = "27256";
   std::int32_t start = 0;
   std::int32_t end = 0x7FFF;
-  std::string imageFile;       // the file that LoadImageFile reads
-  int formatIndex = 0;         // its format, as the window's file-type choice
-  std::optional<bool> answer;  // --yes or --no: the answer to every question
+  std::string imageFile;        // the file that LoadImageFile reads
+  int formatIndex = 0;          // its format, as the window's file-type choice
+  std::optional<bool> answer;   // --yes or --no: the answer to the not-blank question
+  bool ignoreBadLines = false;  // --ignore-bad-lines: send a file that has bad lines
 };
 
 // The operator panel on a terminal: status texts and boxes on standard error, a progress bar
@@ -39,13 +40,14 @@ class TerminalPanel : public OperatorPanel {
   void ShowStatusAtOnce(std::string_view text) override;
   void Beep() override;
   void ShowMessage(std::string_view text) override;
-  bool AskYesNo(std::string_view text) override;
+  bool AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) override;
   void SetUpProgress(ProgressBarId bar, std::int32_t max) override;
   void SetProgress(ProgressBarId bar, std::int32_t position) override;
   void HideProgress(ProgressBarId bar) override;
   void ProcessMessages() override;
   void SetPageControlEnabled(bool enabled) override;
-  bool LoadImageFile() override;
+  bool LoadImageFile(LoadDiagnostics& diagnostics) override;
+  bool SendDespiteBadLines(const LoadDiagnostics& diagnostics) override;
   void ApplyRomType() override;
   ImageBuffer& ImageBuf() override;
 

@@ -42,12 +42,13 @@ constexpr std::array<OptionSpec, 2> kAnswerOptions{{
     {"yes", false, "program a chip that is not blank without asking"},
     {"no", false, "stop at a chip that is not blank without asking"},
 }};
-constexpr std::array<OptionSpec, 1> kFormatOption{{
+constexpr std::array<OptionSpec, 2> kFileOptions{{
     {"format", true, "ihex, srec or raw (default: by FILE's extension)"},
+    {"ignore-bad-lines", false, "send FILE even when some of its lines could not be read"},
 }};
 constexpr auto kProgrammingOptions = Join(kLinkOptions, kAnswerOptions);
-constexpr auto kProgramFileOptions = Join(kProgrammingOptions, kFormatOption);
-constexpr auto kUploadOptions = Join(kLinkOptions, kFormatOption);
+constexpr auto kProgramFileOptions = Join(kProgrammingOptions, kFileOptions);
+constexpr auto kUploadOptions = Join(kLinkOptions, kFileOptions);
 
 using Operation = OperationOutcome (WriterOperations::*)();
 
@@ -120,6 +121,7 @@ std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
       if (!chosen) return "unknown format '" + *format + "' (ihex, srec, raw)";
       settings.formatIndex = *chosen;
     }
+    settings.ignoreBadLines = args.HasFlag("ignore-bad-lines");
   }
   return {};
 }

@@ -52,11 +52,6 @@ std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, S
   // 0xFF from an address no record reached.
   auto zeroFill = std::make_unique<StagingBuf>();
   zeroFill->fill(0x00);
-  bool lineReported = false;
-  const StatusSink reportAndCount([&](const std::string& text, std::uint64_t repeats) {
-    lineReported = true;
-    status(text, repeats);
-  });
   const StatusSink quiet([](const std::string&) {});
   std::uint64_t lineNumber = 0;
   RecordOutcome outcome = RecordOutcome::Continue;
@@ -64,10 +59,8 @@ std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, S
     std::optional<std::string_view> line = lines.Next();
     if (!line) break;
     ++lineNumber;
-    lineReported = false;
-    outcome = ReadTextRecord(format, *line, lineNumber, staging, reportAndCount);
+    outcome = ReadTextRecord(format, *line, lineNumber, staging, status);
     ReadTextRecord(format, *line, lineNumber, *zeroFill, quiet);
-    if (lineReported) ++summary->badLines;
   }
   MarkDefined(staging, *zeroFill, *summary);
   return outcome == RecordOutcome::EndOfFile ? std::nullopt : lines.error();

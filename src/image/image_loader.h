@@ -44,7 +44,7 @@ RecordOutcome ReadTextRecord(TextFormat format, std::string_view line, std::uint
 // The text part of the load: every line that the reading rules reach goes to the format's
 // record reader, and no line is read after the Intel HEX end-of-file record. `staging` is
 // filled with 0xFF first. A `summary`, when asked for, learns the addresses the records
-// defined and the number of lines that wrote a diagnostic.
+// defined.
 std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, StagingBuf& staging,
                                      const StatusSink& status, LoadSummary* summary = nullptr);
 

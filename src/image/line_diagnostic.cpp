@@ -1,5 +1,7 @@
 #include "image/line_diagnostic.h"
 
+#include <charconv>
+
 #include "image/cp932.h"
 
 namespace romwriter {
@@ -12,6 +14,21 @@ std::string LineDiagnostic(std::string_view label, std::uint64_t lineNumber,
   text += detail;
   text += '>';
   return text;
+}
+
+std::optional<std::uint64_t> DiagnosticLineNumber(std::string_view text) {
+  // Every label ends in an ASCII colon, which no byte of its Japanese text can be.
+  const std::size_t colon = text.find(':');
+  const std::size_t open = text.find('<');
+  if (colon == std::string_view::npos || open == std::string_view::npos || open <= colon + 1) {
+    return std::nullopt;
+  }
+  std::uint64_t number = 0;
+  const char* const first = text.data() + colon + 1;
+  const char* const last = text.data() + open;
+  const auto [end, error] = std::from_chars(first, last, number);
+  if (error != std::errc() || end != last) return std::nullopt;
+  return number;
 }
 
 void ReportLine(const StatusSink& status, std::string_view label, std::uint64_t lineNumber,

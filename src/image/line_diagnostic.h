@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,9 @@ inline constexpr std::string_view kUnknownRecordTypeLabel = "レコードタイ�
 // label, line number, "<", detail, ">" with no blanks, e.g. "スキップ行:12<garbage>".
 std::string LineDiagnostic(std::string_view label, std::uint64_t lineNumber,
                            std::string_view detail);
+
+// The line number of a text that LineDiagnostic made; none for any other text.
+std::optional<std::uint64_t> DiagnosticLineNumber(std::string_view text);
 
 // The diagnostic whose detail is the line itself, its bytes shown as text.
 void ReportLine(const StatusSink& status, std::string_view label, std::uint64_t lineNumber,

@@ -11,7 +11,8 @@
 namespace romwriter {
 
 // What a loaded file held: which of the addresses it can reach (0 to 0xFFFF) it gave a byte,
-// and how many of its lines were bad. The image itself keeps only 0 to 0x7FFF.
+// and how many of its lines were bad (LoadDiagnostics counts them). The image itself keeps only
+// 0 to 0x7FFF.
 struct LoadSummary {
   int formatIndex = 0;  // the item of format_choice.h the file was read as
   std::vector<bool> defined = std::vector<bool>(kStagingSize, false);

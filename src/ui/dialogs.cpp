@@ -14,10 +14,10 @@ namespace {
 // No): Qt treats both as the escape button.
 class YesNoBox final : public QMessageBox {
  public:
-  YesNoBox(QWidget* parent, const QString& title, const QString& text)
+  YesNoBox(QWidget* parent, const QString& title, const QString& text, DefaultAnswer defaultAnswer)
       : QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     parent) {
-    setDefaultButton(QMessageBox::Yes);
+    setDefaultButton(defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
     setEscapeButton(QMessageBox::No);
   }
 
@@ -53,11 +53,13 @@ void QtDialogs::showMessage(QWidget* parent, const QString& title, const QString
   box.exec();
 }
 
-bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& text) {
-  YesNoBox box(parent, title, text);
+bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& text,
+                         DefaultAnswer defaultAnswer) {
+  YesNoBox box(parent, title, text, defaultAnswer);
   // A box that could not run (the program is ending) has no answer: that is not a Yes.
   const int answer = box.exec();
-  return answer == QMessageBox::Yes || (answer == QMessageBox::No && box.closedByTitleBar());
+  const bool closedToYes = box.closedByTitleBar() && defaultAnswer == DefaultAnswer::Yes;
+  return answer == QMessageBox::Yes || (answer == QMessageBox::No && closedToYes);
 }
 
 void QtDialogs::showError(QWidget* parent, const QString& title, const QString& text) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "writer/operator_panel.h"
+
 class QWidget;
 
 namespace romwriter {
@@ -18,8 +20,10 @@ class Dialogs {
   virtual void beep() = 0;
   // One OK button, no icon.
   virtual void showMessage(QWidget* parent, const QString& title, const QString& text) = 0;
-  // Yes the default, Esc answers No; closing the box by its title bar counts as Yes.
-  virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+  // Enter answers the default, Esc answers No; closing the box by its title bar counts as the
+  // default.
+  virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text,
+                        DefaultAnswer defaultAnswer) = 0;
   // One OK button and the stop icon.
   virtual void showError(QWidget* parent, const QString& title, const QString& text) = 0;
   // A name typed by the user need not exist. std::nullopt when the user cancels.
@@ -33,7 +37,8 @@ class QtDialogs final : public Dialogs {
  public:
   void beep() override;
   void showMessage(QWidget* parent, const QString& title, const QString& text) override;
-  bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+  bool askYesNo(QWidget* parent, const QString& title, const QString& text,
+                DefaultAnswer defaultAnswer) override;
   void showError(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> chooseFileToOpen(QWidget* parent) override;
   std::optional<QString> chooseFileToSave(QWidget* parent) override;

@@ -57,13 +57,14 @@ class Tmain final : public QWidget, public OperatorPanel {
   void ShowStatusAtOnce(std::string_view text) override;
   void Beep() override;
   void ShowMessage(std::string_view text) override;
-  bool AskYesNo(std::string_view text) override;
+  bool AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) override;
   void SetUpProgress(ProgressBarId bar, std::int32_t max) override;
   void SetProgress(ProgressBarId bar, std::int32_t position) override;
   void HideProgress(ProgressBarId bar) override;
   void ProcessMessages() override;
   void SetPageControlEnabled(bool enabled) override;
-  bool LoadImageFile() override;
+  bool LoadImageFile(LoadDiagnostics& diagnostics) override;
+  bool SendDespiteBadLines(const LoadDiagnostics& diagnostics) override;
   void ApplyRomType() override;
   ImageBuffer& ImageBuf() override { return m_imageBuf; }
 

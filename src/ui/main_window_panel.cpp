@@ -51,8 +51,17 @@ void Tmain::ShowMessage(std::string_view text) {
   m_dialogs.showMessage(this, Text(m_title), Text(text));
 }
 
-bool Tmain::AskYesNo(std::string_view text) {
-  return m_dialogs.askYesNo(this, Text(m_title), Text(text));
+bool Tmain::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) {
+  return m_dialogs.askYesNo(this, Text(m_title), Text(text), defaultAnswer);
+}
+
+bool Tmain::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
+  std::string text = "ファイルの " + std::to_string(diagnostics.BadLines()) +
+                     " 行が正しく読み込めませんでした。\n\n";
+  for (const std::string& diagnostic : diagnostics.First()) text += diagnostic + "\n";
+  if (diagnostics.BadLines() > diagnostics.First().size()) text += "…\n";
+  text += "\nこのまま転送しますか？";
+  return AskYesNo(text, DefaultAnswer::No);
 }
 
 void Tmain::ShowErrorBox(std::string_view text) {
@@ -82,16 +91,20 @@ void Tmain::SetPageControlEnabled(bool enabled) {
   if (enabled && m_focusBeforeDisable) m_focusBeforeDisable->setFocus();
 }
 
-bool Tmain::LoadImageFile() {
+bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
   LoadSummary summary;
   const LoadResult result = romwriter::LoadImageFile(
       m_writerPage->FileName().toStdString(), m_writerPage->FileFormatIndex(), m_imageBuf,
-      [this](const std::string& text, std::uint64_t repeats) { ShowLoadDiagnostic(text, repeats); },
+      [&](const std::string& text, std::uint64_t repeats) {
+        diagnostics.Add(text, repeats);
+        ShowLoadDiagnostic(text, repeats);
+      },
       &summary);
   switch (result.status) {
     case LoadResult::Status::Loaded:
       m_editorPage->BufferToGrid();
       // What the file held, so a file that misses part of the chip is seen before it is written.
+      summary.badLines = diagnostics.BadLines();
       ShowStatusAtOnce(LoadSummaryText(summary));
       m_editorPage->ShowDefinedAddresses(std::move(summary.defined));
       NoteRecentFile(m_writerPage->FileName());

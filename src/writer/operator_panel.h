@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "image/image_buffer.h"
+#include "image/load_diagnostics.h"
 
 namespace romwriter {
 
@@ -13,6 +14,9 @@ enum class ProgressBarId {
   Transfer,     // bytes moved between the PC and the writer
   Programming,  // the writer's programming progress
 };
+
+// The button a question's box starts on: what Enter answers.
+enum class DefaultAnswer { Yes, No };
 
 // Everything the writer operations take from the user's side: the window's controls, the
 // terminal of the command-line tool, or a recorder in tests. Every call comes from the
@@ -38,9 +42,9 @@ class OperatorPanel {
   virtual void Beep() = 0;
   // A plain message box with one OK button; returns once the user has closed it.
   virtual void ShowMessage(std::string_view text) = 0;
-  // A Yes/No confirmation with Yes the default; true for Yes. Closing the box without an
-  // answer counts as Yes, Esc as No.
-  virtual bool AskYesNo(std::string_view text) = 0;
+  // A Yes/No confirmation; true for Yes. Closing the box without an answer counts as the
+  // default answer, Esc as No.
+  virtual bool AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) = 0;
 
   // Shows the bar with the range 0 to max (max >= 0) at position 0.
   virtual void SetUpProgress(ProgressBarId bar, std::int32_t max) = 0;
@@ -55,8 +59,13 @@ class OperatorPanel {
   virtual void SetPageControlEnabled(bool enabled) = 0;
 
   // Loads the image file the user named, in the format the user chose, into the image
-  // buffer. Reports what went wrong itself (status line, error box); true when loaded.
-  virtual bool LoadImageFile() = 0;
+  // buffer. Reports what went wrong itself (status line, error box), and hands every line
+  // diagnostic to `diagnostics` too; true when loaded.
+  virtual bool LoadImageFile(LoadDiagnostics& diagnostics) = 0;
+  // The file just loaded has bad lines, whose diagnostics the load has shown. True to send it
+  // all the same: the window asks, with No the default; the terminal answers as its options
+  // say.
+  virtual bool SendDespiteBadLines(const LoadDiagnostics& diagnostics) = 0;
   // Sets the address range to the whole chip of the ROM type shown.
   virtual void ApplyRomType() = 0;
   virtual ImageBuffer& ImageBuf() = 0;

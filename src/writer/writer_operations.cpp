@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "image/rom_type.h"
 #include "protocol/command_header.h"
 #include "serial/deadline.h"
 #include "serial/open_failure_reason.h"
@@ -58,7 +59,7 @@ std::string OpenFailureBoxText(int error, const std::string& portName) {
 
 std::string ChecksumMismatchText(std::uint16_t writerSum, std::int32_t pcSum) {
   std::array<char, 64> numbers{};
-  std::snprintf(numbers.data(), numbers.size(), "=0x%4.4X,PC側=9x%4.4X", unsigned{writerSum},
+  std::snprintf(numbers.data(), numbers.size(), "=0x%4.4X,PC側=0x%4.4X", unsigned{writerSum},
                 static_cast<unsigned>(pcSum));
   return std::string("チェックサムが一致しません。") + "\r\r" + "TEVO-ROMライター側" +
          numbers.data();
@@ -154,9 +155,9 @@ OperationOutcome WriterOperations::Connect(int op) {
 
 WriterOperations::ChecksumReply WriterOperations::QueryChecksumReply() {
   std::array<std::uint8_t, 11> reply{};
-  if (!SendCommand(OpChecksum)) return {0, false};
+  if (!SendCommand(OpChecksum)) return {0, false, false};
   const bool received = rs232c1.ReadBlock(std::span(reply).first(2));
-  return {static_cast<std::uint16_t>(reply[0] << 8 | reply[1]), received};
+  return {static_cast<std::uint16_t>(reply[0] << 8 | reply[1]), true, received};
 }
 
 std::uint16_t WriterOperations::QueryChecksum() { return QueryChecksumReply().value; }
@@ -164,8 +165,15 @@ std::uint16_t WriterOperations::QueryChecksum() { return QueryChecksumReply().va
 OperationOutcome WriterOperations::CompareChecksum(std::int32_t runningSum,
                                                    std::string_view successText) {
   const ChecksumReply writer = QueryChecksumReply();
-  // A reply that never came says nothing about the data, whatever the sum happens to be.
-  if (writer.received && writer.value == static_cast<std::uint16_t>(runningSum)) {
+  // A reply that never came says nothing about the data: no match, and no numbers to show.
+  if (!writer.identified) return OperationOutcome::WriterNotIdentified;
+  if (!writer.received) {
+    panel_.ShowStatus(kReceiveErrorText);
+    panel_.Beep();
+    panel_.ShowMessage("ライターからチェックサムを受信できませんでした。");
+    return OperationOutcome::Failed;
+  }
+  if (writer.value == static_cast<std::uint16_t>(runningSum)) {
     panel_.ShowStatus(successText);
     return OperationOutcome::Done;
   }
@@ -175,13 +183,14 @@ OperationOutcome WriterOperations::CompareChecksum(std::int32_t runningSum,
   return OperationOutcome::Failed;
 }
 
-OperationOutcome WriterOperations::RunBlankCheck() {
+WriterOperations::BlankCheckReply WriterOperations::RunBlankCheck() {
   const PortSession session(*this);
-  if (OperationOutcome link = Connect(OpBlankCheck); link != OperationOutcome::Done) return link;
+  if (OperationOutcome link = Connect(OpBlankCheck); link != OperationOutcome::Done) {
+    return {link, false};
+  }
   std::array<std::uint8_t, 2> word{};
-  const bool received = rs232c1.ReadBlock(word);
-  if (!received) return FailRun(kReceiveErrorText, {});
-  return IsZeroWord(word) ? OperationOutcome::Done : OperationOutcome::Failed;
+  if (!rs232c1.ReadBlock(word)) return {FailRun(kReceiveErrorText, {}), false};
+  return {OperationOutcome::Done, IsZeroWord(word)};
 }
 
 WriterOperations::WriteStatus WriterOperations::PollWriteStatus() {
@@ -256,30 +265,53 @@ OperationOutcome WriterOperations::FailRun(std::string_view status,
   return OperationOutcome::Failed;
 }
 
-bool WriterOperations::CheckImageRange(std::int32_t start, std::int32_t end) {
-  const bool inside = end < start || (start >= 0 && end < static_cast<std::int32_t>(kImageBufSize));
-  if (inside) return true;
+bool WriterOperations::CanStart() {
+  // A text that names no type would go out as command byte 0, which no writer understands.
+  if (!FindRomType(panel_.RomTypeText())) {
+    panel_.ShowStatus("ROMタイプエラー");
+    panel_.Beep();
+    panel_.ShowMessage("ROMタイプは 27256、27128、2764、2864 のいずれかを選んでください。");
+    return false;
+  }
+  const std::int32_t start = panel_.StartAddress();
+  const std::int32_t end = panel_.EndAddress();
+  // An inverted range would go out as a wrapped count of some 65,000 bytes.
+  const std::string_view refusal = start > end ? "先頭アドレスが終了アドレスを超えています。"
+                                   : start < 0 || end >= static_cast<std::int32_t>(kImageBufSize)
+                                       ? "アドレス範囲がバッファの外にあります。"
+                                       : "";
+  if (refusal.empty()) return true;
   panel_.ShowStatus("アドレス範囲エラー");
   panel_.Beep();
-  panel_.ShowMessage("アドレス範囲がバッファの外にあります。");
+  panel_.ShowMessage(refusal);
   return false;
+}
+
+OperationOutcome WriterOperations::LoadImageToSend() {
+  LoadDiagnostics diagnostics;
+  if (!panel_.LoadImageFile(diagnostics)) return OperationOutcome::ImageNotLoaded;
+  if (diagnostics.BadLines() == 0 || panel_.SendDespiteBadLines(diagnostics)) {
+    return OperationOutcome::Done;
+  }
+  return OperationOutcome::Declined;
 }
 
 // ---- Programming ----
 
 OperationOutcome WriterOperations::BlankPreCheck() {
-  const OperationOutcome blank = RunBlankCheck();
-  if (blank == OperationOutcome::Done) return blank;
-  if (panel_.AskYesNo("ＲＯＭが未消去状態ですが、強行しますか？")) return OperationOutcome::Done;
-  // Declining after a link failure still tells the caller the writer was not reachable.
-  return blank == OperationOutcome::Failed ? OperationOutcome::Declined : blank;
+  // A link failure says nothing about the chip: the run ends on the failure's own report.
+  const BlankCheckReply reply = RunBlankCheck();
+  if (reply.link != OperationOutcome::Done || reply.blank) return reply.link;
+  if (panel_.AskYesNo("ＲＯＭが未消去状態ですが、強行しますか？", DefaultAnswer::No)) {
+    return OperationOutcome::Done;
+  }
+  return OperationOutcome::Declined;
 }
 
 OperationOutcome WriterOperations::ProgramRom() {
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   WriteProgress = 0;
-  if (!CheckImageRange(start, end)) return OperationOutcome::Failed;
   if (OperationOutcome pre = BlankPreCheck(); pre != OperationOutcome::Done) return pre;
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpTransferAndProgram); link != OperationOutcome::Done) {
@@ -301,11 +333,14 @@ OperationOutcome WriterOperations::ProgramRom() {
     if (poll == WriteStatus::Done) break;  // the writer finished early
   }
   panel_.ShowStatusAtOnce("ＲＯＭ書き込み中");
-  while (WriteProgress != end && poll != WriteStatus::Done) {
+  // Only the writer's last status byte ends the run: progress that has reached the range's
+  // count still leaves bytes being programmed, and a completion byte that came later would be
+  // read as the start of the checksum query's identification answer.
+  while (poll != WriteStatus::Done) {
     poll = PollWriteStatus();
     // The status line keeps what the poll showed.
     if (poll == WriteStatus::WriteError) return FailRun({}, kBothBars);
-    if (poll == WriteStatus::Pending && WriteProgress != end) {
+    if (poll == WriteStatus::Pending) {
       if (StatusWait wait = AwaitWriteStatus(); wait != StatusWait::Arrived) {
         return EndStatusWait(wait);
       }
@@ -318,17 +353,20 @@ OperationOutcome WriterOperations::ProgramRom() {
 
 OperationOutcome WriterOperations::ProgramFromFile() {
   PageControlLock lock(panel_);
-  if (!panel_.LoadImageFile()) return OperationOutcome::ImageNotLoaded;
+  if (!CanStart()) return OperationOutcome::Failed;
+  if (OperationOutcome load = LoadImageToSend(); load != OperationOutcome::Done) return load;
   return ProgramRom();
 }
 
 OperationOutcome WriterOperations::ProgramFromBuffer() {
   PageControlLock lock(panel_);
+  if (!CanStart()) return OperationOutcome::Failed;
   return ProgramRom();
 }
 
 OperationOutcome WriterOperations::ProgramFromWriterMemory() {
   PageControlLock lock(panel_);
+  if (!CanStart()) return OperationOutcome::Failed;
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   WriteProgress = 0;
@@ -360,10 +398,10 @@ OperationOutcome WriterOperations::ProgramFromWriterMemory() {
 
 OperationOutcome WriterOperations::UploadFile() {
   PageControlLock lock(panel_);
+  if (!CanStart()) return OperationOutcome::Failed;
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
-  if (!panel_.LoadImageFile()) return OperationOutcome::ImageNotLoaded;
-  if (!CheckImageRange(start, end)) return OperationOutcome::Failed;
+  if (OperationOutcome load = LoadImageToSend(); load != OperationOutcome::Done) return load;
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpTransferToWriter); link != OperationOutcome::Done) {
     return link;
@@ -386,9 +424,9 @@ OperationOutcome WriterOperations::UploadFile() {
 
 OperationOutcome WriterOperations::ReadChipToBuffer() {
   PageControlLock lock(panel_);
+  if (!CanStart()) return OperationOutcome::Failed;
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
-  if (!CheckImageRange(start, end)) return OperationOutcome::Failed;
   // The previous image stays until a writer has answered and is about to send the new one.
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpReadToPc); link != OperationOutcome::Done) return link;
@@ -413,6 +451,7 @@ OperationOutcome WriterOperations::ReadChipToBuffer() {
 
 OperationOutcome WriterOperations::RunInWriterCheck(int op, const ResultTexts& texts) {
   PageControlLock lock(panel_);
+  if (!CanStart()) return OperationOutcome::Failed;
   const PortSession session(*this);
   if (OperationOutcome link = Connect(op); link != OperationOutcome::Done) return link;
   std::array<std::uint8_t, 2> word{};
@@ -438,15 +477,20 @@ OperationOutcome WriterOperations::CompareChipWithWriter() {
 
 OperationOutcome WriterOperations::BlankCheck() {
   PageControlLock lock(panel_);
-  const OperationOutcome blank = RunBlankCheck();
-  const bool erased = blank == OperationOutcome::Done;
-  panel_.ShowStatus(erased ? "ＲＯＭは消去済みです" : "ＲＯＭは未消去状態です");
+  if (!CanStart()) return OperationOutcome::Failed;
+  // A link failure has been reported as such; it says nothing about the chip.
+  const BlankCheckReply reply = RunBlankCheck();
+  if (reply.link != OperationOutcome::Done) return reply.link;
+  panel_.ShowStatus(reply.blank ? "ＲＯＭは消去済みです" : "ＲＯＭは未消去状態です");
   panel_.Beep();
-  panel_.ShowMessage(erased ? "このROMは消去されています。" : "このROMは消去されていません。");
-  return blank;
+  panel_.ShowMessage(reply.blank ? "このROMは消去されています。" : "このROMは消去されていません。");
+  return reply.blank ? OperationOutcome::Done : OperationOutcome::Failed;
 }
 
 void WriterOperations::AnnounceRomType() {
+  // A text on its way to a type ("2", "27", ...) or one that names none is no news for the
+  // writer; the operations refuse to start until the box names a type.
+  if (!FindRomType(panel_.RomTypeText())) return;
   PageControlLock lock(panel_);
   panel_.ApplyRomType();
   const PortSession session(*this);

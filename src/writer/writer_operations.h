@@ -26,11 +26,13 @@ struct WriterTimeouts {
 // The user has already been told everything through the operator panel.
 enum class OperationOutcome {
   Done,                 // the operation's success text was shown
-  Failed,               // a transfer or read failed, the writer reported a failure or a
-                        // write error, the checksums differ, the chip is not blank, the
-                        // writer stopped sending write-status bytes, or the address range
-                        // lies outside the image buffer
-  Declined,             // the user answered No to programming a chip that is not blank
+  Failed,               // a transfer or read failed, a reply did not come whole, the writer
+                        // reported a failure or a write error, the checksums differ, the chip
+                        // is not blank, the writer stopped sending write-status bytes, or the
+                        // operation refused to start (a ROM type text that names no type, an
+                        // address range inverted or outside the image buffer)
+  Declined,             // the user answered No: to programming a chip that is not blank, or
+                        // to sending a file with bad lines
   ImageNotLoaded,       // the image file could not be loaded; the port was not touched
   PortNotOpened,        // the serial port could not be opened
   WriterNotIdentified,  // no writer answered, or its answer differs
@@ -68,12 +70,20 @@ class WriterOperations {
   OperationOutcome ReadChipIntoWriter();  // read the chip into the writer's memory
   OperationOutcome CompareChipWithWriter();  // compare the chip with the writer's memory
   OperationOutcome BlankCheck();
-  void AnnounceRomType();  // set the range to the new ROM type's chip and query the checksum
+  // For a text that names a ROM type: set the range to its chip and query the checksum, which
+  // tells the writer the type. Any other text is not sent.
+  void AnnounceRomType();
 
  private:
   struct ChecksumReply {
     std::uint16_t value;  // missing bytes count as 0
+    bool identified;      // the writer answered the query's identification
     bool received;        // identified, and both bytes arrived
+  };
+  // A blank check's exchange: the writer's answer, or how the link failed (already reported).
+  struct BlankCheckReply {
+    OperationOutcome link;  // Done when the result word came
+    bool blank;             // the writer's answer, when it came
   };
   struct ResultTexts {
     std::string_view successStatus, successBox, failureStatus, failureBox;
@@ -91,7 +101,7 @@ class WriterOperations {
   std::uint16_t QueryChecksum();
   ChecksumReply QueryChecksumReply();
   OperationOutcome CompareChecksum(std::int32_t runningSum, std::string_view successText);
-  OperationOutcome RunBlankCheck();
+  BlankCheckReply RunBlankCheck();
   OperationOutcome BlankPreCheck();
   OperationOutcome RunInWriterCheck(int op, const ResultTexts& texts);
   enum class StatusWait { Arrived, Silent, LineLost };
@@ -103,7 +113,11 @@ class WriterOperations {
   // Ends a failed run: hides the bars it showed, shows the status text (unless empty: the status
   // line then keeps what it shows) and fails. The port is closed by the run's PortSession.
   OperationOutcome FailRun(std::string_view status, std::initializer_list<ProgressBarId> shownBars);
-  bool CheckImageRange(std::int32_t start, std::int32_t end);
+  // Refuses to start, with the reason shown, unless the ROM type box names a ROM type and the
+  // address range runs upwards inside the image buffer.
+  bool CanStart();
+  // Loads the image file for a transfer; anything but Done means nothing is to be sent.
+  OperationOutcome LoadImageToSend();
   void SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end);
   void HideBothBars();
 

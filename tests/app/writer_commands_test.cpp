@@ -142,5 +142,37 @@ TEST_F(WriterCommandsTest, UploadSendsTheFileInItsFormat) {
   EXPECT_EQ(writer->headers().front(), (HeaderFields{0x33, 0x10, 2}));
 }
 
+// A file with a line that is no record: its diagnostics are printed, and nothing goes to the
+// writer unless the user says to send it all the same.
+TEST_F(WriterCommandsTest, BadLinesStopTheTransferUnlessIgnored) {
+  const std::string text = ":02001000ABCD76\nnot a record\n:00000001FF\n";
+  const std::string hex = WriteFile("bad.hex", {text.begin(), text.end()});
+  for (const char* command : {"program", "upload"}) {
+    const CliRun stopped = Cli({command, hex, "--start", "0x10", "--end", "0x11"});
+    EXPECT_EQ(stopped.status, 1) << command << '\n' << stopped.errors;
+    EXPECT_NE(stopped.errors.find("スキップ行:2<not a record>"), std::string::npos);
+    EXPECT_NE(stopped.errors.find("1 bad line(s); nothing sent"), std::string::npos);
+    EXPECT_TRUE(writer->received().empty()) << command;
+  }
+  const CliRun sent =
+      Cli({"upload", hex, "--start", "0x10", "--end", "0x11", "--ignore-bad-lines"});
+  EXPECT_EQ(sent.status, 0) << sent.errors;
+  EXPECT_EQ(writer->memory()[0x10], 0xAB);
+}
+
+// A checksum that never comes is a receive error: exit status 1 and no mismatch of made-up
+// numbers.
+TEST_F(WriterCommandsTest, MissingChecksumIsAReceiveError) {
+  WriterFaults faults;
+  faults.noChecksum = true;
+  writer->setFaults(faults);
+  const CliRun run = Cli({"download", (dir / "d.bin").string(), "--end", "15"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("受信エラー\nライターからチェックサムを受信できませんでした。"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find("チェックサムが一致しません"), std::string::npos) << run.errors;
+}
+
 }  // namespace
 }  // namespace romwriter

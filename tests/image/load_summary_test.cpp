@@ -6,6 +6,7 @@
 
 #include "image/format_choice.h"
 #include "image/image_loader.h"
+#include "image/load_diagnostics.h"
 #include "temp_dir.h"
 
 namespace romwriter {
@@ -49,7 +50,7 @@ TEST_P(LoadSummaryTest, CountsWhatTheFileDefined) {
   EXPECT_EQ(summary.DefinedBytes(), c.definedBytes);
   EXPECT_EQ(summary.Lowest(), c.lowest);
   EXPECT_EQ(summary.Highest(), c.highest);
-  EXPECT_EQ(summary.badLines, c.badLines);
+  EXPECT_EQ(diagnostics.BadLines(), c.badLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadSummaryTest, testing::ValuesIn(kCases),

@@ -77,6 +77,11 @@ void RunStep(StringGrid* grid, const QString& step) {
   }
 }
 
+bool LoadImage(Tmain& w) {
+  LoadDiagnostics diagnostics;
+  return w.LoadImageFile(diagnostics);
+}
+
 }  // namespace
 
 class GridEditorTest : public QObject {
@@ -210,7 +215,7 @@ class GridEditorTest : public QObject {
     WindowFixture::writeFile(source, original);
     Find<QLineEdit>(w, "Edit1")->setText(source);
     QCOMPARE(RadioGroupItems(w)->checkedId(), 2);
-    QVERIFY(w.LoadImageFile());
+    QVERIFY(LoadImage(w));
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("11"));
     QCOMPARE(w.ImageBuf()[0x8000], 0x55);
 
@@ -227,7 +232,7 @@ class GridEditorTest : public QObject {
     QCOMPARE(static_cast<std::uint8_t>(bytes[0x8000]), 0x55);
 
     Find<QLineEdit>(w, "Edit1")->setText(saved);
-    QVERIFY(w.LoadImageFile());
+    QVERIFY(LoadImage(w));
     QCOMPARE(w.ImageBuf()[0], 0xAB);
     QCOMPARE(w.ImageBuf()[0x8000], 0x55);
   }
@@ -272,10 +277,10 @@ class GridEditorTest : public QObject {
     WindowFixture fixture;
     Tmain& w = OpenEditor(fixture);
     Find<QLineEdit>(w, "Edit1")->setText(fixture.filePath(QStringLiteral("absent.hex")));
-    QVERIFY(!w.LoadImageFile());
+    QVERIFY(!LoadImage(w));
     QCOMPARE(fixture.dialogs.errors, QStringList{QStringLiteral("ファイルが見つかりません.")});
     Find<QLineEdit>(w, "Edit1")->clear();
-    QVERIFY(!w.LoadImageFile());
+    QVERIFY(!LoadImage(w));
     QCOMPARE(w.StatusText(), QStringLiteral("ファイル名が指定されていません。"));
   }
 
@@ -286,7 +291,9 @@ class GridEditorTest : public QObject {
     WindowFixture::writeFile(hex, ":0100000012ED\r\nnot a record line\r\n:00000001FF\r\n");
     Find<QLineEdit>(w, "Edit1")->setText(hex);
     QCOMPARE(RadioGroupItems(w)->checkedId(), 0);
-    QVERIFY(w.LoadImageFile());
+    LoadDiagnostics diagnostics;
+    QVERIFY(w.LoadImageFile(diagnostics));
+    QCOMPARE(diagnostics.BadLines(), 1u);
     // The summary follows the diagnostic, which the log keeps.
     QCOMPARE(w.StatusText(), QStringLiteral("インテルＨＥＸ: 1バイト 0x0000～0x0000 異常行 1"));
     QVERIFY(w.Log().Entries().size() >= 2);

@@ -191,24 +191,29 @@ class MainWindowStartupTest : public QObject {
     QCOMPARE(fixture.dialogs.lastTitle, QStringLiteral("romwriter"));
   }
 
-  void typingARomTypeAnnouncesEveryChange() {
+  // Only a text that names a ROM type reaches the writer; what the box holds on the way to it
+  // changes nothing.
+  void typingARomTypeAnnouncesOnlyATypeItNames() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
     Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
     Find<QComboBox>(w, "ComboBox2")->lineEdit()->clear();
     Find<QComboBox>(w, "ComboBox2")->setFocus();
-    TypeKeys("2");
-    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("2"));  // no completion
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("8191"));
-    QCOMPARE(fixture.dialogs.messages.size(), 2);
-    // Each announcement disables the page for its run; the typing goes on where it was.
-    QCOMPARE(QApplication::focusWidget(), Find<QComboBox>(w, "ComboBox2"));
-    TypeKeys("7256");
+    TypeKeys("2725");
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("2725"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(fixture.dialogs.messages.size(), 0);
+    TypeKeys("6");
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
-    QCOMPARE(fixture.dialogs.messages.size(), 10);  // one exchange for each key
+    QCOMPARE(fixture.dialogs.messages.size(), 2);  // the one exchange, with the port missing
+    // The announcement disables the page for its run; the typing goes on where it was.
+    QCOMPARE(QApplication::focusWidget(), Find<QComboBox>(w, "ComboBox2"));
+    TypeKeys("2");
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(fixture.dialogs.messages.size(), 2);  // "272562" names no type
     QTest::keyClick(Find<QComboBox>(w, "ComboBox2"), Qt::Key_Return);
-    QCOMPARE(fixture.dialogs.messages.size(), 10);  // Enter is no pick from the list
+    QCOMPARE(fixture.dialogs.messages.size(), 2);  // Enter is no pick from the list
   }
 
   void finishingATypedRomTypeAnnouncesNothingMore() {
@@ -218,11 +223,11 @@ class MainWindowStartupTest : public QObject {
     Find<QComboBox>(w, "ComboBox2")->lineEdit()->clear();
     Find<QComboBox>(w, "ComboBox2")->setFocus();
     TypeKeys("2764");                              // a list entry, but not the one the box held
-    QCOMPARE(fixture.dialogs.messages.size(), 8);  // one exchange for each key
+    QCOMPARE(fixture.dialogs.messages.size(), 2);  // one exchange, for the whole type
     QTest::keyClick(Find<QComboBox>(w, "ComboBox2"), Qt::Key_Return);
-    QCOMPARE(fixture.dialogs.messages.size(), 8);  // Enter is no pick from the list
+    QCOMPARE(fixture.dialogs.messages.size(), 2);  // Enter is no pick from the list
     Find<QLineEdit>(w, "Edit1")->setFocus();
-    QCOMPARE(fixture.dialogs.messages.size(), 8);  // nor is leaving the box
+    QCOMPARE(fixture.dialogs.messages.size(), 2);  // nor is leaving the box
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("2764"));
   }
 

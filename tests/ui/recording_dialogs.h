@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "ui/dialogs.h"
 
@@ -15,6 +16,7 @@ class RecordingDialogs final : public Dialogs {
   int beeps = 0;
   QStringList messages;
   QStringList questions;
+  std::vector<DefaultAnswer> questionDefaults;
   QStringList errors;
   QString lastTitle;
   // Answers to the Yes/No questions in order; Yes once they run out.
@@ -28,9 +30,11 @@ class RecordingDialogs final : public Dialogs {
     lastTitle = title;
     messages << text;
   }
-  bool askYesNo(QWidget*, const QString& title, const QString& text) override {
+  bool askYesNo(QWidget*, const QString& title, const QString& text,
+                DefaultAnswer defaultAnswer) override {
     lastTitle = title;
     questions << text;
+    questionDefaults.push_back(defaultAnswer);
     if (answers.empty()) return true;
     const bool answer = answers.front();
     answers.pop_front();

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "image/load_diagnostics.h"
 #include "ui/operation_log.h"
 #include "ui/string_grid.h"
 #include "virtualwriter/virtual_writer.h"
@@ -22,6 +23,11 @@ QStringList LogTexts(const Tmain& w) {
   return texts;
 }
 
+bool Load(Tmain& w) {
+  LoadDiagnostics diagnostics;
+  return w.LoadImageFile(diagnostics);
+}
+
 class WorkbenchTest : public QObject {
   Q_OBJECT
 
@@ -33,7 +39,7 @@ class WorkbenchTest : public QObject {
     WindowFixture::writeFile(
         hex, "junk line one\r\n:0100100012DD\r\njunk line two\r\n:0100200034AB\r\n:00000001FF\r\n");
     Find<QLineEdit>(w, "Edit1")->setText(hex);
-    QVERIFY(w.LoadImageFile());
+    QVERIFY(Load(w));
 
     const QString summary = QStringLiteral("インテルＨＥＸ: 2バイト 0x0010～0x0020 異常行 2");
     QCOMPARE(LogTexts(w), (QStringList{QStringLiteral("スキップ行:1<junk line one>"),
@@ -51,7 +57,7 @@ class WorkbenchTest : public QObject {
     WindowFixture::writeFile(hex, ":0100100012DD\r\n:01002000FFE0\r\n:00000001FF\r\n");
     Find<QLineEdit>(w, "Edit1")->setText(hex);
     QVERIFY(!Find<EditorPage>(w, "TabSheet3")->IsShaded(1, 1));  // nothing loaded yet
-    QVERIFY(w.LoadImageFile());
+    QVERIFY(Load(w));
     const EditorPage& editor = *Find<EditorPage>(w, "TabSheet3");
     QVERIFY(editor.IsShaded(1, 1));
     QVERIFY(!editor.IsShaded(1, 2));  // 0x0010
@@ -76,7 +82,7 @@ class WorkbenchTest : public QObject {
     WindowFixture fixture;
     Tmain& w = fixture.open();
     Find<QLineEdit>(w, "Edit1")->clear();
-    QVERIFY(!w.LoadImageFile());
+    QVERIFY(!Load(w));
     const QString saved = fixture.filePath(QStringLiteral("log.txt"));
     fixture.dialogs.saveNames = {saved};
     Find<QPushButton>(w, "LogSaveButton")->click();

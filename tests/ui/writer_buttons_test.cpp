@@ -85,8 +85,64 @@ class WriterButtonsTest : public QObject {
     Find<QPushButton>(w, "Button2")->click();
     QCOMPARE(dialogs().questions,
              QStringList{QStringLiteral("ＲＯＭが未消去状態ですが、強行しますか？")});
+    QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::No});
     QCOMPARE(m_writer->headers().size(), std::size_t{1});
     QCOMPARE(m_writer->chip()[0], 0x00);
+  }
+
+  // A writer that cannot be reached says nothing about the chip: no not-erased report, and no
+  // question whether to program it all the same.
+  void linkFailuresAreNotReportedAsChipState() {
+    Tmain& w = window();
+    Find<QComboBox>(w, "ComboBox1")->setEditText(QStringLiteral("/dev/romwriter-test-no-port"));
+    for (const char* button : {"Button12", "Button2", "Button6"}) {
+      dialogs().messages.clear();
+      Find<QPushButton>(w, button)->click();
+      QCOMPARE(w.StatusText(), QStringLiteral("通信回線が開けません"));
+      QCOMPARE(dialogs().messages.size(), 1);
+      QVERIFY(dialogs().messages[0].startsWith(QStringLiteral("通信回線が開けません。")));
+    }
+    QVERIFY(dialogs().questions.isEmpty());
+  }
+
+  // The file's bad lines are shown in a box that asks, No by default, before anything is sent.
+  void fileWithBadLinesAsksBeforeItIsSent() {
+    Tmain& w = window();
+    QByteArray text = ":0100000012ED\n";
+    for (int line = 2; line <= 13; ++line) text += "no record " + QByteArray::number(line) + "\n";
+    text += ":00000001FF\n";
+    const QString file = m_fixture->filePath(QStringLiteral("bad.hex"));
+    WindowFixture::writeFile(file, text);
+    Find<QLineEdit>(w, "Edit1")->setText(file);
+    dialogs().answers = {false};
+    Find<QPushButton>(w, "Button1")->click();
+    QCOMPARE(dialogs().questions.size(), 1);
+    const QString question = dialogs().questions[0];
+    QVERIFY2(question.startsWith(QStringLiteral("ファイルの 12 行が正しく読み込めませんでした。")),
+             qPrintable(question));
+    QVERIFY(question.contains(QStringLiteral("スキップ行:11<no record 11>\n…\n")));
+    QVERIFY(!question.contains(QStringLiteral("no record 12")));
+    QVERIFY(question.endsWith(QStringLiteral("このまま転送しますか？")));
+    QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::No});
+    QVERIFY(m_writer->headers().empty());
+
+    dialogs().answers = {false};
+    Find<QPushButton>(w, "Button7")->click();
+    QCOMPARE(dialogs().questions.size(), 2);
+    QVERIFY(m_writer->headers().empty());
+  }
+
+  void invertedRangeIsRefusedBeforeThePortOpens() {
+    Tmain& w = window();
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(0x100);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0xFF);
+    w.ImageBuf().fill(0x5A);
+    Find<QPushButton>(w, "Button8")->click();
+    QCOMPARE(w.StatusText(), QStringLiteral("アドレス範囲エラー"));
+    QCOMPARE(dialogs().messages,
+             QStringList{QStringLiteral("先頭アドレスが終了アドレスを超えています。")});
+    QVERIFY(m_writer->headers().empty());
+    QCOMPARE(w.ImageBuf()[0], 0x5A);
   }
 
   void downloadFillsTheBufferAndTheEditorShowsIt() {
@@ -175,6 +231,18 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(m_writer->headers().back(), (HeaderFields{0x39, 0, 0x8000}));
     QVERIFY(dialogs().messages.isEmpty());
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+  }
+
+  // Enter in a question with No the default answers No.
+  void questionWithNoTheDefaultAnswersNoOnEnter() {
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QVERIFY(!QtDialogs().askYesNo(nullptr, QStringLiteral("romwriter"), QStringLiteral("?"),
+                                  DefaultAnswer::No));
   }
 
   // The mismatch box parts its numbers from its sentence with two carriage returns, which the

@@ -9,11 +9,7 @@ using namespace std::chrono_literals;
 
 class FaultTest : public WriterTest {
  protected:
-  void set(void (*change)(WriterFaults&)) {
-    WriterFaults faults;
-    change(faults);
-    writer->setFaults(faults);
-  }
+  void set(const WriterFaults& faults) { writer->setFaults(faults); }
   void clearFaults() { writer->setFaults({}); }
   // Waits until the writer has taken in every byte that was written to it.
   void waitUntilReceived(std::size_t count) {
@@ -22,7 +18,7 @@ class FaultTest : public WriterTest {
 };
 
 TEST_F(FaultTest, NoAnswer) {
-  set([](WriterFaults& f) { f.noAnswer = true; });
+  set({.noAnswer = true});
   ASSERT_TRUE(port.write(Bytes(kDefaultIdQuery)));
   waitUntilReceived(kIdQueryLength);
   clearFaults();
@@ -32,9 +28,7 @@ TEST_F(FaultTest, NoAnswer) {
 
 TEST_F(FaultTest, WrongOrShortAnswerAndNoHeaderTakenAfterIt) {
   for (const std::string answer : {"TEVO-ROM WRITER V1.01", "TEVO-ROM"}) {
-    WriterFaults faults;
-    faults.answer = answer;
-    writer->setFaults(faults);
+    set({.answer = answer});
     ASSERT_TRUE(port.write(Bytes(kDefaultIdQuery)));
     EXPECT_EQ(port.read(answer.size()), Bytes(answer));
     waitUntilReceived(writer->received().size());
@@ -44,7 +38,7 @@ TEST_F(FaultTest, WrongOrShortAnswerAndNoHeaderTakenAfterIt) {
 }
 
 TEST_F(FaultTest, ResultWord) {
-  set([](WriterFaults& f) { f.resultWord = 0x1234; });
+  set({.resultWord = 0x1234});
   for (std::uint8_t commandByte : {0x15, 0x17, 0x18}) {
     EXPECT_EQ(resultWord(commandByte, 0, 0x10), 0x1234) << int(commandByte);
   }
@@ -52,14 +46,14 @@ TEST_F(FaultTest, ResultWord) {
 }
 
 TEST_F(FaultTest, ChecksumOffByOne) {
-  set([](WriterFaults& f) { f.checksumOffByOne = true; });
+  set({.checksumOffByOne = true});
   EXPECT_EQ(checksum(0, 0x10), 0x0FF1);
   writer->fillMemory(0xFF);
   EXPECT_EQ(checksum(0, 0x8000), 0x8001);  // 0x7F8000 + 1, low 16 bits
 }
 
 TEST_F(FaultTest, NoChecksum) {
-  set([](WriterFaults& f) { f.noChecksum = true; });
+  set({.noChecksum = true});
   command(0x19, 0, 0x10);
   ASSERT_TRUE(writer->waitForCompletedCommands(1, 2s));
   clearFaults();
@@ -67,7 +61,7 @@ TEST_F(FaultTest, NoChecksum) {
 }
 
 TEST_F(FaultTest, WriteErrorAtAnAddress) {
-  set([](WriterFaults& f) { f.writeErrorAt = 0x0021; });
+  set({.writeErrorAt = 0x0021});
   command(0x31, 0, 0x40);
   ASSERT_TRUE(port.write(std::vector<std::uint8_t>(0x40, 0x00)));
   EXPECT_EQ(port.read(3), (std::vector<std::uint8_t>{0x01, 0x02, 0xFF}));
@@ -80,7 +74,7 @@ TEST_F(FaultTest, WriteErrorAtAnAddress) {
 }
 
 TEST_F(FaultTest, StalledStatusBytesWhileProgrammingGoesOn) {
-  set([](WriterFaults& f) { f.statusBytesBeforeStall = 1; });
+  set({.statusBytesBeforeStall = 1});
   writer->fillMemory(0x00);
   command(0x32, 0, 0x40);
   EXPECT_EQ(port.read(1), std::vector<std::uint8_t>{0x01});
@@ -90,14 +84,14 @@ TEST_F(FaultTest, StalledStatusBytesWhileProgrammingGoesOn) {
 }
 
 TEST_F(FaultTest, ReplyDelay) {
-  set([](WriterFaults& f) { f.replyDelay = 100ms; });
+  set({.replyDelay = 100ms});
   const auto before = std::chrono::steady_clock::now();
   EXPECT_EQ(resultWord(0x18, 0, 0x10), 0);
   EXPECT_GE(std::chrono::steady_clock::now() - before, 200ms);  // the answer and the word
 }
 
 TEST_F(FaultTest, HangUpAfterBytes) {
-  set([](WriterFaults& f) { f.hangUpAfterBytes = kIdQueryLength + 10; });
+  set({.hangUpAfterBytes = kIdQueryLength + 10});
   ASSERT_TRUE(port.write(Bytes(kDefaultIdQuery)));
   EXPECT_TRUE(port.waitForHangUp());
   EXPECT_TRUE(writer->hungUp());

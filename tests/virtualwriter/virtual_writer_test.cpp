@@ -220,9 +220,7 @@ TEST_F(WriterTest, AnInterruptedDownloadLeavesTheWriterWaitingForTheNextQuery) {
 }
 
 TEST_F(WriterTest, StopsPromptlyInTheMiddleOfAWait) {
-  WriterFaults faults;
-  faults.replyDelay = 60s;
-  writer->setFaults(faults);
+  writer->setFaults({.replyDelay = 60s});
   ASSERT_TRUE(port.write(Bytes(kDefaultIdQuery)));
   ASSERT_TRUE(writer->waitForTrace([](auto trace) { return trace.size() == kIdQueryLength; }, 2s));
   const auto before = std::chrono::steady_clock::now();

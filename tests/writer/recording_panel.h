@@ -13,8 +13,9 @@
 namespace romwriter::testing {
 
 // An operator panel that records what the operations show, as one line per event:
-// "status TEXT", "status! TEXT" (shown at once), "beep", "box TEXT", "ask TEXT",
-// "setup 1 MAX", "hide 2", "page off", "page on", "load", "apply". Progress positions and
+// "status TEXT", "status! TEXT" (shown at once), "beep", "box TEXT", "ask TEXT" (No the
+// default; "ask[Yes] TEXT" with Yes the default), "bad lines N", "setup 1 MAX", "hide 2",
+// "page off", "page on", "load", "apply". Progress positions and
 // message runs are counted apart, to keep the log readable.
 class RecordingPanel : public OperatorPanel {
  public:
@@ -33,6 +34,8 @@ class RecordingPanel : public OperatorPanel {
   std::deque<bool> answers;  // AskYesNo's answers in turn; No once they run out
   bool loads = true;         // what LoadImageFile returns
   std::function<void(ImageBuffer&)> loadedImage;  // what a load puts in the image buffer
+  std::vector<std::string> loadDiagnostics;       // what a load reports about the file's lines
+  bool sendDespiteBadLines = false;               // the answer to the bad lines
   std::function<void()> onProcessMessages;
   std::function<void(ProgressBarId, std::int32_t)> onProgress;  // before the position is taken
 
@@ -51,8 +54,8 @@ class RecordingPanel : public OperatorPanel {
   void ShowStatusAtOnce(std::string_view text) override { Log("status! ", text); }
   void Beep() override { events.emplace_back("beep"); }
   void ShowMessage(std::string_view text) override { Log("box ", text); }
-  bool AskYesNo(std::string_view text) override {
-    Log("ask ", text);
+  bool AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) override {
+    Log(defaultAnswer == DefaultAnswer::No ? "ask " : "ask[Yes] ", text);
     if (answers.empty()) return false;
     const bool answer = answers.front();
     answers.pop_front();
@@ -81,13 +84,18 @@ class RecordingPanel : public OperatorPanel {
     pageEnabled = enabled;
     events.emplace_back(enabled ? "page on" : "page off");
   }
-  bool LoadImageFile() override {
+  bool LoadImageFile(LoadDiagnostics& diagnostics) override {
     events.emplace_back("load");
+    for (const std::string& text : loadDiagnostics) diagnostics.Add(text, 1);
     if (loads && loadedImage) {
       image.fill(kErasedByte);
       loadedImage(image);
     }
     return loads;
+  }
+  bool SendDespiteBadLines(const LoadDiagnostics& diagnostics) override {
+    events.push_back("bad lines " + std::to_string(diagnostics.BadLines()));
+    return sendDespiteBadLines;
   }
   void ApplyRomType() override {
     events.emplace_back("apply");

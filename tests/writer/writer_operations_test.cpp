@@ -171,6 +171,14 @@ WriterFaults NoAnswer() {
   return faults;
 }
 
+// The writer hangs up once the identification and the header have crossed the line, so the
+// reply to the header never comes.
+WriterFaults HangUpAfterHeader() {
+  WriterFaults faults;
+  faults.hangUpAfterBytes = 18 + 21 + 5;
+  return faults;
+}
+
 std::function<void(WriterOperationsTest&)> OnPort(std::string port) {
   return [port](WriterOperationsTest& t) { t.panel.port = port; };
 }
@@ -190,6 +198,15 @@ std::function<void(WriterOperationsTest&)> Answering(std::initializer_list<bool>
 
 using W = WriterOperations;
 using O = OperationOutcome;
+
+// A load that reports three diagnostics on two lines of the file.
+std::function<void(WriterOperationsTest&)> WithBadLines(bool sendAllTheSame) {
+  return [sendAllTheSame](WriterOperationsTest& t) {
+    t.panel.loadDiagnostics = {"アドレスオーバー行:2<65536>", "チェックサム不一致:2<:01FFFF0000>",
+                               "スキップ行:4<garbage>"};
+    t.panel.sendDespiteBadLines = sendAllTheSame;
+  };
+}
 
 std::vector<Scenario> InWriterCheckScenarios() {
   return {
@@ -218,11 +235,9 @@ std::vector<Scenario> InWriterCheckScenarios() {
                          {"status 内容不一致", "beep",
                           "box ROMの内容とライターのデータに違いがあります。", "page on"}}),
        Command(0x37)},
-      // A type text that names no ROM type sends command byte 0, which the writer ignores.
-      {"CompareWithUnknownTypeGetsNoResult",
-       [](WriterOperationsTest& t) { t.panel.romType = "27256 "; }, &W::CompareChipWithWriter,
-       O::Failed, Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー", "page on"}}),
-       Command(0x00)},
+      {"CompareResultLost", WithFaults(HangUpAfterHeader()), &W::CompareChipWithWriter, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー", "page on"}}),
+       Command(0x37)},
       {"CompareWithoutWriter", WithFaults(NoAnswer()), &W::CompareChipWithWriter,
        O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}),
        Query()},
@@ -236,18 +251,17 @@ std::vector<Scenario> InWriterCheckScenarios() {
        Cat<std::string>({{"page off"}, kIdentified, kErasedReport, {"page on"}}), Command(0x38)},
       {"BlankCheckNotBlank", WithFaults(ResultWord(0x0001)), &W::BlankCheck, O::Failed,
        Cat<std::string>({{"page off"}, kIdentified, kNotErasedReport, {"page on"}}), Command(0x38)},
-      {"BlankCheckResultLost", [](WriterOperationsTest& t) { t.panel.romType = "2716"; },
-       &W::BlankCheck, O::Failed,
-       Cat<std::string>(
-           {{"page off"}, kIdentified, {"status 受信エラー"}, kNotErasedReport, {"page on"}}),
-       Command(0x00)},
+      // A link failure is no answer about the chip: no not-erased report follows it.
+      {"BlankCheckResultLost", WithFaults(HangUpAfterHeader()), &W::BlankCheck, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー", "page on"}}),
+       Command(0x38)},
       {"BlankCheckWithoutWriter", WithFaults(NoAnswer()), &W::BlankCheck, O::WriterNotIdentified,
-       Cat<std::string>({{"page off"}, kNotIdentified, kNotErasedReport, {"page on"}}), Query()},
+       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
       {"BlankCheckOnEmptyPortName",
        OnPort(""),
        &W::BlankCheck,
        O::PortNotOpened,
-       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotErasedReport, {"page on"}}),
+       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), {"page on"}}),
        {}},
       {"AnswerInOtherCaseFails", WithFaults(Answer("tevo-rom writer v1.02")),
        &W::ReadChipIntoWriter, O::WriterNotIdentified,
@@ -272,38 +286,42 @@ std::vector<Scenario> ProgrammingScenarios() {
   return {
       {"NotBlankAndNo", WithFaults(ResultWord(1)), &W::ProgramFromBuffer, O::Declined,
        Cat<std::string>({{"page off"}, kIdentified, kNotBlankQuestion, {"page on"}}), blankCheck},
-      {"BlankCheckLostAndNo", [](WriterOperationsTest& t) { t.panel.romType = "2716"; },
-       &W::ProgramFromBuffer, O::Declined,
-       Cat<std::string>(
-           {{"page off"}, kIdentified, {"status 受信エラー"}, kNotBlankQuestion, {"page on"}}),
-       Command(0x00)},
-      {"MissingPortAndNo",
-       OnPort(kMissingPort),
-       &W::ProgramFromBuffer,
-       O::PortNotOpened,
-       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotBlankQuestion, {"page on"}}),
-       {}},
-      {"MissingPortAndYes",
+      // A pre-check that fails on the link ends the run there: no question about the chip,
+      // even for a user who would answer Yes, and no second attempt.
+      {"BlankCheckLostAsksNothing", Then(WithFaults(HangUpAfterHeader()), Answering({true})),
+       &W::ProgramFromBuffer, O::Failed,
+       Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー", "page on"}}),
+       Command(0x38)},
+      {"MissingPortAsksNothing",
        Then(OnPort(kMissingPort), Answering({true})),
        &W::ProgramFromBuffer,
        O::PortNotOpened,
-       Cat<std::string>({{"page off"},
-                         OpenFailure(ENOENT),
-                         kNotBlankQuestion,
-                         OpenFailure(ENOENT),
-                         {"page on"}}),
+       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), {"page on"}}),
        {}},
-      {"NoWriterAndYes", Then(WithFaults(NoAnswer()), Answering({true})),
+      {"NoWriterAsksNothing", Then(WithFaults(NoAnswer()), Answering({true})),
        &W::ProgramFromWriterMemory, O::WriterNotIdentified,
-       Cat<std::string>(
-           {{"page off"}, kNotIdentified, kNotBlankQuestion, kNotIdentified, {"page on"}}),
-       Cat<std::uint8_t>({Query(), Query()})},
+       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
       {"FileNotLoaded",
        [](WriterOperationsTest& t) { t.panel.loads = false; },
        &W::ProgramFromFile,
        O::ImageNotLoaded,
        {"page off", "load", "page on"},
        {}},
+      {"FileWithBadLinesSendsNothing",
+       WithBadLines(false),
+       &W::ProgramFromFile,
+       O::Declined,
+       {"page off", "load", "bad lines 2", "page on"},
+       {}},
+      {"FileWithBadLinesSentAllTheSame", WithBadLines(true), &W::ProgramFromFile, O::Done,
+       Cat<std::string>({{"page off", "load", "bad lines 2"},
+                         kIdentified,
+                         kIdentified,
+                         kProgramRun,
+                         {"status! ＲＯＭ書き込み中", "status! 書き込み終了", "hide 1", "hide 2"},
+                         kIdentified,
+                         {"status ROM書き込み完了", "page on"}}),
+       Cat<std::uint8_t>({Command(0x38), Command(0x31), Bytes(kCount, 0xFF), Command(0x39)})},
       {"ProgramFromWriter",
        [](WriterOperationsTest& t) {
          ImageBuffer memory;
@@ -393,11 +411,13 @@ INSTANTIATE_TEST_SUITE_P(Programming, OperationOutcomes,
                          ::testing::ValuesIn(ProgrammingScenarios()),
                          [](const auto& info) { return info.param.name; });
 
+const Events kChecksumNotReceived = {"status 受信エラー", "beep",
+                                     "box ライターからチェックサムを受信できませんでした。"};
 const Events kUploadRun = {"status! データ転送中", "setup 1 64"};
 const Events kDownloadRun = {"status! データ受信中", "setup 1 64"};
 
 std::string MismatchBox(const std::string& writerSum, const std::string& pcSum) {
-  return "box チェックサムが一致しません。\r\rTEVO-ROMライター側=0x" + writerSum + ",PC側=9x" +
+  return "box チェックサムが一致しません。\r\rTEVO-ROMライター側=0x" + writerSum + ",PC側=0x" +
          pcSum;
 }
 
@@ -414,6 +434,12 @@ std::vector<Scenario> TransferScenarios() {
        &W::UploadFile,
        O::ImageNotLoaded,
        {"page off", "load", "page on"},
+       {}},
+      {"UploadFileWithBadLinesSendsNothing",
+       WithBadLines(false),
+       &W::UploadFile,
+       O::Declined,
+       {"page off", "load", "bad lines 2", "page on"},
        {}},
       {"UploadWithoutWriter", WithFaults(NoAnswer()), &W::UploadFile, O::WriterNotIdentified,
        Cat<std::string>({{"page off", "load"}, kNotIdentified, {"page on"}}), Query()},
@@ -435,7 +461,8 @@ std::vector<Scenario> TransferScenarios() {
             kIdentified,
             {"status チェックサム不一致", "beep", MismatchBox("3FC1", "3FC0"), "page on"}}),
        Cat<std::uint8_t>({Command(0x34), Command(0x39)})},
-      // A checksum that never comes is no match, even where the sum's low 16 bits are 0.
+      // A checksum that never comes is a receive error, not a mismatch of made-up numbers, and
+      // no match either where the sum's low 16 bits are 0.
       {"DownloadChecksumMissingOnZeroSum",
        [](WriterOperationsTest& t) {
          t.writer->fillChip(0x00);
@@ -444,13 +471,13 @@ std::vector<Scenario> TransferScenarios() {
          SetFaults(t, faults);
        },
        &W::ReadChipToBuffer, O::Failed,
-       Cat<std::string>(
-           {{"page off"},
-            kIdentified,
-            kDownloadRun,
-            {"status! 受信終了", "hide 1"},
-            kIdentified,
-            {"status チェックサム不一致", "beep", MismatchBox("0000", "0000"), "page on"}}),
+       Cat<std::string>({{"page off"},
+                         kIdentified,
+                         kDownloadRun,
+                         {"status! 受信終了", "hide 1"},
+                         kIdentified,
+                         kChecksumNotReceived,
+                         {"page on"}}),
        Cat<std::uint8_t>({Command(0x34), Command(0x39)})},
   };
 }
@@ -638,24 +665,24 @@ TEST_F(WriterOperationsTest, MismatchShowsTheWholeRunningSum) {
 }
 
 // A second identification that fails after the data never counts as a match, even where the
-// running sum's low 16 bits equal the 0 that the failed query gives.
-TEST_F(WriterOperationsTest, FailedChecksumIdentificationIsAMismatch) {
+// running sum's low 16 bits equal the 0 that the failed query gives, nor as a mismatch: the
+// identification failure is the whole report.
+TEST_F(WriterOperationsTest, FailedChecksumIdentificationIsNoMismatch) {
   writer->fillChip(0x00);
   panel.onProgress = [&](ProgressBarId, std::int32_t position) {
     if (position == kCount - 1) writer->setFaults(Answer("TEVO-ROM WRITER V9.99"));
   };
-  EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Failed);
+  EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::WriterNotIdentified);
   EXPECT_EQ(panel.events, Cat<std::string>({{"page off"},
                                             kIdentified,
                                             kDownloadRun,
                                             {"status! 受信終了", "hide 1"},
                                             kNotIdentified,
-                                            {"status チェックサム不一致", "beep",
-                                             MismatchBox("0000", "0000"), "page on"}}));
+                                            {"page on"}}));
   ExpectPortReleased();
 }
 
-TEST_F(WriterOperationsTest, ChecksumWithOnlyItsFirstByteReadsAsHighByte) {
+TEST_F(WriterOperationsTest, ChecksumWithOnlyItsFirstByteIsAReceiveError) {
   writer->fillChip(0x12);  // 64 x 0x12 = 0x0480
   // The writer hangs up after the first checksum byte.
   panel.onProgress = [&](ProgressBarId, std::int32_t position) {
@@ -670,7 +697,8 @@ TEST_F(WriterOperationsTest, ChecksumWithOnlyItsFirstByteReadsAsHighByte) {
     writer->setFaults(faults);
   };
   EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Failed);
-  EXPECT_EQ(panel.events.at(panel.events.size() - 2), MismatchBox("0400", "0480"));
+  EXPECT_EQ(Events(panel.events.end() - 4, panel.events.end()),
+            Cat<std::string>({kChecksumNotReceived, {"page on"}}));
   ExpectPortReleased();
 }
 
@@ -715,14 +743,100 @@ TEST_F(WriterOperationsTest, OverriddenIdentificationReachesTheWire) {
             Cat<std::uint8_t>({Bytes(query.begin(), query.end()), {0x35, 0x01, 0x00, 0x00, 0x40}}));
 }
 
-TEST_F(WriterOperationsTest, RangeOutsideTheImageIsRefusedBeforeThePortOpens) {
-  panel.start = 0;
-  panel.end = 0x8001;
-  EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Failed);
-  EXPECT_EQ(panel.events, (Events{"page off", "status アドレス範囲エラー", "beep",
-                                  "box アドレス範囲がバッファの外にあります。", "page on"}));
+// Text the type box may hold on its way to a type, or instead of one.
+class UnknownRomTypes : public WriterOperationsTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnknownRomTypes, AreNotAnnounced) {
+  panel.romType = GetParam();
+  ops.AnnounceRomType();
+  EXPECT_EQ(panel.events, Events{});
+  EXPECT_EQ(panel.end, kEnd);
   EXPECT_TRUE(writer->received().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(TypeBoxTexts, UnknownRomTypes,
+                         ::testing::Values("", "2", "27", "2725", "27512", "27256 "));
+
+// Every operation refuses to start, before it loads a file or opens the port, while the type
+// box names no ROM type or the range is not one the image buffer and the writer can take.
+struct Refusal {
+  std::string name;
+  std::function<void(RecordingPanel&)> arrange;
+  Events shown;
+};
+
+struct NamedOperation {
+  std::string name;
+  OperationOutcome (WriterOperations::*act)();
+};
+
+class Refusals : public WriterOperationsTest,
+                 public ::testing::WithParamInterface<std::tuple<Refusal, NamedOperation>> {};
+
+TEST_P(Refusals, ComeBeforeAnythingElse) {
+  const auto& [refusal, operation] = GetParam();
+  refusal.arrange(panel);
+  EXPECT_EQ((ops.*operation.act)(), OperationOutcome::Failed);
+  EXPECT_EQ(panel.events, Cat<std::string>({{"page off"}, refusal.shown, {"page on"}}));
+  EXPECT_TRUE(writer->received().empty());
+}
+
+Events RangeRefused(std::string box) {
+  return {"status アドレス範囲エラー", "beep", "box " + std::move(box)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOperation, Refusals,
+    ::testing::Combine(
+        ::testing::Values(
+            Refusal{"UnknownType",
+                    [](RecordingPanel& p) { p.romType = "27512"; },
+                    {"status ROMタイプエラー", "beep",
+                     "box ROMタイプは 27256、27128、2764、2864 のいずれかを選んでください。"}},
+            Refusal{"StartAboveEnd",
+                    [](RecordingPanel& p) {
+                      p.start = 0x0100;
+                      p.end = 0x00FF;
+                    },
+                    RangeRefused("先頭アドレスが終了アドレスを超えています。")},
+            Refusal{"EndBeyondTheImage", [](RecordingPanel& p) { p.end = 0x8001; },
+                    RangeRefused("アドレス範囲がバッファの外にあります。")}),
+        ::testing::Values(NamedOperation{"ProgramFromFile", &W::ProgramFromFile},
+                          NamedOperation{"ProgramFromBuffer", &W::ProgramFromBuffer},
+                          NamedOperation{"ProgramFromWriterMemory", &W::ProgramFromWriterMemory},
+                          NamedOperation{"UploadFile", &W::UploadFile},
+                          NamedOperation{"ReadChipToBuffer", &W::ReadChipToBuffer},
+                          NamedOperation{"ReadChipIntoWriter", &W::ReadChipIntoWriter},
+                          NamedOperation{"CompareChipWithWriter", &W::CompareChipWithWriter},
+                          NamedOperation{"BlankCheck", &W::BlankCheck})),
+    [](const auto& info) {
+      return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+    });
+
+// A writer that programs slower than the line delivers: its last progress byte brings
+// WriteProgress to the end address while the range's last byte is still being programmed, and
+// only the completion byte after it ends the run.
+class SlowProgramming : public WriterOperationsTest,
+                        public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(SlowProgramming, RunEndsOnTheCompletionByte) {
+  VirtualWriterOptions options;
+  options.programTimePerByte = 10ms;  // 16 bytes well inside the test's silence bound
+  StartWriter(options);
+  panel.start = 0;
+  panel.end = GetParam();
+  FillPattern(panel.image);
+  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
+  EXPECT_EQ(panel.events.at(panel.events.size() - 2), "status ROM書き込み完了");
+  const std::vector<std::uint8_t> chip = writer->chip();
+  EXPECT_EQ(Bytes(chip.begin(), chip.begin() + GetParam() + 1), Range(panel.image, 0, GetParam()));
+  // The writer is still in step with the PC.
+  EXPECT_EQ(ops.ReadChipIntoWriter(), OperationOutcome::Done);
+  ExpectPortReleased();
+}
+
+INSTANTIATE_TEST_SUITE_P(EndsOnAMultipleOfSixteen, SlowProgramming, ::testing::Values(16, 32));
 
 TEST_F(WriterOperationsTest, LineSettingsAreTheWritersAndTimeoutsFollowTheCaller) {
   WriterOperations defaults(panel);
