@@ -11,9 +11,10 @@ void LoggedDialogs::showMessage(QWidget* parent, const QString& title, const QSt
   m_shown.showMessage(parent, title, text);
 }
 
-bool LoggedDialogs::askYesNo(QWidget* parent, const QString& title, const QString& text) {
+bool LoggedDialogs::askYesNo(QWidget* parent, const QString& title, const QString& text,
+                             DefaultAnswer defaultAnswer) {
   m_log.Add(OperationLog::Kind::Question, text);
-  const bool yes = m_shown.askYesNo(parent, title, text);
+  const bool yes = m_shown.askYesNo(parent, title, text, defaultAnswer);
   m_log.Add(OperationLog::Kind::Answer, yes ? QStringLiteral("はい") : QStringLiteral("いいえ"));
   return yes;
 }

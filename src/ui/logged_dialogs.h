@@ -14,7 +14,8 @@ class LoggedDialogs final : public Dialogs {
 
   void beep() override;
   void showMessage(QWidget* parent, const QString& title, const QString& text) override;
-  bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+  bool askYesNo(QWidget* parent, const QString& title, const QString& text,
+                DefaultAnswer defaultAnswer) override;
   void showError(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> chooseFileToOpen(QWidget* parent) override;
   std::optional<QString> chooseFileToSave(QWidget* parent) override;

@@ -43,8 +43,11 @@ TEST_P(LoadSummaryTest, CountsWhatTheFileDefined) {
   const std::string file = dir.Write("image", c.text);
   ImageBuffer image{};
   LoadSummary summary;
+  LoadDiagnostics diagnostics;
   const LoadResult result = LoadImageFile(
-      file, c.formatIndex, image, [](const std::string&) {}, &summary);
+      file, c.formatIndex, image,
+      [&](const std::string& text, std::uint64_t repeats) { diagnostics.Add(text, repeats); },
+      &summary);
   ASSERT_EQ(result.status, LoadResult::Status::Loaded);
   EXPECT_EQ(summary.formatIndex, c.formatIndex);
   EXPECT_EQ(summary.DefinedBytes(), c.definedBytes);

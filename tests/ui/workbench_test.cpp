@@ -139,7 +139,7 @@ class WorkbenchTest : public QObject {
     fixture.dialogs.messages.clear();
 
     w.ShowMessage("通信回線が開けません。");
-    QVERIFY(w.AskYesNo("続けますか"));
+    QVERIFY(w.AskYesNo("続けますか", DefaultAnswer::Yes));
     QCOMPARE(LogTexts(w).mid(LogTexts(w).size() - 3),
              (QStringList{QStringLiteral("通信回線が開けません。"), QStringLiteral("続けますか"),
                           QStringLiteral("はい")}));
