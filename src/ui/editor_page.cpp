@@ -48,6 +48,7 @@ EditorPage::EditorPage(ImageBuffer& image, Dialogs& dialogs, const std::string& 
 void EditorPage::BufferToGrid() {
   m_gridModel->showBytes(m_imageBuf);
   StringGrid1->refreshEditor();
+  ShowCursor();
 }
 
 void EditorPage::GridToBuffer() { m_gridModel->storeBytes(m_imageBuf); }

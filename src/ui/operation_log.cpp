@@ -1,5 +1,7 @@
 #include "ui/operation_log.h"
 
+#include <QRegularExpression>
+
 namespace romwriter {
 namespace {
 
@@ -27,8 +29,10 @@ void OperationLog::Add(Kind kind, const QString& text) {
 }
 
 QString OperationLog::LineOf(const Entry& entry) {
+  // A box's text of several lines stays one line of the log.
+  static const QRegularExpression lineBreaks(QStringLiteral("\\n+"));
   return entry.time.toString(QStringLiteral("HH:mm:ss")) + u' ' + KindText(entry.kind) + u' ' +
-         entry.text;
+         QString(entry.text).replace(lineBreaks, QStringLiteral(" "));
 }
 
 QString OperationLog::Text() const {

@@ -26,7 +26,7 @@ class OperationLog final : public QObject {
   void Add(Kind kind, const QString& text);
   const std::vector<Entry>& Entries() const { return m_entries; }
 
-  // One entry as one line of the log's text: "hh:mm:ss 種別 text".
+  // One entry as one line of the log's text: "hh:mm:ss 種別 text", line breaks as blanks.
   static QString LineOf(const Entry& entry);
   // Every entry, oldest first, one line each with a line feed after it.
   QString Text() const;

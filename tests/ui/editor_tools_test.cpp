@@ -171,6 +171,13 @@ class EditorToolsTest : public QObject {
     QCOMPARE(cell(0), QStringLiteral("AB"));
   }
 
+  void cursorLineFollowsANewImage() {
+    m_grid->setCurrentCell(1, 1);
+    m_fixture->window().ImageBuf()[0] = 0xC4;
+    m_page->BufferToGrid();
+    QCOMPARE(m_page->CursorText(), QStringLiteral("アドレス 0x0000  値 0xC4"));
+  }
+
   void cursorLineAndEditMarksUntilTheSave() {
     m_grid->setCurrentCell(3, 2);
     QCOMPARE(m_page->CursorText(), QStringLiteral("アドレス 0x0012  値 0x12"));
