@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/interrupt_signals.h"
 #include "app/terminal_panel.h"
 #include "app/terminal_text.h"
 #include "image/format_choice.h"
@@ -64,6 +65,12 @@ struct WriterCommand {
 int UsageError(std::string_view command, std::string_view message) {
   std::cerr << "romwriter-cli " << command << ": " << EscapeControlBytes(message) << '\n';
   return kExitUsage;
+}
+
+// The operation has closed the port and nothing was saved.
+int Interrupted(std::string_view command, const CancellationToken& interruption) {
+  std::cerr << "romwriter-cli " << command << ": interrupted\n";
+  return InterruptedExitStatus(interruption);
 }
 
 int ExitStatus(OperationOutcome outcome) {
@@ -141,16 +148,21 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   if (std::string error = ReadSettings(args, command, settings); !error.empty()) {
     return UsageError(command.name, error);
   }
+  CancellationToken interruption;
+  const InterruptSignals stopOnSignals(interruption);
   TerminalPanel panel(settings);
-  WriterOperations operations(panel);
+  WriterOperations operations(panel, {}, nullptr, LinuxCommPortSystem(interruption));
   panel.SetLineEvents(operations.rs232c1.LineEvents());
   if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {
     return UsageError(command.name, error);
   }
   const OperationOutcome outcome = (operations.*command.operation)();
+  if (interruption.IsCancelled()) return Interrupted(command.name, interruption);
   if (outcome == OperationOutcome::Done && command.file == FileUse::ImageToSave) {
     const std::string& fileName = args.operands[0];
-    if (std::optional<IoError> error = WriteRawImageFile(fileName, panel.ImageBuf())) {
+    if (std::optional<IoError> error =
+            WriteRawImageFile(fileName, panel.ImageBuf(), &interruption)) {
+      if (interruption.IsCancelled()) return Interrupted(command.name, interruption);
       std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(fileName) << ": "
                 << ErrorBoxText(IoErrorText(error->code)) << '\n';
       return kExitFailure;

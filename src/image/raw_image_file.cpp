@@ -8,9 +8,10 @@ std::optional<IoError> ReadRawImage(InputFile& file, ImageBuffer& image, std::si
   return file.ReadUpTo(image, count);
 }
 
-std::optional<IoError> WriteRawImageFile(const std::string& fileName, const ImageBuffer& image) {
+std::optional<IoError> WriteRawImageFile(const std::string& fileName, const ImageBuffer& image,
+                                         const CancellationToken* cancellation) {
   const std::error_code error =
-      SaveFileAtomically(fileName, image, NonRegularTarget::kWriteInPlace);
+      SaveFileAtomically(fileName, image, NonRegularTarget::kWriteInPlace, cancellation);
   if (!error) return std::nullopt;
   return IoErrorForPath(error.value(), fileName);
 }

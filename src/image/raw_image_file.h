@@ -9,6 +9,8 @@
 
 namespace romwriter {
 
+class CancellationToken;
+
 // Reads up to 32,769 bytes from the start of the file into the image from address 0 on.
 // A shorter file is no error: the addresses it does not reach keep their value. `count`
 // tells how many bytes were read.
@@ -17,7 +19,8 @@ std::optional<IoError> ReadRawImage(InputFile& file, ImageBuffer& image, std::si
 // Writes the whole image, exactly 32,769 bytes, whole or not at all: a failed save (full disk,
 // lost device, a folder that takes no new file, a kill) leaves the file that was there as it
 // was. A read-only file is refused as access denied rather than replaced. Devices and pipes are
-// written in place.
-std::optional<IoError> WriteRawImageFile(const std::string& fileName, const ImageBuffer& image);
+// written in place. A save stopped by `cancellation` fails with EINTR and leaves no trace.
+std::optional<IoError> WriteRawImageFile(const std::string& fileName, const ImageBuffer& image,
+                                         const CancellationToken* cancellation = nullptr);
 
 }  // namespace romwriter

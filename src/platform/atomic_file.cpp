@@ -30,6 +30,10 @@ constexpr std::string_view kNameAlphabet =
 std::error_code LastError() { return {errno, std::system_category()}; }
 std::error_code Error(int code) { return {code, std::system_category()}; }
 
+bool Cancelled(const CancellationToken* cancellation) {
+  return cancellation != nullptr && cancellation->IsCancelled();
+}
+
 // Resolves the last component's symbolic links, so that the save lands where the link points
 // even when nothing is there yet. Folders on the way are left to the kernel.
 std::error_code FollowLinks(std::string& path) {
@@ -127,7 +131,9 @@ std::error_code CheckWritable(const std::string& target) {
 
 // Devices and pipes cannot be replaced; they take the bytes directly. Nothing is truncated:
 // should a regular file have taken the name meanwhile, it is left alone.
-std::error_code WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes) {
+std::error_code WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes,
+                             const CancellationToken* cancellation) {
+  if (Cancelled(cancellation)) return Error(EINTR);
   UniqueFd fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (!fd) return LastError();
   struct stat info {};
@@ -138,7 +144,8 @@ std::error_code WriteInPlace(const std::string& target, std::span<const std::uin
 }
 
 std::error_code WriteReplacing(const std::string& target, std::span<const std::uint8_t> bytes,
-                               std::optional<mode_t> keptMode) {
+                               std::optional<mode_t> keptMode,
+                               const CancellationToken* cancellation) {
   std::optional<TemporaryFile> temporary;
   if (std::error_code error = TemporaryFile::CreateBeside(target, temporary)) return error;
   // A file system that stores no modes (FAT) refuses the change; the new file then keeps the
@@ -147,26 +154,29 @@ std::error_code WriteReplacing(const std::string& target, std::span<const std::u
   if (std::error_code error = WriteAll(temporary->fd(), bytes)) return error;
   if (::fsync(temporary->fd()) != 0) return LastError();
   if (std::error_code error = temporary->Close()) return error;
+  // The last moment a stop can still leave the old file as it was.
+  if (Cancelled(cancellation)) return Error(EINTR);
   return temporary->RenameOver(target);
 }
 
 }  // namespace
 
 std::error_code SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                   NonRegularTarget nonRegular) {
+                                   NonRegularTarget nonRegular,
+                                   const CancellationToken* cancellation) {
   std::string target = path;
   if (std::error_code error = FollowLinks(target)) return error;
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) {
     if (errno != ENOENT) return LastError();
-    return WriteReplacing(target, bytes, std::nullopt);
+    return WriteReplacing(target, bytes, std::nullopt, cancellation);
   }
   if (!S_ISREG(info.st_mode)) {
     if (nonRegular == NonRegularTarget::kRefuse) return Error(EINVAL);
-    return WriteInPlace(target, bytes);
+    return WriteInPlace(target, bytes, cancellation);
   }
   if (std::error_code error = CheckWritable(target)) return error;
-  return WriteReplacing(target, bytes, info.st_mode);
+  return WriteReplacing(target, bytes, info.st_mode, cancellation);
 }
 
 }  // namespace romwriter

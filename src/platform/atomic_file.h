@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/cancellation_token.h"
+
 namespace romwriter {
 
 // What a save does when the name is taken by something other than a regular file.
@@ -23,8 +25,12 @@ enum class NonRegularTarget {
 // a folder that takes no new file are refused with the system's reason, never written over in
 // place. Devices and pipes are written in place or refused, as nonRegular says.
 //
+// A save whose cancellation token is set by the time it would replace the target (or write to a
+// device) stops there with EINTR and leaves nothing of its own behind.
+//
 // Empty on success, else the system's error code of the step that failed.
 std::error_code SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                   NonRegularTarget nonRegular);
+                                   NonRegularTarget nonRegular,
+                                   const CancellationToken* cancellation = nullptr);
 
 }  // namespace romwriter

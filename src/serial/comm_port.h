@@ -74,8 +74,8 @@ inline constexpr std::uint32_t PURGE_RXCLEAR = 0x08;
 enum class EscapeCode : std::uint8_t { SETRTS = 3, CLRRTS = 4, SETDTR = 5, CLRDTR = 6 };
 
 // How a wait for received bytes ended. A lost line (an unplugged adapter, a hung-up
-// pseudo-terminal, a port that is not open) is told apart from silence, because waiting on
-// it again would end at once every time.
+// pseudo-terminal, a port that is not open, or a port whose cancellation token is set) is
+// told apart from silence, because waiting on it again would end at once every time.
 enum class InputWait { Arrived, TimedOut, LineLost };
 
 // One open port. Closing the port is the destructor's job when Close was not called.
@@ -117,7 +117,14 @@ class CommPortSystem {
   virtual std::unique_ptr<CommPort> Open(const std::string& portname, int& error) = 0;
 };
 
-// The ports of this machine, as Linux terminal devices.
+class CancellationToken;
+
+// The ports of this machine, as Linux terminal devices. Each port puts back at Close the
+// terminal settings it found at Open.
 std::shared_ptr<CommPortSystem> LinuxCommPortSystem();
+// The same, with ports that stop moving bytes once `cancellation` is set: every transfer and
+// wait then ends at once, a transfer short and a wait for input as LineLost. The token must
+// outlive the ports.
+std::shared_ptr<CommPortSystem> LinuxCommPortSystem(const CancellationToken& cancellation);
 
 }  // namespace romwriter

@@ -8,9 +8,13 @@
 #include <termios.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 
+#include <optional>
+
+#include "platform/cancellation_token.h"
 #include "platform/unique_fd.h"
 #include "serial/comm_port.h"
 #include "serial/deadline.h"
@@ -24,13 +28,23 @@ namespace {
 
 enum class Readiness { Ready, TimedOut, Failed };
 
-Readiness WaitReady(int fd, short events, const Deadline& deadline) {
+bool Cancelled(const CancellationToken* cancellation) {
+  return cancellation != nullptr && cancellation->IsCancelled();
+}
+
+// A cancelled wait ends as a failed one: waiting again would end at once just the same.
+Readiness WaitReady(int fd, short events, const Deadline& deadline,
+                    const CancellationToken* cancellation) {
   for (;;) {
-    pollfd entry{fd, events, 0};
-    const int count = poll(&entry, 1, deadline.PollTimeout());
+    if (Cancelled(cancellation)) return Readiness::Failed;
+    std::array<pollfd, 2> entries{
+        {{fd, events, 0}, {cancellation ? cancellation->Descriptor() : -1, POLLIN, 0}}};
+    const int count = poll(entries.data(), entries.size(), deadline.PollTimeout());
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return Readiness::Failed;
     if (count == 0) return Readiness::TimedOut;
+    if (entries[1].revents != 0) continue;
+    const pollfd& entry = entries[0];
     // A hung-up line (an unplugged adapter, a closed pseudo-terminal master) also reports
     // itself readable, yet every read gives 0 bytes: waiting on it would spin forever.
     if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Readiness::Failed;
@@ -39,10 +53,35 @@ Readiness WaitReady(int fd, short events, const Deadline& deadline) {
   }
 }
 
+// The terminal settings a device had when it was opened. The same device may be the user's
+// own terminal or a line another program set up, and must be left as it was found.
+struct FoundSettings {
+  termios settings{};
+  std::optional<std::uint32_t> bitRate;  // termios2's, which covers rates off the standard list
+
+  static std::optional<FoundSettings> Read(int fd) {
+    FoundSettings found;
+    if (tcgetattr(fd, &found.settings) != 0) return std::nullopt;
+    found.bitRate = GetTermios2BitRate(fd);
+    return found;
+  }
+
+  // What was not sent by the end of the operation is not sent at another rate.
+  void Restore(int fd) const {
+    tcflush(fd, TCOFLUSH);
+    tcsetattr(fd, TCSANOW, &settings);
+    if (bitRate && GetTermios2BitRate(fd) != bitRate) SetTermios2BitRate(fd, *bitRate);
+  }
+};
+
 class LinuxCommPort final : public CommPort {
  public:
-  LinuxCommPort(UniqueFd fd, std::unique_ptr<LinuxLineEvents> events)
-      : fd_(std::move(fd)), events_(std::move(events)) {}
+  LinuxCommPort(UniqueFd fd, std::unique_ptr<LinuxLineEvents> events,
+                std::optional<FoundSettings> found, const CancellationToken* cancellation)
+      : fd_(std::move(fd)),
+        events_(std::move(events)),
+        found_(std::move(found)),
+        cancellation_(cancellation) {}
   ~LinuxCommPort() override { Close(); }
 
   // The terminal layer sizes its own input queue; the transmit queue size is kept as the
@@ -111,7 +150,7 @@ class LinuxCommPort final : public CommPort {
   std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
     const Deadline deadline(timeout);
     std::size_t done = 0;
-    while (done < buffer.size()) {
+    while (done < buffer.size() && !Cancelled(cancellation_)) {
       const ssize_t count = ::read(fd_.get(), buffer.data() + done, buffer.size() - done);
       if (count > 0) {
         done += static_cast<std::size_t>(count);
@@ -119,7 +158,8 @@ class LinuxCommPort final : public CommPort {
       }
       if (count < 0 && errno == EINTR) continue;
       if (count < 0 && errno != EAGAIN) return Fail(done);
-      if (WaitReady(fd_.get(), POLLIN, ReadWaitEnd(deadline, done)) != Readiness::Ready) {
+      if (WaitReady(fd_.get(), POLLIN, ReadWaitEnd(deadline, done), cancellation_) !=
+          Readiness::Ready) {
         return done;
       }
     }
@@ -130,7 +170,7 @@ class LinuxCommPort final : public CommPort {
                     std::chrono::milliseconds timeout) override {
     const Deadline deadline(timeout);
     std::size_t done = 0;
-    while (done < buffer.size()) {
+    while (done < buffer.size() && !Cancelled(cancellation_)) {
       const ssize_t count = ::write(fd_.get(), buffer.data() + done, buffer.size() - done);
       if (count > 0) {
         done += static_cast<std::size_t>(count);
@@ -139,7 +179,7 @@ class LinuxCommPort final : public CommPort {
       }
       if (count < 0 && errno == EINTR) continue;
       if (count < 0 && errno != EAGAIN) return Fail(done);
-      if (WaitReady(fd_.get(), POLLOUT, deadline) != Readiness::Ready) break;
+      if (WaitReady(fd_.get(), POLLOUT, deadline, cancellation_) != Readiness::Ready) break;
     }
     if (done == buffer.size() && !WaitForOutputQueue(deadline)) done = 0;
     // A write given up on must not go on trickling out after the caller was told it failed.
@@ -148,7 +188,7 @@ class LinuxCommPort final : public CommPort {
   }
 
   InputWait WaitForInput(std::chrono::milliseconds timeout) override {
-    switch (WaitReady(fd_.get(), POLLIN, Deadline(timeout))) {
+    switch (WaitReady(fd_.get(), POLLIN, Deadline(timeout), cancellation_)) {
       case Readiness::Ready:
         return InputWait::Arrived;
       case Readiness::TimedOut:
@@ -165,6 +205,7 @@ class LinuxCommPort final : public CommPort {
     // and would keep every later open by a normal user out.
     ioctl(fd_.get(), TIOCNXCL);
     events_.reset();
+    if (found_) found_->Restore(fd_.get());
     return fd_.Close() || Fail(false);
   }
 
@@ -187,8 +228,9 @@ class LinuxCommPort final : public CommPort {
       if (ioctl(fd_.get(), TIOCOUTQ, &queued) != 0) return true;
       if (queued <= txQueueLimit_) return true;
       const int waitMs = std::clamp(ByteTimeMs(queued - txQueueLimit_), 1, 50);
-      if (deadline.Expired()) return false;
-      poll(nullptr, 0, std::min(waitMs, deadline.PollTimeout()));
+      if (deadline.Expired() || Cancelled(cancellation_)) return false;
+      pollfd cancelled{cancellation_ ? cancellation_->Descriptor() : -1, POLLIN, 0};
+      poll(&cancelled, 1, std::min(waitMs, deadline.PollTimeout()));
     }
   }
 
@@ -205,6 +247,8 @@ class LinuxCommPort final : public CommPort {
 
   UniqueFd fd_;
   std::unique_ptr<LinuxLineEvents> events_;
+  std::optional<FoundSettings> found_;
+  const CancellationToken* cancellation_;
   LineState kept_{.BaudRate = 9600, .Flags = 1};
   CommTimeouts timeouts_;
   int txQueueLimit_ = 0;
@@ -214,6 +258,8 @@ class LinuxCommPort final : public CommPort {
 
 class LinuxSystem final : public CommPortSystem {
  public:
+  explicit LinuxSystem(const CancellationToken* cancellation) : cancellation_(cancellation) {}
+
   std::unique_ptr<CommPort> Open(const std::string& portname, int& error) override {
     UniqueFd fd(::open(DevicePath(portname).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     // flock keeps out every other opener, root included, for whom TIOCEXCL does not count.
@@ -227,15 +273,24 @@ class LinuxSystem final : public CommPortSystem {
       return nullptr;
     }
     error = 0;
-    return std::make_unique<LinuxCommPort>(std::move(fd), std::move(events));
+    std::optional<FoundSettings> found = FoundSettings::Read(fd.get());
+    return std::make_unique<LinuxCommPort>(std::move(fd), std::move(events), std::move(found),
+                                           cancellation_);
   }
+
+ private:
+  const CancellationToken* cancellation_;
 };
 
 }  // namespace
 
 std::shared_ptr<CommPortSystem> LinuxCommPortSystem() {
-  static const auto system = std::make_shared<LinuxSystem>();
+  static const auto system = std::make_shared<LinuxSystem>(nullptr);
   return system;
+}
+
+std::shared_ptr<CommPortSystem> LinuxCommPortSystem(const CancellationToken& cancellation) {
+  return std::make_shared<LinuxSystem>(&cancellation);
 }
 
 }  // namespace romwriter

@@ -127,6 +127,10 @@ bool Session::programRange(const HeaderFields& header, const ChipKind& kind,
       return false;
     }
   }
+  const std::size_t blocks = header.count / kBytesPerProgress;
+  for (std::size_t extra = 1; extra <= faults_.surplusProgressBytes; ++extra) {
+    if (!sendWriteStatus(ProgressByte(blocks + extra))) return false;
+  }
   return sendWriteStatus(kWriteComplete);
 }
 

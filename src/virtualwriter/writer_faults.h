@@ -26,6 +26,9 @@ struct WriterFaults {
   // Codes 1 and 2 send this many write-status bytes and then no more, completion included,
   // while the writer goes on programming in silence.
   std::optional<std::size_t> statusBytesBeforeStall;
+  // Codes 1 and 2 send this many progress bytes more than the range explains, after the last
+  // byte is programmed and before completion.
+  std::size_t surplusProgressBytes = 0;
   // Waited before every reply: an identification answer, a result word, a checksum, each
   // write-status byte, and the data of a read to the PC.
   std::chrono::milliseconds replyDelay{0};

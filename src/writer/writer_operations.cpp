@@ -70,10 +70,9 @@ bool IsZeroWord(const std::array<std::uint8_t, 2>& word) { return word[0] == 0 &
 }  // namespace
 
 WriterOperations::WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts,
-                                   std::unique_ptr<LineEventDispatcher> lineEvents)
-    : rs232c1(LinuxCommPortSystem(), {}, std::move(lineEvents)),
-      panel_(panel),
-      timeouts_(timeouts) {
+                                   std::unique_ptr<LineEventDispatcher> lineEvents,
+                                   std::shared_ptr<CommPortSystem> ports)
+    : rs232c1(std::move(ports), {}, std::move(lineEvents)), panel_(panel), timeouts_(timeouts) {
   rs232c1.bps = 9600;
   rs232c1.charbit = 8;
   rs232c1.stopbit = "1";
@@ -206,6 +205,12 @@ WriterOperations::WriteStatus WriterOperations::PollWriteStatus() {
       return WriteStatus::WriteError;
     }
     if (status == static_cast<std::uint8_t>(WriteStatus::Done)) return WriteStatus::Done;
+    // A writer out of step, or one that streams progress without end, would otherwise hold
+    // this loop for good and run the counter past its range.
+    if (WriteProgress >= progressBound_) {
+      panel_.ShowStatus(kReceiveErrorText);
+      return WriteStatus::WriteError;
+    }
     WriteProgress += 16;
     panel_.SetProgress(ProgressBarId::Programming, WriteProgress);
   }
@@ -251,6 +256,13 @@ void WriterOperations::SetUpProgress(ProgressBarId bar, std::int32_t start, std:
   const std::int64_t max =
       std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max());
   panel_.SetUpProgress(bar, static_cast<std::int32_t>(max));
+}
+
+// Each progress byte stands for 16 bytes programmed: the range explains its byte count rounded
+// up to 16, and not a byte more.
+void WriterOperations::StartWriteProgress(std::int32_t start, std::int32_t end) {
+  WriteProgress = 0;
+  progressBound_ = std::max<std::int64_t>(std::int64_t{end} - start + 1, 0);
 }
 
 void WriterOperations::HideBothBars() {
@@ -311,7 +323,7 @@ OperationOutcome WriterOperations::BlankPreCheck() {
 OperationOutcome WriterOperations::ProgramRom() {
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
-  WriteProgress = 0;
+  StartWriteProgress(start, end);
   if (OperationOutcome pre = BlankPreCheck(); pre != OperationOutcome::Done) return pre;
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpTransferAndProgram); link != OperationOutcome::Done) {
@@ -369,7 +381,7 @@ OperationOutcome WriterOperations::ProgramFromWriterMemory() {
   if (!CanStart()) return OperationOutcome::Failed;
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
-  WriteProgress = 0;
+  StartWriteProgress(start, end);
   if (OperationOutcome pre = BlankPreCheck(); pre != OperationOutcome::Done) return pre;
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpProgramFromWriter); link != OperationOutcome::Done) {

@@ -44,8 +44,11 @@ enum class OperationOutcome {
 class WriterOperations {
  public:
   // `lineEvents` carries rs232c1's line events to this thread; by default a LineEventQueue.
+  // `ports` opens rs232c1's port: ports from LinuxCommPortSystem(token) end the operation at
+  // its next wait once the token is set.
   explicit WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts = {},
-                            std::unique_ptr<LineEventDispatcher> lineEvents = nullptr);
+                            std::unique_ptr<LineEventDispatcher> lineEvents = nullptr,
+                            std::shared_ptr<CommPortSystem> ports = LinuxCommPortSystem());
   WriterOperations(const WriterOperations&) = delete;
   WriterOperations& operator=(const WriterOperations&) = delete;
 
@@ -119,10 +122,14 @@ class WriterOperations {
   // Loads the image file for a transfer; anything but Done means nothing is to be sent.
   OperationOutcome LoadImageToSend();
   void SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end);
+  // Resets WriteProgress for a programming run over the range and bounds it by the range.
+  void StartWriteProgress(std::int32_t start, std::int32_t end);
   void HideBothBars();
 
   OperatorPanel& panel_;
   WriterTimeouts timeouts_;
+  // The most WriteProgress that the range being programmed explains.
+  std::int64_t progressBound_ = 0;
 };
 
 }  // namespace romwriter

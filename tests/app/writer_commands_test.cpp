@@ -1,9 +1,13 @@
 // Runs the real romwriter-cli writer commands against a virtual writer on a pseudo-terminal
 // and checks their exit statuses, their files and what the writer saw.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "command_runner.h"
+#include "platform/unique_fd.h"
 #include "virtualwriter/virtual_writer.h"
 
 namespace romwriter {
@@ -173,6 +178,54 @@ TEST_F(WriterCommandsTest, MissingChecksumIsAReceiveError) {
       << run.errors;
   EXPECT_EQ(run.errors.find("チェックサムが一致しません"), std::string::npos) << run.errors;
 }
+
+// Ctrl-C or SIGTERM in the middle of a download: the tool ends with the shell's status for the
+// signal, having closed the port as on any way out (exclusive mode off, the line's settings as
+// it found them) and saved nothing.
+class InterruptedCommandTest : public WriterCommandsTest,
+                               public ::testing::WithParamInterface<int> {};
+
+TEST_P(InterruptedCommandTest, ClosesThePortAndSavesNothing) {
+  const int signal = GetParam();
+  VirtualWriterOptions options;
+  options.pacing = LinePacing::Replies;
+  VirtualWriter::Created paced = VirtualWriter::OnPseudoTerminal(options);
+  ASSERT_TRUE(paced.writer) << paced.error;
+  writer = std::move(paced.writer);
+  writer->start();
+  const UniqueFd line(::open(writer->slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  ASSERT_TRUE(line);
+  termios found{};
+  ASSERT_EQ(tcgetattr(line.get(), &found), 0);
+  cfsetspeed(&found, B38400);
+  found.c_oflag |= OPOST | ONLCR;
+  found.c_lflag |= ICANON | ECHO;
+  ASSERT_EQ(tcsetattr(line.get(), TCSANOW, &found), 0);
+  ASSERT_EQ(tcgetattr(line.get(), &found), 0);
+
+  test::BackgroundCommand cli;
+  ASSERT_TRUE(cli.start(
+      {ROMWRITER_CLI, "download", (dir / "out.bin").string(), "--port", writer->slavePath()}));
+  // The identification answer and the first few hundred bytes of the chip: the download runs.
+  ASSERT_TRUE(writer->waitForBytes(TraceDirection::Sent, 21 + 300, 10s));
+  EXPECT_EQ(cli.stop(signal), 128 + signal);
+
+  int exclusive = -1;
+  EXPECT_EQ(::ioctl(line.get(), TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0) << "the port was left in exclusive mode";
+  termios left{};
+  ASSERT_EQ(tcgetattr(line.get(), &left), 0);
+  EXPECT_EQ(left.c_oflag, found.c_oflag);
+  EXPECT_EQ(left.c_lflag, found.c_lflag);
+  EXPECT_EQ(left.c_cflag, found.c_cflag);
+  EXPECT_EQ(cfgetospeed(&left), static_cast<speed_t>(B38400));
+  EXPECT_TRUE(fs::is_empty(dir)) << "an interrupted download saves nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommandTest, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) {
+                           return info.param == SIGINT ? "SIGINT" : "SIGTERM";
+                         });
 
 }  // namespace
 }  // namespace romwriter

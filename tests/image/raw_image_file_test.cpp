@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "platform/cancellation_token.h"
 #include "temp_dir.h"
 
 namespace romwriter {
@@ -246,6 +247,22 @@ TEST_P(InterruptedSaveTest, LeavesTheOldFileWholeAndTheNextSaveWorks) {
 
   ASSERT_EQ(WriteRawImageFile(file, Pattern()), std::nullopt);
   EXPECT_EQ(test::ReadBytes(file), AsBytes(Pattern()));
+}
+
+// A save stopped (Ctrl-C in the command-line tool) before it replaces the target fails and
+// leaves the folder as it found it: the old file whole, or no file at all, and no temporary.
+TEST(RawImageFileTest, CancelledSaveLeavesTheFolderAsItWas) {
+  CancellationToken stop;
+  stop.Cancel(SIGINT);
+  test::TempDir dir;
+  const std::string existing = dir.Write("rom.bin", "previous image");
+  const std::optional<IoError> replaced = WriteRawImageFile(existing, Pattern(), &stop);
+  ASSERT_TRUE(replaced.has_value());
+  EXPECT_EQ(replaced->code, EINTR);
+  EXPECT_EQ(test::ReadBytes(existing), "previous image");
+
+  EXPECT_TRUE(WriteRawImageFile(dir.File("new.bin"), Pattern(), &stop).has_value());
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <termios.h>
 
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cancellation_token.h"
 #include "pty_line.h"
 #include "serial/rs232c.h"
 #include "serial/termios2_bit_rate.h"
@@ -200,6 +202,56 @@ TEST_F(Rs232cPtyTest, OpenPutsTheLineInRawMode) {
   EXPECT_EQ(settings.c_cc[VMIN], 0);
   EXPECT_EQ(settings.c_cc[VTIME], 0);
   EXPECT_EQ(cfgetospeed(&settings), static_cast<speed_t>(B9600));
+}
+
+// The device may be the user's own terminal: whatever the line settings, Close leaves it
+// cooked at the rate it had, as Open found it.
+class FoundSettingsTest : public Rs232cPtyTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FoundSettingsTest, CloseRestoresThem) {
+  termios found = SlaveSettings();
+  cfsetspeed(&found, B38400);
+  found.c_oflag |= OPOST | ONLCR;
+  found.c_lflag |= ICANON | ECHO | ISIG;
+  ASSERT_EQ(tcsetattr(line.Slave(), TCSANOW, &found), 0);
+  found = SlaveSettings();
+  port.bps = GetParam();
+  ASSERT_TRUE(port.Open());
+  ASSERT_TRUE(port.Close());
+  const termios restored = SlaveSettings();
+  EXPECT_EQ(restored.c_iflag, found.c_iflag);
+  EXPECT_EQ(restored.c_oflag, found.c_oflag);
+  EXPECT_EQ(restored.c_cflag, found.c_cflag);
+  EXPECT_EQ(restored.c_lflag, found.c_lflag);
+  EXPECT_TRUE(std::equal(std::begin(restored.c_cc), std::end(restored.c_cc), found.c_cc));
+  EXPECT_EQ(GetTermios2BitRate(line.Slave()), 38400u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BitRates, FoundSettingsTest, ::testing::Values(9600, 31250));
+
+// Once its token is set, a port moves no more bytes and ends every wait at once, long
+// time-outs and bytes already waiting notwithstanding, so an interrupted operation ends at its
+// next transfer and closes the port.
+TEST(CancelledPortTest, EndsItsWaitsAtOnceAndMovesNoBytes) {
+  PtyLine line;
+  CancellationToken stop;
+  Trs232c port(LinuxCommPortSystem(stop));
+  port.portname = line.SlavePath();
+  port.rxtimeout = 60000;
+  port.txtimeout = 60000;
+  ASSERT_TRUE(port.Open());
+  const auto started = Clock::now();
+  std::thread interrupter([&stop] { stop.Cancel(SIGINT); });
+  std::uint8_t byte = 0;
+  EXPECT_FALSE(port.ReadByte(byte));  // waiting when the token is set, or already cancelled
+  interrupter.join();
+  line.Send(Pattern(3));
+  EXPECT_FALSE(port.ReadByte(byte));
+  EXPECT_EQ(port.WaitForInput(60s), InputWait::LineLost);
+  EXPECT_FALSE(port.WriteByte(0x55));
+  EXPECT_LT(Clock::now() - started, 30s);
+  EXPECT_TRUE(port.Close());
+  EXPECT_TRUE(line.Receive(1, 100ms).empty());
 }
 
 struct LineCase {

@@ -165,6 +165,13 @@ WriterFaults Answer(std::string answer) {
   return faults;
 }
 
+WriterFaults SurplusProgress(std::size_t bytes, std::chrono::milliseconds replyDelay) {
+  WriterFaults faults;
+  faults.surplusProgressBytes = bytes;
+  faults.replyDelay = replyDelay;
+  return faults;
+}
+
 WriterFaults NoAnswer() {
   WriterFaults faults;
   faults.noAnswer = true;
@@ -403,6 +410,25 @@ std::vector<Scenario> ProgrammingScenarios() {
             kIdentified,
             kProgramRun,
             {"status! ＲＯＭ書き込み中", "status 書き込みエラー", "hide 1", "hide 2", "page on"}}),
+       Cat<std::uint8_t>({Command(0x38), Command(0x31), Bytes(kCount, 0xFF)})},
+      // More progress bytes than the range explains (64 bytes: four) end the run as a status
+      // byte that cannot be read does, however many more would follow.
+      {"ProgramFromWriterSurplusProgress", WithFaults(SurplusProgress(1000, 0ms)),
+       &W::ProgramFromWriterMemory, O::Failed,
+       Cat<std::string>({{"page off"},
+                         kIdentified,
+                         kIdentified,
+                         {"status! ＲＯＭ書き込み中", "setup 2 64", "status 受信エラー", "hide 2",
+                          "status 書き込みエラー", "page on"}}),
+       Cat<std::uint8_t>({Command(0x38), Command(0x32)})},
+      {"ProgramSurplusProgressInClosingWait", WithFaults(SurplusProgress(1, 40ms)),
+       &W::ProgramFromBuffer, O::Failed,
+       Cat<std::string>(
+           {{"page off"},
+            kIdentified,
+            kIdentified,
+            kProgramRun,
+            {"status! ＲＯＭ書き込み中", "status 受信エラー", "hide 1", "hide 2", "page on"}}),
        Cat<std::uint8_t>({Command(0x38), Command(0x31), Bytes(kCount, 0xFF)})},
   };
 }
