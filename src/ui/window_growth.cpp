@@ -4,11 +4,11 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QToolButton>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <algorithm>
 
 #include "ui/editor_page.h"
