@@ -1,7 +1,5 @@
 #include "image/io_error.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -16,8 +14,8 @@ constexpr int kIoDeviceError = 1117;
 bool FolderExists(const std::string& fileName) {
   std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
   if (folder.empty()) return true;
-  struct stat info {};
-  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  std::error_code error;
+  return std::filesystem::is_directory(folder, error);
 }
 
 }  // namespace

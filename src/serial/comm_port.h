@@ -7,6 +7,10 @@
 #include <span>
 #include <string>
 
+#ifdef _WIN32
+#include "serial/win32_comm_macros.h"
+#endif
+
 namespace romwriter {
 
 // The line settings in the shape of the Win32 DCB: the component builds one from its
@@ -73,6 +77,8 @@ inline constexpr std::uint32_t PURGE_RXCLEAR = 0x08;
 
 enum class EscapeCode : std::uint8_t { SETRTS = 3, CLRRTS = 4, SETDTR = 5, CLRDTR = 6 };
 
+enum class InputWait { Arrived, TimedOut, LineLost };
+
 // One open port. Closing the port is the destructor's job when Close was not called.
 // Every call but WaitEvent, SetEventMask and InputQueued comes from the owner's thread;
 // those three may also come from the line-event watcher.
@@ -99,19 +105,22 @@ class CommPort {
   virtual std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) = 0;
   virtual std::size_t Write(std::span<const std::uint8_t> buffer,
                             std::chrono::milliseconds timeout) = 0;
-  virtual bool WaitForInput(std::chrono::milliseconds timeout) = 0;
+  // Blocks until a received byte is waiting or the time-out passes.
+  virtual InputWait WaitForInput(std::chrono::milliseconds timeout) = 0;
   virtual bool Close() = 0;
-  // The system's reason (errno) for the last call that failed.
+  // The system's reason for the last call that failed (errno; GetLastError on Windows).
   virtual int LastError() const = 0;
 };
 
 class CommPortSystem {
  public:
   virtual ~CommPortSystem() = default;
-  // Opens the port exclusively; nullptr with `error` set to the system's reason when it cannot.
+  // Opens the port exclusively; nullptr with `error` set to the system's reason when it cannot
+  // (errno; GetLastError on Windows).
   virtual std::unique_ptr<CommPort> Open(const std::string& portname, int& error) = 0;
 };
 
-std::shared_ptr<CommPortSystem> PosixCommPortSystem();
+// The ports of the system the program runs on: termios on Linux, the comm API on Windows.
+std::shared_ptr<CommPortSystem> NativeCommPortSystem();
 
 }  // namespace romwriter

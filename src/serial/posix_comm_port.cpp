@@ -147,8 +147,16 @@ class PosixCommPort final : public CommPort {
     return done;
   }
 
-  bool WaitForInput(std::chrono::milliseconds timeout) override {
-    return WaitReady(fd_.get(), POLLIN, Deadline(timeout)) == Readiness::Ready;
+  InputWait WaitForInput(std::chrono::milliseconds timeout) override {
+    switch (WaitReady(fd_.get(), POLLIN, Deadline(timeout))) {
+      case Readiness::Ready:
+        return InputWait::Arrived;
+      case Readiness::TimedOut:
+        return InputWait::TimedOut;
+      case Readiness::Failed:
+        break;
+    }
+    return InputWait::LineLost;
   }
 
   bool Close() override {
@@ -225,7 +233,7 @@ class PosixSystem final : public CommPortSystem {
 
 }  // namespace
 
-std::shared_ptr<CommPortSystem> PosixCommPortSystem() {
+std::shared_ptr<CommPortSystem> NativeCommPortSystem() {
   static const auto system = std::make_shared<PosixSystem>();
   return system;
 }

@@ -222,7 +222,7 @@ bool Trs232c::SetDTR(bool on) {
 }
 
 bool Trs232c::WaitForInput(std::chrono::milliseconds timeout) {
-  return opened && porthandle->WaitForInput(timeout);
+  return opened && porthandle->WaitForInput(timeout) == InputWait::Arrived;
 }
 
 void Trs232c::CheckEvents() {

@@ -27,7 +27,7 @@ class Trs232c {
 
   // onCreate is raised at the end of the constructor when given; a handler attached later
   // never is.
-  explicit Trs232c(std::shared_ptr<CommPortSystem> system = PosixCommPortSystem(),
+  explicit Trs232c(std::shared_ptr<CommPortSystem> system = NativeCommPortSystem(),
                    TNotifyEvent onCreate = {});
   ~Trs232c();
   Trs232c(const Trs232c&) = delete;

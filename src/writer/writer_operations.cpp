@@ -1,8 +1,5 @@
 #include "writer/writer_operations.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "serial/port_error_text.h"
 #include "writer/command_header.h"
 
 namespace romwriter {
@@ -40,21 +38,11 @@ class PageControlLock {
   OperatorPanel& panel_;
 };
 
-// Serial devices usually belong to a group such as dialout; naming it tells the user the fix.
-std::string PermissionHint(const std::string& portName) {
-  struct stat device {};
-  const group* owner = stat(portName.c_str(), &device) == 0 ? getgrgid(device.st_gid) : nullptr;
-  if (!owner) return "（デバイスを所有するグループへの参加が必要かもしれません）";
-  return std::string("（デバイスを所有するグループ「") + owner->gr_name +
-         "」への参加が必要かもしれません）";
-}
-
 std::string OpenFailureBoxText(int error, const std::string& portName) {
   std::string text = "通信回線が開けません。";
   if (error == 0) return text;
   text += '\n';
-  text += std::strerror(error);
-  if (error == EACCES || error == EPERM) text += PermissionHint(portName);
+  text += PortOpenErrorText(error, portName);
   return text;
 }
 

@@ -136,8 +136,8 @@ class FakeCommPort final : public CommPort {
     Record("Write(" + std::to_string(buffer.size()) + ")");
     return buffer.size();
   }
-  bool WaitForInput(std::chrono::milliseconds) override {
-    return Step("WaitForInput", "WaitForInput");
+  InputWait WaitForInput(std::chrono::milliseconds) override {
+    return Step("WaitForInput", "WaitForInput") ? InputWait::Arrived : InputWait::TimedOut;
   }
   bool Close() override {
     const bool closed = Step("Close", "Close");
