@@ -185,11 +185,12 @@ class Win32CommPort final : public CommPort {
  private:
   // One overlapped request and one bounded wait. A request still pending at the end of the
   // wait is cancelled and waited for, so that nothing touches the caller's bytes afterwards.
+  // ReadFile and WriteFile reset the event themselves as the request starts; resetting it
+  // beforehand would cost every byte one more trip into the system.
   template <typename Start>
   std::size_t Transfer(const UniqueHandle& event, std::chrono::milliseconds timeout, Start start) {
     OVERLAPPED overlapped{};
     overlapped.hEvent = event.get();
-    ResetEvent(event.get());
     DWORD count = 0;
     if (start(overlapped, count)) return count;
     if (GetLastError() != ERROR_IO_PENDING) return Fail(std::size_t{0});
