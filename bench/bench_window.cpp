@@ -11,7 +11,8 @@
 #include <memory>
 
 #include "ui/dialogs.h"
-#include "ui/mainu.h"
+#include "ui/editor_page.h"
+#include "ui/main_window.h"
 
 namespace romwriter {
 namespace {
@@ -21,6 +22,8 @@ struct BenchWindow {
   QTemporaryDir dir;
   QtDialogs dialogs;
   Tmain window{dir.filePath(QStringLiteral("romwriter")).toStdString(), dialogs};
+
+  EditorPage& editor() { return *window.findChild<EditorPage*>(QStringLiteral("TabSheet3")); }
 };
 
 // A buffer that is not all one value, so every cell and ASCII text really changes.
@@ -32,7 +35,7 @@ void BM_BufferToGrid(benchmark::State& state) {
   BenchWindow bench;
   FillPattern(bench.window.ImageBuf());
   for (auto _ : state) {
-    bench.window.BufferToGrid();
+    bench.editor().BufferToGrid();
   }
 }
 BENCHMARK(BM_BufferToGrid)->Unit(benchmark::kMillisecond);
@@ -40,9 +43,9 @@ BENCHMARK(BM_BufferToGrid)->Unit(benchmark::kMillisecond);
 void BM_GridToBuffer(benchmark::State& state) {
   BenchWindow bench;
   FillPattern(bench.window.ImageBuf());
-  bench.window.BufferToGrid();
+  bench.editor().BufferToGrid();
   for (auto _ : state) {
-    bench.window.GridToBuffer();
+    bench.editor().GridToBuffer();
     benchmark::DoNotOptimize(bench.window.ImageBuf().data());
   }
 }

@@ -1,9 +1,14 @@
 // Whole 27256 upload, download and program against the virtual writer on a pseudo-terminal:
-// unpaced (the program's own cost) and paced at 9600 bit/s (the line's cost, with the share of
-// a core that the program uses meanwhile).
+// unpaced with no programming time (the program's own cost), and with the writer's settings
+// of `romwriter-cli simulate`: 1 ms programming time a byte, its replies paced at 9600 bit/s,
+// and the bytes it receives either taken as they come (its default) or paced too (strict,
+// the line's cost, with the share of a core that the program uses meanwhile). Strict pacing
+// serves only the download over a pseudo-terminal: it takes the program's writes at once and
+// then holds them until the paced writer has read most of them, past the program's time-out.
 //
 //   bench_writer_operations --benchmark_filter=Unpaced
-//   bench_writer_operations --benchmark_filter=Paced9600     (about two minutes)
+//   bench_writer_operations --benchmark_filter=Replies9600   (about one and a half minutes)
+//   bench_writer_operations --benchmark_filter=Strict9600    (about one minute)
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -57,9 +62,14 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void RunOperation(benchmark::State& state, Operation operation, bool paced) {
+// The programming time a byte that `romwriter-cli simulate` takes by default.
+constexpr std::chrono::microseconds kSimulatedProgramTime{1000};
+
+void RunOperation(benchmark::State& state, Operation operation, LinePacing pacing) {
   VirtualWriterOptions options;
-  options.paceLine = paced;
+  options.pacing = pacing;
+  options.programTimePerByte =
+      pacing == LinePacing::None ? std::chrono::microseconds(0) : kSimulatedProgramTime;
   VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(options);
   if (!created.writer) {
     state.SkipWithError(created.error.c_str());
@@ -91,25 +101,33 @@ void RunOperation(benchmark::State& state, Operation operation, bool paced) {
 }
 
 void Unpaced(benchmark::State& state, Operation operation) {
-  RunOperation(state, operation, false);
+  RunOperation(state, operation, LinePacing::None);
 }
-void Paced9600(benchmark::State& state, Operation operation) {
-  RunOperation(state, operation, true);
+void Replies9600(benchmark::State& state, Operation operation) {
+  RunOperation(state, operation, LinePacing::Replies);
+}
+void Strict9600(benchmark::State& state, Operation operation) {
+  RunOperation(state, operation, LinePacing::Strict);
 }
 
-BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::B3Click)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::Button8Click)
+BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::UploadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::ReadChipToBuffer)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::Button2Click)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Paced9600, Upload, &WriterOperations::B3Click)
+BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::ProgramFromBuffer)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Replies9600, Upload, &WriterOperations::UploadFile)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Paced9600, Download, &WriterOperations::Button8Click)
+BENCHMARK_CAPTURE(Replies9600, Download, &WriterOperations::ReadChipToBuffer)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Paced9600, Program, &WriterOperations::Button2Click)
+BENCHMARK_CAPTURE(Replies9600, Program, &WriterOperations::ProgramFromBuffer)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Strict9600, Download, &WriterOperations::ReadChipToBuffer)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -1,24 +1,48 @@
 #!/usr/bin/env bash
-# romwriter-cli convert against srec_cat on the same 64 KiB Intel HEX file, whole process,
-# side by side with hyperfine. Both write the 32,769-byte raw image: 0 to 0x7FFF from the
-# file, 0xFF at 0x8000. Usage: bench/compare_convert.sh [BUILD_DIR]   (default: build)
+# romwriter-cli against srec_cat, whole process, side by side with hyperfine in one run each:
+#   1. convert of a 64 KiB Intel HEX file to the 32,769-byte raw image (target: at most half of
+#      srec_cat's time);
+#   2. convert of a 10 MB S-record file whose records all lie above 0xFFFF (every data byte an
+#      address-overflow diagnostic; target: no slower than srec_cat);
+#   3. --version start-up (target: within 1.5 times srec_cat --version).
+# Both tools write the same raw image (checked with cmp before timing); diagnostics go to
+# /dev/null for both alike. Usage: bench/compare_convert.sh [BUILD_DIR]   (default: build)
+# RUNS sets hyperfine's run count for the small cases (default 200).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 cli=$build/bin/romwriter-cli
 [ -x "$cli" ] || { echo "build romwriter-cli first: cmake --build $build --target romwriter-cli" >&2; exit 1; }
+runs=${RUNS:-200}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
 srec_cat -generate 0 0x10000 -repeat-string "romwriter benchmark image " \
   -o "$work/image.hex" -intel -output_block_size=16
+# 3.6 million data bytes from 0x10000 on, 16 to an S2 record: about 10 MB of text.
+srec_cat -generate 0x10000 0x380000 -repeat-string "romwriter overflow " \
+  -o "$work/above.s28" -motorola -output_block_size=16
+ls -l "$work/image.hex" "$work/above.s28"
 
-# The diagnostic for srec_cat's extended address record goes to standard error; both runs
-# keep standard error out of the terminal alike.
-"$cli" convert "$work/image.hex" "$work/cli.bin" 2>/dev/null
-srec_cat "$work/image.hex" -intel -crop 0 0x8000 -fill 0xFF 0 0x8001 -o "$work/srec_cat.bin" -binary
-cmp "$work/cli.bin" "$work/srec_cat.bin" && echo "outputs identical ($(stat -c %s "$work/cli.bin") bytes)"
+to_raw() { # INPUT FORMAT OUTPUT: srec_cat's form of the conversion
+  echo "srec_cat $1 $2 -crop 0 0x8000 -fill 0xFF 0 0x8001 -o $3 -binary"
+}
+check_same() { # INPUT FORMAT
+  "$cli" convert "$1" "$work/cli.bin" 2>/dev/null
+  $(to_raw "$1" "$2" "$work/srec_cat.bin") 2>/dev/null
+  cmp "$work/cli.bin" "$work/srec_cat.bin" && echo "$1: outputs identical ($(stat -c %s "$work/cli.bin") bytes)"
+}
+check_same "$work/image.hex" -intel
+check_same "$work/above.s28" -motorola
+echo "diagnostic lines written for above.s28: $("$cli" convert "$work/above.s28" "$work/cli.bin" 2>&1 >/dev/null | wc -l)"
 
-hyperfine --warmup 5 --runs "${RUNS:-200}" -N \
+hyperfine --warmup 5 --runs "$runs" -N --output=null \
   "$cli convert $work/image.hex $work/cli.bin" \
-  "srec_cat $work/image.hex -intel -crop 0 0x8000 -fill 0xFF 0 0x8001 -o $work/srec_cat.bin -binary"
+  "$(to_raw "$work/image.hex" -intel "$work/srec_cat.bin")"
+hyperfine --warmup 2 --runs "${BIG_RUNS:-20}" -N --output=null \
+  "$cli convert $work/above.s28 $work/cli.bin" \
+  "$(to_raw "$work/above.s28" -motorola "$work/srec_cat.bin")"
+hyperfine --warmup 5 --runs "$runs" -N --output=null \
+  "$cli --version" \
+  "srec_cat --version"

@@ -8,12 +8,13 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_platform.h"
+#include "app/terminal_text.h"
 
 namespace romwriter::cli {
 namespace {
 
 // Each command adds its entry here, in the order --help lists them; the commands of one
-// system only come last.
+// system only (PlatformCommands) come before the port listing.
 std::vector<const Command*> Commands() {
   std::vector<const Command*> commands{
       &kConvertCommand,  &kProgramCommand,        &kProgramFromWriterCommand, &kUploadCommand,
@@ -21,6 +22,7 @@ std::vector<const Command*> Commands() {
   };
   const std::span<const Command* const> platform = PlatformCommands();
   commands.insert(commands.end(), platform.begin(), platform.end());
+  commands.push_back(&kPortsCommand);
   return commands;
 }
 
@@ -75,12 +77,13 @@ int Run(const std::vector<std::string>& args) {
     }
     ParsedArgs parsed = ParseArgs(rest, command->options);
     if (!parsed.error.empty()) {
-      std::cerr << "romwriter-cli " << command->name << ": " << parsed.error << '\n';
+      std::cerr << "romwriter-cli " << command->name << ": " << EscapeControlBytes(parsed.error)
+                << '\n';
       return kExitUsage;
     }
     return command->run(parsed);
   }
-  std::cerr << "romwriter-cli: unknown command '" << args[0] << "'\n";
+  std::cerr << "romwriter-cli: unknown command '" << EscapeControlBytes(args[0]) << "'\n";
   PrintUsage(std::cerr);
   return kExitUsage;
 }

@@ -1,12 +1,14 @@
 // romwriter-cli convert: the window's file load, then the buffer editor's save, without the
 // window: any image file the window loads becomes the raw image file it would save.
 
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/terminal_text.h"
 #include "image/image_loader.h"
 #include "image/raw_image_file.h"
 
@@ -18,7 +20,7 @@ constexpr OptionSpec kConvertOptions[] = {
 };
 
 void ReportIoError(const std::string& fileName, IoError error) {
-  std::cerr << "romwriter-cli convert: " << fileName << ": "
+  std::cerr << "romwriter-cli convert: " << EscapeControlBytes(fileName) << ": "
             << ErrorBoxText(IoErrorText(error.code)) << '\n';
 }
 
@@ -33,16 +35,25 @@ int RunConvert(const ParsedArgs& args) {
   if (const std::string* format = args.Value("format")) {
     std::optional<int> chosen = FormatIndexForFormatName(*format);
     if (!chosen) {
-      std::cerr << "romwriter-cli convert: unknown format '" << *format << "' (ihex, srec, raw)\n";
+      std::cerr << "romwriter-cli convert: unknown format '" << EscapeControlBytes(*format)
+                << "' (ihex, srec, raw)\n";
       return kExitUsage;
     }
     formatIndex = *chosen;
   }
 
+  // A file of many bad records writes a line for each: standard error, unbuffered by default
+  // (std::cerr flushes after every insertion), would cost a system call for each of them.
+  // What std::cerr writes later flushes these lines first, so the order holds.
+  static char diagnosticsBuffer[64 * 1024];
+  std::setvbuf(stderr, diagnosticsBuffer, _IOFBF, sizeof diagnosticsBuffer);
   ImageBuffer image;
   image.fill(kErasedByte);
-  const LoadResult loaded = LoadImageFile(
-      input, formatIndex, image, [](const std::string& text) { std::cerr << text << '\n'; });
+  const LoadResult loaded =
+      LoadImageFile(input, formatIndex, image, [](const std::string& text, std::uint64_t repeats) {
+        const std::string line = EscapeControlBytes(RunText(text, repeats)) + '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
+      });
   switch (loaded.status) {
     case LoadResult::Status::EmptyName:
       return kExitFailure;  // the load has said so already

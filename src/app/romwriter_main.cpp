@@ -1,27 +1,37 @@
 // romwriter: the window. `romwriter --demo` serves a simulated writer on a pseudo-terminal
 // in the same process and selects it as the port, so every button can be tried without a
-// writer on the desk (Linux only).
+// writer on the desk (Linux only). `romwriter --settings-path` names the settings file, also
+// where there is no display.
 
 #include <QApplication>
 #include <QStringList>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/cli_options.h"
 #include "app/demo_writer.h"
 #include "ui/dialogs.h"
-#include "ui/mainu.h"
+#include "ui/main_window.h"
+#include "ui/settings_location.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "Usage: romwriter [--demo]\n"
-    "  --demo   try the program against a simulated writer instead of one on a serial port\n";
+    "       romwriter --settings-path\n"
+    "  --demo            try the program against a simulated writer, not one on a serial port\n"
+    "  --settings-path   print the settings file that the window reads and writes, and exit\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the application object exists, which would need a display.
+  if (argc == 2 && std::string_view(argv[1]) == "--settings-path") {
+    std::cout << romwriter::LocateSettingsFile(romwriter::RunningProgramPath()) << '\n';
+    return romwriter::cli::kExitOk;
+  }
   QApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments().mid(1);
   const bool demo = args == QStringList{QStringLiteral("--demo")};

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/cli_commands.h"
+#include "app/terminal_text.h"
 #include "virtualwriter/virtual_writer.h"
 
 namespace romwriter::cli {
@@ -19,12 +20,15 @@ constexpr OptionSpec kSimulateOptions[] = {
     {"link", true, "make a symbolic link PATH to the writer's port"},
     {"chip", true, "raw file holding the chip: loaded at start, saved at the end"},
     {"no-pace", false, "serve as fast as possible, with no line or programming time"},
+    {"strict-pacing", false, "take received bytes at 9600 bit/s too, as a real line would"},
     {"program-time", true, "microseconds to program one byte (default 1000)"},
 };
 
 constexpr long kDefaultProgramTimeUs = 1000;
 
-void Fail(const std::string& text) { std::cerr << "romwriter-cli simulate: " << text << '\n'; }
+void Fail(const std::string& text) {
+  std::cerr << "romwriter-cli simulate: " << EscapeControlBytes(text) << '\n';
+}
 
 // The link is a convenience name for a port whose path changes from run to run. An old link
 // of ours is replaced; anything else at that path is left alone.
@@ -64,10 +68,15 @@ int RunSimulate(const ParsedArgs& args) {
   long programTimeUs = kDefaultProgramTimeUs;
   if (!ParseProgramTime(args, programTimeUs)) return kExitUsage;
   const bool paced = !args.HasFlag("no-pace");
+  if (!paced && args.HasFlag("strict-pacing")) {
+    Fail("--no-pace and --strict-pacing exclude each other");
+    return kExitUsage;
+  }
 
   VirtualWriterOptions options;
-  options.paceLine = paced;
-  options.keepTrace = false;  // nobody reads it, and the writer may serve for days
+  options.pacing = !paced                          ? LinePacing::None
+                   : args.HasFlag("strict-pacing") ? LinePacing::Strict
+                                                   : LinePacing::Replies;
   options.programTimePerByte = std::chrono::microseconds(paced ? programTimeUs : 0);
   if (const std::string* chip = args.Value("chip")) options.chipFile = *chip;
 
@@ -90,7 +99,8 @@ int RunSimulate(const ParsedArgs& args) {
   writer.start();
   std::cout << writer.slavePath() << std::endl;
   std::cerr << "romwriter-cli simulate: a writer is waiting on " << writer.slavePath()
-            << (link ? " (" + *link + ")" : std::string()) << "; Ctrl-C ends it\n";
+            << (link ? " (" + EscapeControlBytes(*link) + ")" : std::string())
+            << "; Ctrl-C ends it\n";
   int signal = 0;
   sigwait(&stopSignals, &signal);
   writer.stop();

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/terminal_text.h"
 #include "image/image_loader.h"
 #include "image/rom_type.h"
 
@@ -14,14 +15,7 @@ namespace {
 
 constexpr int kBarWidth = 30;
 
-std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::ProgressBar1 ? 0 : 1; }
-
-// Boxes separate their lines with CR as well as LF; on a terminal a lone CR would overwrite.
-std::string TerminalText(std::string_view text) {
-  std::string out(text);
-  std::replace(out.begin(), out.end(), '\r', '\n');
-  return out;
-}
+std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0 : 1; }
 
 }  // namespace
 
@@ -42,7 +36,16 @@ void TerminalPanel::Beep() {
   if (terminal_) std::cerr << '\a' << std::flush;
 }
 
-void TerminalPanel::ShowMessage(std::string_view text) { PrintLine(TerminalText(text)); }
+// Boxes separate their lines with CR as well as LF; each is printed as a line of its own, since
+// PrintLine escapes every control byte.
+void TerminalPanel::ShowMessage(std::string_view text) {
+  for (;;) {
+    const std::size_t lineEnd = text.find_first_of("\r\n");
+    PrintLine(text.substr(0, lineEnd));
+    if (lineEnd == std::string_view::npos) return;
+    text.remove_prefix(lineEnd + 1);
+  }
+}
 
 bool TerminalPanel::AskYesNo(std::string_view text) {
   if (settings_.answer) {
@@ -54,7 +57,7 @@ bool TerminalPanel::AskYesNo(std::string_view text) {
     return false;
   }
   ClearBarLine();
-  std::cerr << text << " [Y/n] " << std::flush;
+  std::cerr << EscapeControlBytes(text) << " [Y/n] " << std::flush;
   std::string reply;
   if (!std::getline(std::cin, reply)) return false;
   return reply.empty() || reply == "y" || reply == "Y" || reply == "yes";
@@ -76,14 +79,18 @@ void TerminalPanel::HideProgress(ProgressBarId bar) {
   DrawBars();
 }
 
-void TerminalPanel::ProcessMessages() {}
+void TerminalPanel::ProcessMessages() {
+  if (lineEvents_ != nullptr) lineEvents_->Drain();
+}
 
 void TerminalPanel::SetPageControlEnabled(bool) {}
 
 bool TerminalPanel::LoadImageFile() {
   const LoadResult loaded =
       romwriter::LoadImageFile(settings_.imageFile, settings_.formatIndex, image_,
-                               [this](const std::string& text) { PrintLine(text); });
+                               [this](const std::string& text, std::uint64_t repeats) {
+                                 PrintLine(RunText(text, repeats));
+                               });
   if (loaded.status == LoadResult::Status::IoFailed) {
     PrintLine(settings_.imageFile + ": " + ErrorBoxText(IoErrorText(loaded.error.code)));
   }
@@ -99,7 +106,7 @@ ImageBuffer& TerminalPanel::ImageBuf() { return image_; }
 
 void TerminalPanel::PrintLine(std::string_view text) {
   ClearBarLine();
-  std::cerr << text << '\n';
+  std::cerr << EscapeControlBytes(text) << '\n';
   DrawBars();
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "serial/line_event_dispatcher.h"
 #include "writer/operator_panel.h"
 
 namespace romwriter::cli {
@@ -26,6 +27,9 @@ struct TerminalSettings {
 class TerminalPanel : public OperatorPanel {
  public:
   explicit TerminalPanel(TerminalSettings settings);
+
+  // The port's line events, delivered wherever the operation lets messages run.
+  void SetLineEvents(LineEventDispatcher& lineEvents) { lineEvents_ = &lineEvents; }
 
   std::int32_t StartAddress() override;
   std::int32_t EndAddress() override;
@@ -63,6 +67,7 @@ class TerminalPanel : public OperatorPanel {
   bool terminal_;  // standard error is a terminal
   bool barLineShown_ = false;
   int drawnPercent_ = -1;  // what the bar line shows, to redraw only on a change
+  LineEventDispatcher* lineEvents_ = nullptr;
 };
 
 }  // namespace romwriter::cli

@@ -12,6 +12,7 @@
 
 #include "app/cli_commands.h"
 #include "app/terminal_panel.h"
+#include "app/terminal_text.h"
 #include "image/format_choice.h"
 #include "image/raw_image_file.h"
 #include "image/rom_type.h"
@@ -60,7 +61,7 @@ struct WriterCommand {
 
 // Usage problems, reported with the command's name.
 int UsageError(std::string_view command, std::string_view message) {
-  std::cerr << "romwriter-cli " << command << ": " << message << '\n';
+  std::cerr << "romwriter-cli " << command << ": " << EscapeControlBytes(message) << '\n';
   return kExitUsage;
 }
 
@@ -154,6 +155,7 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   }
   TerminalPanel panel(settings);
   WriterOperations operations(panel);
+  panel.SetLineEvents(operations.rs232c1.LineEvents());
   if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {
     return UsageError(command.name, error);
   }
@@ -161,7 +163,7 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   if (outcome == OperationOutcome::Done && command.file == FileUse::ImageToSave) {
     const std::string& fileName = args.operands[0];
     if (std::optional<IoError> error = WriteRawImageFile(fileName, panel.ImageBuf())) {
-      std::cerr << "romwriter-cli " << command.name << ": " << fileName << ": "
+      std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(fileName) << ": "
                 << ErrorBoxText(IoErrorText(error->code)) << '\n';
       return kExitFailure;
     }
@@ -169,16 +171,18 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   return ExitStatus(outcome);
 }
 
-constexpr WriterCommand kProgram{"program", &WriterOperations::Button1Click, FileUse::ImageToLoad};
-constexpr WriterCommand kProgramFromWriter{"program-from-writer", &WriterOperations::B2Click,
-                                           FileUse::None};
-constexpr WriterCommand kUpload{"upload", &WriterOperations::B3Click, FileUse::ImageToLoad};
-constexpr WriterCommand kDownload{"download", &WriterOperations::Button8Click,
+constexpr WriterCommand kProgram{"program", &WriterOperations::ProgramFromFile,
+                                 FileUse::ImageToLoad};
+constexpr WriterCommand kProgramFromWriter{
+    "program-from-writer", &WriterOperations::ProgramFromWriterMemory, FileUse::None};
+constexpr WriterCommand kUpload{"upload", &WriterOperations::UploadFile, FileUse::ImageToLoad};
+constexpr WriterCommand kDownload{"download", &WriterOperations::ReadChipToBuffer,
                                   FileUse::ImageToSave};
-constexpr WriterCommand kReadIntoWriter{"read-into-writer", &WriterOperations::Button9Click,
+constexpr WriterCommand kReadIntoWriter{"read-into-writer", &WriterOperations::ReadChipIntoWriter,
                                         FileUse::None};
-constexpr WriterCommand kCompare{"compare", &WriterOperations::Button11Click, FileUse::None};
-constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::B8Click, FileUse::None};
+constexpr WriterCommand kCompare{"compare", &WriterOperations::CompareChipWithWriter,
+                                 FileUse::None};
+constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::BlankCheck, FileUse::None};
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 #include "image/input_file.h"
 #include "image/raw_image_file.h"
 #include "image/s_record.h"
-#include "image/text_lines.h"
 
 namespace romwriter {
 namespace {
@@ -17,10 +16,10 @@ constexpr std::size_t kChipBytes = 0x8000;
 
 std::optional<IoError> LoadTextImage(InputFile& file, TextFormat format, ImageBuffer& image,
                                      const StatusSink& status) {
-  std::string text;
-  if (std::optional<IoError> error = file.ReadToEnd(text)) return error;
+  TextLineReader lines(
+      [&file](std::span<char> into, std::size_t& count) { return file.ReadSome(into, count); });
   auto staging = std::make_unique<StagingBuf>();
-  ReadTextImage(text, format, *staging, status);
+  if (std::optional<IoError> error = ReadTextImage(lines, format, *staging, status)) return error;
   std::copy_n(staging->begin(), kChipBytes, image.begin());
   return std::nullopt;
 }
@@ -36,16 +35,16 @@ RecordOutcome ReadTextRecord(TextFormat format, std::string_view line, std::uint
   return RecordOutcome::Continue;
 }
 
-void ReadTextImage(std::string_view text, TextFormat format, StagingBuf& staging,
-                   const StatusSink& status) {
+std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, StagingBuf& staging,
+                                     const StatusSink& status) {
   staging.fill(kErasedByte);
-  TextLines lines(text);
   std::uint64_t lineNumber = 0;
   while (std::optional<std::string_view> line = lines.Next()) {
     ++lineNumber;
     if (ReadTextRecord(format, *line, lineNumber, staging, status) == RecordOutcome::EndOfFile)
-      break;
+      return std::nullopt;
   }
+  return lines.error();
 }
 
 LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuffer& image,

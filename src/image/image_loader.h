@@ -9,6 +9,7 @@
 #include "image/io_error.h"
 #include "image/line_diagnostic.h"
 #include "image/staging_area.h"
+#include "image/text_line_reader.h"
 
 namespace romwriter {
 
@@ -38,9 +39,10 @@ enum class TextFormat { IntelHex, SRecord };
 RecordOutcome ReadTextRecord(TextFormat format, std::string_view line, std::uint64_t lineNumber,
                              StagingBuf& staging, const StatusSink& status);
 
-// The text part of the load on bytes in memory: every line that the reading rules reach
-// goes to the format's record reader. `staging` is filled with 0xFF first.
-void ReadTextImage(std::string_view text, TextFormat format, StagingBuf& staging,
-                   const StatusSink& status);
+// The text part of the load: every line that the reading rules reach goes to the format's
+// record reader, and no line is read after the Intel HEX end-of-file record. `staging` is
+// filled with 0xFF first.
+std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, StagingBuf& staging,
+                                     const StatusSink& status);
 
 }  // namespace romwriter

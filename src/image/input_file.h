@@ -8,30 +8,27 @@
 #include <variant>
 
 #include "image/io_error.h"
+#include "platform/unique_fd.h"
 
 namespace romwriter {
 
-// An image file open for reading; closed when the object goes.
+// An image file open for reading; closed when the object goes. A close after reading cannot
+// lose data, so its result tells nothing worth reporting.
 class InputFile {
  public:
   static std::variant<InputFile, IoError> Open(const std::string& fileName);
 
-  InputFile(InputFile&& other) noexcept;
-  InputFile& operator=(InputFile&& other) noexcept;
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  ~InputFile();
-
   // Fills `buffer` as far as the file goes; `count` tells how far that was.
   std::optional<IoError> ReadUpTo(std::span<std::uint8_t> buffer, std::size_t& count);
 
-  // Appends everything from the current position to the end of the file to `bytes`.
-  std::optional<IoError> ReadToEnd(std::string& bytes);
+  // Takes what one read delivers, at least one byte unless the file has ended (`count` 0). A
+  // pipe or a device is not waited on for more than it has sent.
+  std::optional<IoError> ReadSome(std::span<char> buffer, std::size_t& count);
 
  private:
-  explicit InputFile(int fd) : fd_(fd) {}
+  explicit InputFile(UniqueFd fd) : fd_(std::move(fd)) {}
 
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace romwriter

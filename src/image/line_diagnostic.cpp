@@ -19,4 +19,9 @@ void ReportLine(const StatusSink& status, std::string_view label, std::uint64_t 
   status(LineDiagnostic(label, lineNumber, BytesToDisplayText(line)));
 }
 
+std::string RunText(const std::string& text, std::uint64_t repeats) {
+  if (repeats == 1) return text;
+  return text + " ×" + std::to_string(repeats);
+}
+
 }  // namespace romwriter

@@ -1,14 +1,40 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace romwriter {
 
-// Receives every text a load shows on the status line, UTF-8.
-using StatusSink = std::function<void(const std::string&)>;
+// Receives every text a load shows on the status line, UTF-8. A record that writes the same
+// diagnostic many times in a row (every byte of it beyond 0xFFFF) hands the text over once,
+// with the number of times it was written. A receiver that takes only the text sees such a run
+// once: on a status line each text replaces the one before, so it ends on the same text.
+class StatusSink {
+ public:
+  using ShowRun = std::function<void(const std::string& text, std::uint64_t repeats)>;
+
+  template <typename Show>
+  requires std::invocable<Show&, const std::string&, std::uint64_t> StatusSink(Show show)
+      : show_(std::move(show)) {}
+
+  template <typename Show>
+  requires std::invocable<Show&, const std::string&> &&
+      (!std::invocable<Show&, const std::string&, std::uint64_t>)StatusSink(Show show)
+      : show_([show = std::move(show)](const std::string& text, std::uint64_t) mutable {
+          show(text);
+        }) {}
+
+  void operator()(const std::string& text, std::uint64_t repeats = 1) const {
+    show_(text, repeats);
+  }
+
+ private:
+  ShowRun show_;
+};
 
 inline constexpr std::string_view kShortLineLabel = "異常行:";
 inline constexpr std::string_view kSkippedLineLabel = "スキップ行:";
@@ -23,5 +49,9 @@ std::string LineDiagnostic(std::string_view label, std::uint64_t lineNumber,
 // The diagnostic whose detail is the line itself, its bytes shown as text.
 void ReportLine(const StatusSink& status, std::string_view label, std::uint64_t lineNumber,
                 std::string_view line);
+
+// A run as one line of a log: the text, then " ×" and the count when it was written more than
+// once, e.g. "アドレスオーバー行:2<65536> ×16".
+std::string RunText(const std::string& text, std::uint64_t repeats);
 
 }  // namespace romwriter

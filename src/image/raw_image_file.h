@@ -13,11 +13,10 @@ namespace romwriter {
 // A shorter file is no error: the addresses it does not reach keep their value.
 std::optional<IoError> ReadRawImage(InputFile& file, ImageBuffer& image);
 
-// Writes the whole image, exactly 32,769 bytes. The bytes go to a new file in the same folder
-// that replaces the target only once it is complete on disk, so a failed save (full disk,
-// lost device) leaves the file that was there untouched. A target that cannot be written,
-// such as a read-only file, is refused as access denied rather than replaced. Where that is
-// impossible (a device, a folder that takes no new files) the file is written in place.
+// Writes the whole image, exactly 32,769 bytes, whole or not at all: a failed save (full disk,
+// lost device, a folder that takes no new file, a kill) leaves the file that was there as it
+// was. A read-only file is refused as access denied rather than replaced. Devices and pipes are
+// written in place.
 std::optional<IoError> WriteRawImageFile(const std::string& fileName, const ImageBuffer& image);
 
 }  // namespace romwriter

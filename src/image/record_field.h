@@ -22,7 +22,7 @@ inline std::uint16_t RecordPair(std::string_view line, std::size_t position) {
 // Stores the `count` data bytes that begin at `firstPosition` from `address` upwards and
 // returns their sum for the checksum. A byte whose address lies above 0xFFFF is reported
 // instead of stored, and the address stays put, so every further byte of the record reports
-// the same address.
+// the same address: they go to `status` as one run with their count.
 std::uint32_t StoreRecordData(std::string_view line, std::uint64_t lineNumber,
                               std::size_t firstPosition, int count, std::uint32_t address,
                               StagingBuf& staging, const StatusSink& status);

@@ -1,4 +1,4 @@
-#include "image/win32_io_error.h"
+#include "image/io_error.h"
 
 #include <windows.h>
 
@@ -22,8 +22,10 @@ bool HasOverlongComponent(std::string_view fileName) {
 
 }  // namespace
 
-IoError IoErrorFromSystemCode(unsigned long code, const std::string& fileName) {
-  switch (code) {
+// Windows refuses a name it cannot hold (too long, bad characters) in several ways; all are
+// code 3, as Linux tells them too.
+IoError IoErrorForPath(int code, const std::string& fileName) {
+  switch (static_cast<DWORD>(code)) {
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
@@ -33,11 +35,7 @@ IoError IoErrorFromSystemCode(unsigned long code, const std::string& fileName) {
       if (HasOverlongComponent(fileName)) return IoError{kIoBadFileName};
       break;
   }
-  return IoError{static_cast<int>(code)};
-}
-
-IoError LastIoError(const std::string& fileName) {
-  return IoErrorFromSystemCode(GetLastError(), fileName);
+  return IoError{code};
 }
 
 }  // namespace romwriter

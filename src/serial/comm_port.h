@@ -42,7 +42,7 @@ inline constexpr std::uint8_t EVENPARITY = 2;
 inline constexpr std::uint8_t MARKPARITY = 3;
 inline constexpr std::uint8_t SPACEPARITY = 4;
 
-// Bits of LineState::Flags that a POSIX port acts on.
+// Bits of LineState::Flags that a termios port acts on.
 inline constexpr std::uint32_t kFlagParity = 1u << 1;
 inline constexpr std::uint32_t kFlagOutxCtsFlow = 1u << 2;
 inline constexpr std::uint32_t kFlagOutX = 1u << 8;
@@ -77,6 +77,9 @@ inline constexpr std::uint32_t PURGE_RXCLEAR = 0x08;
 
 enum class EscapeCode : std::uint8_t { SETRTS = 3, CLRRTS = 4, SETDTR = 5, CLRDTR = 6 };
 
+// How a wait for received bytes ended. A lost line (an unplugged adapter, a hung-up
+// pseudo-terminal, a port that is not open) is told apart from silence, because waiting on
+// it again would end at once every time.
 enum class InputWait { Arrived, TimedOut, LineLost };
 
 // One open port. Closing the port is the destructor's job when Close was not called.
@@ -105,7 +108,6 @@ class CommPort {
   virtual std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) = 0;
   virtual std::size_t Write(std::span<const std::uint8_t> buffer,
                             std::chrono::milliseconds timeout) = 0;
-  // Blocks until a received byte is waiting or the time-out passes.
   virtual InputWait WaitForInput(std::chrono::milliseconds timeout) = 0;
   virtual bool Close() = 0;
   // The system's reason for the last call that failed (errno; GetLastError on Windows).
@@ -120,7 +122,8 @@ class CommPortSystem {
   virtual std::unique_ptr<CommPort> Open(const std::string& portname, int& error) = 0;
 };
 
-// The ports of the system the program runs on: termios on Linux, the comm API on Windows.
+// The ports of the system the program runs on: terminal devices on Linux, the comm API on
+// Windows.
 std::shared_ptr<CommPortSystem> NativeCommPortSystem();
 
 }  // namespace romwriter

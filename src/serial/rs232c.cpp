@@ -1,13 +1,11 @@
 #include "serial/rs232c.h"
 
-#include <QCoreApplication>
-
 #include <array>
 #include <utility>
 
-#include "serial/comthd.h"
+#include "serial/line_event_queue.h"
+#include "serial/line_event_watcher.h"
 #include "serial/line_words.h"
-#include "serial/rs232c_event_receiver.h"
 #include "serial/rs232c_hooks.h"
 #include "serial/rs232c_messages.h"
 
@@ -56,10 +54,19 @@ void Raise(const Trs232c::TNotifyEvent& handler, Trs232c& sender) {
 
 }  // namespace
 
-Trs232c::Trs232c(std::shared_ptr<CommPortSystem> system, TNotifyEvent onCreate)
+Trs232c::Trs232c(std::shared_ptr<CommPortSystem> system, TNotifyEvent onCreate,
+                 std::unique_ptr<LineEventDispatcher> lineEvents)
     : OnCreate(std::move(onCreate)),
       system(std::move(system)),
-      wndhandle(std::make_unique<Rs232cEventReceiver>(*this)) {
+      wndhandle(lineEvents ? std::move(lineEvents) : std::make_unique<LineEventQueue>()) {
+  // A handler's exception stops neither the dispatch of later messages nor the watcher.
+  wndhandle->Connect([this](const Rs232cMessage& message) {
+    try {
+      WndProc(message);
+    } catch (...) {
+      ReportRs232cException(*this, std::current_exception());
+    }
+  });
   Raise(OnCreate, *this);
 }
 
@@ -77,8 +84,6 @@ rsflowset Trs232c::flow() const {
 }
 
 void Trs232c::setFlow(rsflowset value) { flowflag = value.bits(); }
-
-QObject& Trs232c::EventReceiver() { return *wndhandle; }
 
 bool Trs232c::Open() {
   if (opened) return false;
@@ -221,8 +226,8 @@ bool Trs232c::SetDTR(bool on) {
   return opened && porthandle->Escape(on ? EscapeCode::SETDTR : EscapeCode::CLRDTR);
 }
 
-bool Trs232c::WaitForInput(std::chrono::milliseconds timeout) {
-  return opened && porthandle->WaitForInput(timeout) == InputWait::Arrived;
+InputWait Trs232c::WaitForInput(std::chrono::milliseconds timeout) {
+  return opened ? porthandle->WaitForInput(timeout) : InputWait::LineLost;
 }
 
 void Trs232c::CheckEvents() {
@@ -231,19 +236,15 @@ void Trs232c::CheckEvents() {
     if ((occurred & event.bit) == 0 || (attachedatopen & MessageBit(event.message)) == 0) {
       continue;
     }
-    QEvent* message = event.message == RSM_PACKET ? new PacketMessage(porthandle->InputQueued())
-                                                  : new QEvent(QEvent::Type(event.message));
-    QCoreApplication::postEvent(wndhandle.get(), message);
+    const std::int32_t rxcount = event.message == RSM_PACKET ? porthandle->InputQueued() : 0;
+    wndhandle->Post(Rs232cMessage{.number = event.message, .rxcount = rxcount});
   }
 }
 
-void Trs232c::WndProc(const QEvent& message) {
-  const LineEvent* event = FindLineEvent(message.type());
+void Trs232c::WndProc(const Rs232cMessage& message) {
+  const LineEvent* event = FindLineEvent(message.number);
   if (event == nullptr) return;
-  if (event->message == RSM_PACKET) {
-    const auto* packet = dynamic_cast<const PacketMessage*>(&message);
-    if (packet == nullptr || packetsize == 0 || packet->rxcount < packetsize) return;
-  }
+  if (event->message == RSM_PACKET && (packetsize == 0 || message.rxcount < packetsize)) return;
   Raise(this->*event->handler, *this);
 }
 

@@ -9,14 +9,11 @@
 #include <string>
 
 #include "serial/comm_port.h"
+#include "serial/line_event_dispatcher.h"
 #include "serial/rsflowset.h"
-
-class QEvent;
-class QObject;
 
 namespace romwriter {
 
-class Rs232cEventReceiver;
 class tcommthread;
 
 // One COM port: its line settings as properties, Open and Close, byte transfers bounded by
@@ -26,9 +23,11 @@ class Trs232c {
   using TNotifyEvent = std::function<void(Trs232c& sender)>;
 
   // onCreate is raised at the end of the constructor when given; a handler attached later
-  // never is.
+  // never is. Line events travel through `lineEvents`; without one, through a LineEventQueue
+  // that the owner drains with LineEvents().Drain().
   explicit Trs232c(std::shared_ptr<CommPortSystem> system = NativeCommPortSystem(),
-                   TNotifyEvent onCreate = {});
+                   TNotifyEvent onCreate = {},
+                   std::unique_ptr<LineEventDispatcher> lineEvents = nullptr);
   ~Trs232c();
   Trs232c(const Trs232c&) = delete;
   Trs232c& operator=(const Trs232c&) = delete;
@@ -86,14 +85,14 @@ class Trs232c {
   std::int32_t InQueue();
   bool SetRTS(bool on);
   bool SetDTR(bool on);
-  // Blocks until a received byte is waiting or `timeout` passes; false at once when not open.
-  bool WaitForInput(std::chrono::milliseconds timeout);
+  // Blocks until a received byte is waiting, `timeout` passes or the line is lost; LineLost
+  // at once when not open.
+  InputWait WaitForInput(std::chrono::milliseconds timeout);
 
-  // The object on the creating thread that the line events are posted to.
-  QObject& EventReceiver();
+  // Where the watcher posts the line events, to be drained on the creating thread.
+  LineEventDispatcher& LineEvents() { return *wndhandle; }
 
  private:
-  friend class Rs232cEventReceiver;
   friend class tcommthread;
 
   bool FailOpen(const char* text, bool releasePort);
@@ -103,7 +102,7 @@ class Trs232c {
   CommTimeouts BuildTimeouts(CommTimeouts timeouts) const;
   std::uint32_t AttachedLineEvents() const;
   void CheckEvents();
-  void WndProc(const QEvent& message);
+  void WndProc(const Rs232cMessage& message);
 
   std::shared_ptr<CommPortSystem> system;
   std::unique_ptr<CommPort> porthandle;
@@ -116,13 +115,14 @@ class Trs232c {
   std::unique_ptr<tcommthread> commthread;
   bool opened = false;
   bool threadused = false;
-  std::unique_ptr<Rs232cEventReceiver> wndhandle;
+  std::unique_ptr<LineEventDispatcher> wndhandle;
   std::uint8_t bytecell = 0;
   int lastopenerror = 0;
 };
 
-// Application-wide hooks, set by the window or the command-line tool. Both default to stderr.
-// The message hook shows why Open failed when `debug` is true.
+// Application-wide hooks. Both print to standard error until replaced, and neither the window
+// nor the command-line tool replaces them. The message hook shows why Open failed when `debug`
+// is true.
 void SetRs232cMessageHook(std::function<void(const std::string& text)> hook);
 // Receives an exception thrown by a line-event handler; dispatch goes on afterwards.
 void SetRs232cExceptionHook(std::function<void(Trs232c& sender, std::exception_ptr error)> hook);

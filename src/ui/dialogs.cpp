@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "image/io_error.h"
+
 namespace romwriter {
 namespace {
 
@@ -75,6 +77,12 @@ std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   return RunFileDialog(dialog);
+}
+
+void ShowErrorBox(Dialogs& dialogs, QWidget* parent, const std::string& title,
+                  std::string_view text) {
+  const std::string boxText = ErrorBoxText(text);
+  dialogs.showError(parent, QString::fromStdString(title), QString::fromStdString(boxText));
 }
 
 }  // namespace romwriter

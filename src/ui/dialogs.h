@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <optional>
+#include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -36,5 +38,9 @@ class QtDialogs final : public Dialogs {
   std::optional<QString> chooseFileToOpen(QWidget* parent) override;
   std::optional<QString> chooseFileToSave(QWidget* parent) override;
 };
+
+// The error box: stop icon, the application's title, the text with the full stop rule.
+void ShowErrorBox(Dialogs& dialogs, QWidget* parent, const std::string& title,
+                  std::string_view text);
 
 }  // namespace romwriter

@@ -1,12 +1,13 @@
 #include "ui/ini_file.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QUtf8StringView>
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "image/cp932.h"
+#include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace romwriter {
 namespace {
@@ -112,24 +113,10 @@ std::string ProgramText(std::string_view bytes) {
   return BytesToDisplayText(bytes);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.exists()) return std::string();
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes.toStdString();
-}
-
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-      static_cast<qint64>(bytes.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                          bytes.size());
+  return !SaveFileAtomically(path, raw, NonRegularTarget::kRefuse);
 }
 
 std::string Joined(const std::vector<Line>& lines) {
@@ -145,7 +132,7 @@ std::string Joined(const std::vector<Line>& lines) {
 
 std::optional<std::string> IniFile::readValue(std::string_view section,
                                               std::string_view key) const {
-  const std::optional<std::string> bytes = ReadFileBytes(m_path);
+  const std::optional<std::string> bytes = ReadRegularFile(m_path);
   if (!bytes) return std::nullopt;
   const std::vector<Line> lines = SplitLines(*bytes);
   const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
@@ -155,7 +142,7 @@ std::optional<std::string> IniFile::readValue(std::string_view section,
 }
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-  const std::optional<std::string> bytes = ReadFileBytes(m_path);
+  const std::optional<std::string> bytes = ReadRegularFile(m_path);
   if (!bytes) return false;
   const std::string sectionLine = "[" + DiskBytes(section) + "]";
   const std::string keyLine = DiskBytes(key) + "=" + DiskBytes(value);
@@ -163,7 +150,10 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
   std::vector<Line> lines = SplitLines(*bytes);
   const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
   if (place.keyLine) {
-    lines[*place.keyLine].text = keyLine;
+    // A value written back as it was read keeps its bytes, also those that no conversion
+    // gives back (bytes that are not Shift-JIS read as U+FFFD).
+    const std::string_view stored = ParseKeyLine(lines[*place.keyLine].text)->value;
+    if (ProgramText(stored) != value) lines[*place.keyLine].text = keyLine;
   } else {
     // Every line that gains a successor needs a line end of its own.
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = kNewLine;

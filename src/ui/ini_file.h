@@ -26,8 +26,10 @@ class IniFile {
   }
 
   // Creates the file and the section when they are missing, replaces the key's value or adds
-  // the key at the end of its section, and keeps every other line as it was. The file is
-  // replaced only once the new one is complete. False when it cannot be written.
+  // the key at the end of its section, and keeps every other line as it was; a value equal to
+  // the one read keeps its bytes on disk. The file is replaced only once the new one is
+  // complete. False when it cannot be written or is not a regular file, which is never read
+  // either.
   bool writeString(std::string_view section, std::string_view key, std::string_view value);
 
  private:

@@ -1,23 +1,15 @@
 #include "ui/serial_devices.h"
 
-#include <QCollator>
-#include <QDir>
-#include <algorithm>
+#include "serial/serial_devices.h"
 
 namespace romwriter {
 
-QStringList SerialDevices() {
-  const QDir dev(QStringLiteral("/dev"));
-  QStringList devices;
-  const QStringList patterns{QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"),
-                             QStringLiteral("ttyACM*")};
-  for (const QString& name : dev.entryList(patterns, QDir::System | QDir::Files)) {
-    devices << dev.filePath(name);
-  }
-  QCollator collator;
-  collator.setNumericMode(true);
-  std::sort(devices.begin(), devices.end(), collator);
-  return devices;
+QStringList PortBoxItems() {
+  QStringList items;
+  for (std::string_view name : kComPortChoices) items << QString::fromUtf8(name);
+  items << QString();  // the blank line between the names and the devices
+  for (const std::string& device : SerialDevices()) items << QString::fromStdString(device);
+  return items;
 }
 
 }  // namespace romwriter

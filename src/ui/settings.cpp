@@ -16,13 +16,6 @@ constexpr std::string_view kIdAnswerKey = "IdAnswer";
 
 }  // namespace
 
-std::string SettingsPath(std::string_view programPath) {
-  const std::size_t nameStart = programPath.find_last_of('/') + 1;
-  const std::size_t dot = programPath.find_last_of('.');
-  const bool hasExtension = dot != std::string_view::npos && dot >= nameStart;
-  return std::string(programPath.substr(0, hasExtension ? dot : programPath.size())) + ".ini";
-}
-
 Settings ReadSettings(const std::string& path) {
   const IniFile ini(path);
   const Settings defaults;
@@ -39,6 +32,8 @@ WriterIdSettings ReadWriterIdSettings(const std::string& path) {
 }
 
 bool WriteSettings(const std::string& path, const Settings& settings) {
+  // The user's configuration folder may not exist before the first save.
+  if (!CreateSettingsFolder(path)) return false;
   IniFile ini(path);
   return ini.writeString(kSection, kPortKey, settings.portName) &&
          ini.writeString(kSection, kRomTypeKey, settings.romType) &&

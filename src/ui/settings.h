@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "ui/settings_location.h"
+
 namespace romwriter {
 
-// The user's choices kept from one run to the next, in the settings file beside the program.
+// The user's choices kept from one run to the next, in the file that LocateSettingsFile names.
 struct Settings {
   std::string portName{"COM1"};
   std::string romType{"27256"};
@@ -19,9 +21,6 @@ struct WriterIdSettings {
   std::optional<std::string> idQuery;
   std::optional<std::string> idAnswer;
 };
-
-// The program's own path with ".ini" in place of its extension, or appended when it has none.
-std::string SettingsPath(std::string_view programPath);
 
 // A missing file, section or key gives the default.
 Settings ReadSettings(const std::string& path);

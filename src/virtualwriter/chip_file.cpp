@@ -1,10 +1,11 @@
 #include "virtualwriter/chip_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include "platform/atomic_file.h"
 
 namespace romwriter::virtualwriter {
 
@@ -26,23 +27,9 @@ bool LoadChipFile(const std::string& path, std::span<std::uint8_t> chip, std::st
 }
 
 bool SaveChipFile(const std::string& path, std::span<const std::uint8_t> chip, std::string& error) {
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(chip.data()),
-               static_cast<std::streamsize>(chip.size()));
-    file.close();
-    if (!file) {
-      std::remove(temporary.c_str());
-      error = "cannot write the chip file " + temporary;
-      return false;
-    }
-  }
-  std::error_code renamed;
-  std::filesystem::rename(temporary, path, renamed);
-  if (renamed) {
-    std::remove(temporary.c_str());
-    error = "cannot replace the chip file " + path + ": " + renamed.message();
+  const std::error_code saved = SaveFileAtomically(path, chip, NonRegularTarget::kWriteInPlace);
+  if (saved) {
+    error = "cannot save the chip file " + path + ": " + saved.message();
     return false;
   }
   return true;

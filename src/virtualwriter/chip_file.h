@@ -12,8 +12,8 @@ namespace romwriter::virtualwriter {
 // that does not exist yet is an erased chip, not an error.
 bool LoadChipFile(const std::string& path, std::span<std::uint8_t> chip, std::string& error);
 
-// Writes a new file beside the old one and renames it over, so an interrupted save never
-// leaves half a chip behind.
+// Saves the chip whole or not at all (see SaveFileAtomically): an interrupted save never leaves
+// half a chip behind, and nothing planted beside the file is written through.
 bool SaveChipFile(const std::string& path, std::span<const std::uint8_t> chip, std::string& error);
 
 }  // namespace romwriter::virtualwriter

@@ -10,17 +10,24 @@
 
 namespace romwriter::virtualwriter {
 
-Line::Line(int fd, int stopFd, WriterState& state, bool paced)
-    : fd_(fd), stopFd_(stopFd), state_(state), paced_(paced) {}
+Line::Line(int fd, int stopFd, WriterState& state, LinePacing pacing, PortOpenings* openings)
+    : fd_(fd), stopFd_(stopFd), state_(state), pacing_(pacing), openings_(openings) {
+  // Closings from before this connection are not its end.
+  if (openings_) {
+    openings_->update();
+    departuresAtStart_ = openings_->departures();
+  }
+}
 
 std::optional<std::uint8_t> Line::receive() {
   if (!mayCarryMore()) return std::nullopt;
-  if (bufferNext_ == bufferEnd_ && !fillBuffer()) return std::nullopt;
-  if (paced_) {
+  if (pending_.empty() && !fillBuffer()) return std::nullopt;
+  if (pacing_ == LinePacing::Strict) {
     nextReceive_ = nextByteTime(nextReceive_, chunkArrived_);
     if (!waitUntil(nextReceive_)) return std::nullopt;
   }
-  const std::uint8_t byte = buffer_[bufferNext_++];
+  const std::uint8_t byte = pending_.front();
+  pending_.pop_front();
   state_.record(TraceDirection::Received, byte);
   return byte;
 }
@@ -44,12 +51,16 @@ bool Line::pause(std::chrono::microseconds duration) { return waitUntil(Clock::n
 
 bool Line::mayCarryMore() {
   if (end_ == LineEnd::Open && !state_.lineMayCarryMore()) end_ = LineEnd::HungUp;
+  if (end_ == LineEnd::Open && programLeft()) end_ = LineEnd::Closed;
   return end_ == LineEnd::Open;
 }
 
+// Looks only at what the waits have taken in, so that a byte costs no extra system call.
+bool Line::programLeft() { return openings_ && openings_->departures() != departuresAtStart_; }
+
 bool Line::sendByte(std::uint8_t byte) {
   if (!mayCarryMore()) return false;
-  if (paced_) {
+  if (pacing_ != LinePacing::None) {
     // A byte the writer sends within a byte's time of the last one streams on behind it.
     const Clock::time_point now = Clock::now();
     nextSend_ = nextByteTime(nextSend_, now - nextSend_ < kByteTimeAt9600 ? nextSend_ : now);
@@ -72,21 +83,27 @@ bool Line::sendByte(std::uint8_t byte) {
 }
 
 bool Line::fillBuffer() {
-  for (;;) {
-    if (!waitForLine(POLLIN)) return false;
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
-    if (got > 0) {
-      chunkArrived_ = Clock::now();
-      bufferNext_ = 0;
-      bufferEnd_ = static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    // A pseudo-terminal's master reads EIO once the program has closed the slave; a socket
-    // reads end-of-file.
-    end_ = LineEnd::Closed;
-    return false;
+  while (pending_.empty()) {
+    if (!waitForLine(POLLIN) || !takeArrived()) return false;
   }
+  return true;
+}
+
+// Moves what has arrived into the writer's own queue; false once the line has ended.
+bool Line::takeArrived() {
+  std::array<std::uint8_t, 4096> chunk;
+  const std::size_t room = kPendingLimit - pending_.size();
+  const ssize_t got = ::read(fd_, chunk.data(), std::min(chunk.size(), room));
+  if (got > 0) {
+    chunkArrived_ = Clock::now();
+    pending_.insert(pending_.end(), chunk.begin(), chunk.begin() + got);
+    return true;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+  // A pseudo-terminal's master reads EIO once the program has closed the slave; a socket
+  // reads end-of-file.
+  end_ = LineEnd::Closed;
+  return false;
 }
 
 bool Line::waitUntil(Clock::time_point deadline) {
@@ -95,19 +112,39 @@ bool Line::waitUntil(Clock::time_point deadline) {
     const auto leftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
     const timespec timeout{static_cast<time_t>(leftNs > 0 ? leftNs / 1'000'000'000 : 0),
                            static_cast<long>(leftNs > 0 ? leftNs % 1'000'000'000 : 0)};
-    pollfd stop{stopFd_, POLLIN, 0};
-    const int ready = ::ppoll(&stop, 1, &timeout, nullptr);
-    if (ready > 0) {
+    // Unless the line is strictly paced, what arrives meanwhile is taken in, as a writer's
+    // receiver would: a pseudo-terminal left full holds the program's next write until most
+    // of it has been read, longer than the program waits.
+    // Once the line has ended, what arrives is for the next connection.
+    const bool takeIn =
+        end_ == LineEnd::Open && pacing_ != LinePacing::Strict && pending_.size() < kPendingLimit;
+    std::array<pollfd, 3> fds{{{stopFd_, POLLIN, 0},
+                               {openings_ ? openings_->fd() : -1, POLLIN, 0},
+                               {takeIn ? fd_ : -1, POLLIN, 0}}};
+    const int ready = ::ppoll(fds.data(), fds.size(), &timeout, nullptr);
+    if (fds[0].revents != 0) {
       end_ = LineEnd::Stopped;
       return false;
     }
+    if (fds[1].revents != 0 && !noticeOpenings()) return false;
+    if (fds[2].revents != 0 && !takeArrived()) return false;
     if (ready == 0 && Clock::now() >= deadline) return true;
   }
 }
 
+// False when the program has gone away: what is still to be sent has nobody to read it, and
+// what it sent last belonged to an exchange that is over.
+bool Line::noticeOpenings() {
+  openings_->update();
+  if (end_ != LineEnd::Open || !programLeft()) return true;
+  end_ = LineEnd::Closed;
+  return false;
+}
+
 bool Line::waitForLine(short events) {
   for (;;) {
-    std::array<pollfd, 2> fds{{{stopFd_, POLLIN, 0}, {fd_, events, 0}}};
+    std::array<pollfd, 3> fds{
+        {{stopFd_, POLLIN, 0}, {fd_, events, 0}, {openings_ ? openings_->fd() : -1, POLLIN, 0}}};
     if (::poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
       end_ = LineEnd::Stopped;
@@ -117,6 +154,7 @@ bool Line::waitForLine(short events) {
       end_ = LineEnd::Stopped;
       return false;
     }
+    if (fds[2].revents != 0 && !noticeOpenings()) return false;
     // A hang-up comes with POLLIN on some systems: the read or write then tells.
     if (fds[1].revents & (events | POLLHUP | POLLERR | POLLNVAL)) return true;
   }

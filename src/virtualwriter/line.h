@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 
+#include "virtualwriter/port_openings.h"
 #include "virtualwriter/writer_state.h"
 
 namespace romwriter::virtualwriter {
@@ -14,7 +16,7 @@ namespace romwriter::virtualwriter {
 // Why the line carries no more bytes.
 enum class LineEnd {
   Open,
-  Closed,   // the program's side closed: one connection is over
+  Closed,   // the program's side closed or went away: one connection is over
   Stopped,  // the writer was asked to stop
   HungUp,   // a hang-up fault: the writer must close its side
 };
@@ -25,7 +27,9 @@ class Line {
  public:
   using Clock = std::chrono::steady_clock;
 
-  Line(int fd, int stopFd, WriterState& state, bool paced);
+  // openings, when given, tells when the program has closed a port that the writer holds
+  // open too.
+  Line(int fd, int stopFd, WriterState& state, LinePacing pacing, PortOpenings* openings);
 
   std::optional<std::uint8_t> receive();
   bool send(std::span<const std::uint8_t> bytes);
@@ -36,22 +40,27 @@ class Line {
 
  private:
   bool mayCarryMore();
+  bool programLeft();
   bool sendByte(std::uint8_t byte);
   bool fillBuffer();
+  bool takeArrived();
   static Clock::time_point nextByteTime(Clock::time_point previous, Clock::time_point ready);
   bool waitUntil(Clock::time_point deadline);
   bool waitForLine(short events);
+  bool noticeOpenings();
 
   int fd_;
   int stopFd_;
   WriterState& state_;
-  bool paced_;
-  std::array<std::uint8_t, 256> buffer_{};
-  std::size_t bufferNext_ = 0;
-  std::size_t bufferEnd_ = 0;
+  LinePacing pacing_;
+  PortOpenings* openings_;
+  std::uint64_t departuresAtStart_ = 0;
+  // Received and not yet taken by the writer; bounded, more than a whole range and its header.
+  static constexpr std::size_t kPendingLimit = 0x10000;
+  std::deque<std::uint8_t> pending_;
   Clock::time_point nextReceive_{};
   Clock::time_point nextSend_{};
-  Clock::time_point chunkArrived_{};  // when the bytes in buffer_ came off the line
+  Clock::time_point chunkArrived_{};  // when the last bytes came off the line
   LineEnd end_ = LineEnd::Open;
 };
 

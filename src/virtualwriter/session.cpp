@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "writer/operation_code.h"
+#include "protocol/operation_code.h"
 
 namespace romwriter::virtualwriter {
 namespace {
@@ -30,7 +30,7 @@ Session::Session(Line& line, WriterState& state, const VirtualWriterOptions& opt
 
 void Session::run() {
   while (awaitIdentification()) {
-    const std::optional<ServedHeader> header = receiveHeader();
+    const std::optional<HeaderFields> header = receiveHeader();
     if (!header) return;
     state_.recordHeader(*header);
     if (!serve(*header)) return;
@@ -41,7 +41,7 @@ void Session::run() {
 // Addresses wrap rather than clamp: a chip sees only as many address lines as it has, and
 // the memory has fifteen. A range that runs past the end goes on from address 0, so the writer
 // always moves exactly the byte count of the header and stays in step with the PC.
-Session::Cell Session::CellAt(const ServedHeader& header, std::size_t index, const ChipKind& kind) {
+Session::Cell Session::CellAt(const HeaderFields& header, std::size_t index, const ChipKind& kind) {
   const std::size_t address = (header.start + index) & 0xFFFF;
   return {address % kind.capacity, address % kWriterMemorySize};
 }
@@ -68,19 +68,19 @@ bool Session::awaitIdentification() {
   }
 }
 
-std::optional<ServedHeader> Session::receiveHeader() {
+std::optional<HeaderFields> Session::receiveHeader() {
   std::array<std::uint8_t, 5> bytes{};
   for (std::uint8_t& byte : bytes) {
     const std::optional<std::uint8_t> received = line_.receive();
     if (!received) return std::nullopt;
     byte = *received;
   }
-  return ServedHeader::FromBytes(bytes);
+  return DecodeCommandHeader(bytes);
 }
 
 // A command byte that names no chip or no command is ignored: the writer waits for the
 // next identification query.
-bool Session::serve(const ServedHeader& header) {
+bool Session::serve(const HeaderFields& header) {
   const std::optional<ChipKind> kind = ChipKindFor(header.typeCode());
   if (!kind) return true;
   switch (header.operation()) {
@@ -114,7 +114,7 @@ bool Session::serve(const ServedHeader& header) {
   }
 }
 
-bool Session::programRange(const ServedHeader& header, const ChipKind& kind,
+bool Session::programRange(const HeaderFields& header, const ChipKind& kind,
                            const ByteForCell& next) {
   for (std::size_t i = 0; i < header.count; ++i) {
     const Cell cell = CellAt(header, i, kind);
@@ -136,7 +136,7 @@ bool Session::programCell(const Cell& cell, std::uint8_t value, const ChipKind& 
       [&](WriterContents& c) { return ProgramCell(c.chip[cell.chip], value, kind); });
 }
 
-bool Session::receiveIntoMemory(const ServedHeader& header, const ChipKind& kind) {
+bool Session::receiveIntoMemory(const HeaderFields& header, const ChipKind& kind) {
   for (std::size_t i = 0; i < header.count; ++i) {
     const std::optional<std::uint8_t> byte = line_.receive();
     if (!byte) return false;
@@ -148,7 +148,7 @@ bool Session::receiveIntoMemory(const ServedHeader& header, const ChipKind& kind
 
 // The writer reads the chip into its memory as it sends it, so the checksum that the PC
 // asks for next is the sum of what it received.
-bool Session::sendChip(const ServedHeader& header, const ChipKind& kind) {
+bool Session::sendChip(const HeaderFields& header, const ChipKind& kind) {
   if (!line_.pause(faults_.replyDelay)) return false;
   for (std::size_t i = 0; i < header.count; ++i) {
     const Cell cell = CellAt(header, i, kind);
@@ -159,7 +159,7 @@ bool Session::sendChip(const ServedHeader& header, const ChipKind& kind) {
   return true;
 }
 
-void Session::readIntoMemory(const ServedHeader& header, const ChipKind& kind) {
+void Session::readIntoMemory(const HeaderFields& header, const ChipKind& kind) {
   state_.withContents([&](WriterContents& c) {
     for (std::size_t i = 0; i < header.count; ++i) {
       const Cell cell = CellAt(header, i, kind);
@@ -168,7 +168,7 @@ void Session::readIntoMemory(const ServedHeader& header, const ChipKind& kind) {
   });
 }
 
-std::uint16_t Session::compareWithMemory(const ServedHeader& header, const ChipKind& kind) {
+std::uint16_t Session::compareWithMemory(const HeaderFields& header, const ChipKind& kind) {
   return state_.withContents([&](const WriterContents& c) {
     for (std::size_t i = 0; i < header.count; ++i) {
       const Cell cell = CellAt(header, i, kind);
@@ -178,7 +178,7 @@ std::uint16_t Session::compareWithMemory(const ServedHeader& header, const ChipK
   });
 }
 
-std::uint16_t Session::blankCheck(const ServedHeader& header, const ChipKind& kind) {
+std::uint16_t Session::blankCheck(const HeaderFields& header, const ChipKind& kind) {
   return state_.withContents([&](const WriterContents& c) {
     for (std::size_t i = 0; i < header.count; ++i) {
       if (c.chip[CellAt(header, i, kind).chip] != 0xFF) return kResultFailed;
@@ -188,7 +188,7 @@ std::uint16_t Session::blankCheck(const ServedHeader& header, const ChipKind& ki
 }
 
 // The low 16 bits of the sum of the writer's memory over the range, high byte first.
-bool Session::sendChecksum(const ServedHeader& header, const ChipKind& kind) {
+bool Session::sendChecksum(const HeaderFields& header, const ChipKind& kind) {
   if (faults_.noChecksum) return true;
   std::uint16_t sum = state_.withContents([&](const WriterContents& c) {
     std::uint16_t total = 0;

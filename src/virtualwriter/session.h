@@ -6,9 +6,9 @@
 #include <optional>
 #include <span>
 
+#include "protocol/command_header.h"
 #include "virtualwriter/chip.h"
 #include "virtualwriter/line.h"
-#include "virtualwriter/served_header.h"
 #include "virtualwriter/virtual_writer.h"
 #include "virtualwriter/writer_state.h"
 
@@ -31,19 +31,19 @@ class Session {
   };
   using ByteForCell = std::function<std::optional<std::uint8_t>(const Cell&)>;
 
-  static Cell CellAt(const ServedHeader& header, std::size_t index, const ChipKind& kind);
+  static Cell CellAt(const HeaderFields& header, std::size_t index, const ChipKind& kind);
 
   bool awaitIdentification();
-  std::optional<ServedHeader> receiveHeader();
-  bool serve(const ServedHeader& header);
-  bool programRange(const ServedHeader& header, const ChipKind& kind, const ByteForCell& next);
+  std::optional<HeaderFields> receiveHeader();
+  bool serve(const HeaderFields& header);
+  bool programRange(const HeaderFields& header, const ChipKind& kind, const ByteForCell& next);
   bool programCell(const Cell& cell, std::uint8_t value, const ChipKind& kind);
-  bool receiveIntoMemory(const ServedHeader& header, const ChipKind& kind);
-  bool sendChip(const ServedHeader& header, const ChipKind& kind);
-  void readIntoMemory(const ServedHeader& header, const ChipKind& kind);
-  std::uint16_t compareWithMemory(const ServedHeader& header, const ChipKind& kind);
-  std::uint16_t blankCheck(const ServedHeader& header, const ChipKind& kind);
-  bool sendChecksum(const ServedHeader& header, const ChipKind& kind);
+  bool receiveIntoMemory(const HeaderFields& header, const ChipKind& kind);
+  bool sendChip(const HeaderFields& header, const ChipKind& kind);
+  void readIntoMemory(const HeaderFields& header, const ChipKind& kind);
+  std::uint16_t compareWithMemory(const HeaderFields& header, const ChipKind& kind);
+  std::uint16_t blankCheck(const HeaderFields& header, const ChipKind& kind);
+  bool sendChecksum(const HeaderFields& header, const ChipKind& kind);
   bool sendResultWord(std::uint16_t result);
   bool sendWord(std::uint16_t word);
   bool sendWriteStatus(std::uint8_t status);

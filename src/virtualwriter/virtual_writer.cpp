@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,11 +11,13 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/unique_fd.h"
 #include "virtualwriter/chip_file.h"
 #include "virtualwriter/line.h"
+#include "virtualwriter/port_openings.h"
 #include "virtualwriter/pseudo_terminal.h"
 #include "virtualwriter/session.h"
 #include "virtualwriter/writer_state.h"
@@ -30,6 +33,7 @@ struct VirtualWriter::Impl {
   UniqueFd line;   // the pseudo-terminal's master, or the descriptor given
   UniqueFd slave;  // held open for the pseudo-terminal's whole life
   std::string slavePath;
+  std::optional<virtualwriter::PortOpenings> openings;  // the program's, on the slave
   UniqueFd stopEvent;
   virtualwriter::WriterState state;
 
@@ -108,6 +112,7 @@ VirtualWriter::Created VirtualWriter::OnPseudoTerminal(VirtualWriterOptions opti
   impl->line = std::move(terminal->master);
   impl->slave = std::move(terminal->slave);
   impl->slavePath = std::move(terminal->slavePath);
+  impl->openings = virtualwriter::PortOpenings::Watch(impl->slavePath);
   return {std::unique_ptr<VirtualWriter>(new VirtualWriter(std::move(impl))), {}};
 }
 
@@ -146,11 +151,14 @@ void VirtualWriter::stop() {
 void VirtualWriter::serve() {
   Impl& impl = *impl_;
   while (!impl.hungUp) {
-    Line line(impl.line.get(), impl.stopEvent.get(), impl.state, impl.options.paceLine);
+    Line line(impl.line.get(), impl.stopEvent.get(), impl.state, impl.options.pacing,
+              impl.openings ? &*impl.openings : nullptr);
     virtualwriter::Session(line, impl.state, impl.options).run();
     switch (line.end()) {
       case LineEnd::Closed:
-        // The program closed the port: the writer waits for its next opening.
+        // The program closed the port: what it left unread is nobody's, and the writer waits
+        // for the next opening and its identification.
+        if (impl.slave) ::tcflush(impl.slave.get(), TCIFLUSH);
         if (!line.pause(kReopenPoll)) return;
         break;
       case LineEnd::HungUp:
@@ -238,7 +246,7 @@ bool VirtualWriter::waitForTrace(const std::function<bool(std::span<const TraceE
   return impl_->state.waitForTrace(done, timeout);
 }
 
-std::vector<ServedHeader> VirtualWriter::headers() const { return impl_->state.headers(); }
+std::vector<HeaderFields> VirtualWriter::headers() const { return impl_->state.headers(); }
 
 std::size_t VirtualWriter::completedCommands() const { return impl_->state.completedCommands(); }
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "virtualwriter/served_header.h"
+#include "protocol/command_header.h"
 #include "virtualwriter/trace.h"
 #include "virtualwriter/writer_faults.h"
 #include "writer/identification.h"
@@ -32,9 +32,20 @@ inline constexpr std::chrono::microseconds kByteTimeAt9600{1042};
 // The writer's memory, and the largest chip (27256) its socket takes.
 inline constexpr std::size_t kWriterMemorySize = 0x8000;
 
+// How closely the writer keeps to the time that a 9600 bit/s line takes for each byte.
+enum class LinePacing {
+  None,  // as fast as the descriptor takes and gives bytes
+  // The writer's own bytes at the line's pace; the bytes it receives as they come. A
+  // pseudo-terminal takes at once whatever the program writes, where a serial port's transmit
+  // queue would hold the program to the line's pace: reading those bytes at the line's pace
+  // would leave the writer seconds behind a program that then waits 2 s for a reply.
+  Replies,
+  // Both directions at the line's pace, for measuring a run as a real line would time it.
+  Strict,
+};
+
 struct VirtualWriterOptions {
-  // Emulates the 9600 bit/s line: each byte takes kByteTimeAt9600 in each direction.
-  bool paceLine = false;
+  LinePacing pacing = LinePacing::None;
   // How long programming one byte takes (codes 1 and 2).
   std::chrono::microseconds programTimePerByte{0};
   // The chip's contents are loaded from this raw file when it exists, and saved to it by
@@ -42,9 +53,10 @@ struct VirtualWriterOptions {
   std::string chipFile;
   std::string idQuery{kDefaultIdQuery};
   std::string idAnswer{kDefaultIdAnswer};
-  // Keeps every byte in the trace. A demo that runs for days turns it off, so that the trace
-  // does not grow without bound; the byte counts of waitForBytes go on either way.
-  bool keepTrace = true;
+  // Keeps every byte in the trace, for tests that look at it. Off, the trace stays empty and
+  // memory stays flat however long the writer serves; the byte counts of waitForBytes go on
+  // either way.
+  bool keepTrace = false;
 };
 
 class VirtualWriter {
@@ -114,7 +126,7 @@ class VirtualWriter {
                     std::chrono::milliseconds timeout) const;
 
   // Every command header received, in order (kept across clearTrace).
-  std::vector<ServedHeader> headers() const;
+  std::vector<HeaderFields> headers() const;
   // Commands served to their end: the last reply sent, or an unknown command ignored.
   std::size_t completedCommands() const;
   bool waitForCompletedCommands(std::size_t count, std::chrono::milliseconds timeout) const;

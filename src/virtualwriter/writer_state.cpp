@@ -62,7 +62,7 @@ bool WriterState::waitForTrace(const std::function<bool(std::span<const TraceEnt
   return changed_.wait_for(lock, timeout, [&] { return done(trace_); });
 }
 
-void WriterState::recordHeader(const ServedHeader& header) {
+void WriterState::recordHeader(const HeaderFields& header) {
   std::lock_guard lock(mutex_);
   headers_.push_back(header);
 }
@@ -75,7 +75,7 @@ void WriterState::recordCompleted() {
   changed_.notify_all();
 }
 
-std::vector<ServedHeader> WriterState::headers() const {
+std::vector<HeaderFields> WriterState::headers() const {
   std::lock_guard lock(mutex_);
   return headers_;
 }

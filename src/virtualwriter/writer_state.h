@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "virtualwriter/served_header.h"
+#include "protocol/command_header.h"
 #include "virtualwriter/trace.h"
 #include "virtualwriter/virtual_writer.h"
 #include "virtualwriter/writer_faults.h"
@@ -52,9 +52,9 @@ class WriterState {
   bool waitForTrace(const std::function<bool(std::span<const TraceEntry>)>& done,
                     std::chrono::milliseconds timeout) const;
 
-  void recordHeader(const ServedHeader& header);
+  void recordHeader(const HeaderFields& header);
   void recordCompleted();
-  std::vector<ServedHeader> headers() const;
+  std::vector<HeaderFields> headers() const;
   std::size_t completedCommands() const;
   bool waitForCompletedCommands(std::size_t count, std::chrono::milliseconds timeout) const;
 
@@ -67,7 +67,7 @@ class WriterState {
   const bool keepTrace_;
   std::vector<TraceEntry> trace_;
   std::array<std::size_t, 2> bytesTraced_{};  // by direction, since the last clear
-  std::vector<ServedHeader> headers_;
+  std::vector<HeaderFields> headers_;
   std::size_t completed_ = 0;
 };
 

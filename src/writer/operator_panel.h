@@ -10,8 +10,8 @@ namespace romwriter {
 
 // The two progress bars of the writer page.
 enum class ProgressBarId {
-  ProgressBar1,  // bytes moved between the PC and the writer
-  ProgressBar2,  // the writer's programming progress
+  Transfer,     // bytes moved between the PC and the writer
+  Programming,  // the writer's programming progress
 };
 
 // Everything the writer operations take from the user's side: the window's controls, the

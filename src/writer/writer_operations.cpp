@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
-#include "serial/port_error_text.h"
-#include "writer/command_header.h"
+#include "protocol/command_header.h"
+#include "serial/deadline.h"
+#include "serial/open_failure_reason.h"
 
 namespace romwriter {
 namespace {
-
-using std::chrono::steady_clock;
 
 // Short enough for the user's side to stay live while a programming run waits for the writer.
 constexpr std::chrono::milliseconds kStatusWaitSlice{50};
@@ -22,6 +20,8 @@ constexpr std::chrono::milliseconds kStatusWaitSlice{50};
 constexpr std::string_view kReceiveErrorText = "受信エラー";
 constexpr std::string_view kWriteErrorText = "書き込みエラー";
 constexpr std::string_view kTransferErrorText = "転送エラー";
+constexpr std::initializer_list<ProgressBarId> kBothBars{ProgressBarId::Transfer,
+                                                         ProgressBarId::Programming};
 
 // Clears the user's controls for the length of one operation, so that nothing the user does
 // meanwhile (a second operation, a page turn, a ROM type change) can cut into it.
@@ -38,12 +38,22 @@ class PageControlLock {
   OperatorPanel& panel_;
 };
 
+// Closes the port on every way out of an operation, once the operation has tried to open it.
+class PortSession {
+ public:
+  explicit PortSession(WriterOperations& operations) : operations_(operations) {}
+  ~PortSession() { operations_.ClosePort(); }
+  PortSession(const PortSession&) = delete;
+  PortSession& operator=(const PortSession&) = delete;
+
+ private:
+  WriterOperations& operations_;
+};
+
 std::string OpenFailureBoxText(int error, const std::string& portName) {
   std::string text = "通信回線が開けません。";
   if (error == 0) return text;
-  text += '\n';
-  text += PortOpenErrorText(error, portName);
-  return text;
+  return text + '\n' + OpenFailureReason(error, portName);
 }
 
 std::string ChecksumMismatchText(std::uint16_t writerSum, std::int32_t pcSum) {
@@ -58,8 +68,11 @@ bool IsZeroWord(const std::array<std::uint8_t, 2>& word) { return word[0] == 0 &
 
 }  // namespace
 
-WriterOperations::WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts)
-    : panel_(panel), timeouts_(timeouts) {
+WriterOperations::WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts,
+                                   std::unique_ptr<LineEventDispatcher> lineEvents)
+    : rs232c1(NativeCommPortSystem(), {}, std::move(lineEvents)),
+      panel_(panel),
+      timeouts_(timeouts) {
   rs232c1.bps = 9600;
   rs232c1.charbit = 8;
   rs232c1.stopbit = "1";
@@ -130,15 +143,10 @@ void WriterOperations::rs232c1Close(Trs232c& sender) {
   sender.SetRTS(false);
 }
 
+// The caller holds a PortSession, which closes the port again however the connection ends.
 OperationOutcome WriterOperations::Connect(int op) {
-  if (!OpenPort()) {
-    ClosePort();
-    return OperationOutcome::PortNotOpened;
-  }
-  if (!SendCommand(op)) {
-    ClosePort();
-    return OperationOutcome::WriterNotIdentified;
-  }
+  if (!OpenPort()) return OperationOutcome::PortNotOpened;
+  if (!SendCommand(op)) return OperationOutcome::WriterNotIdentified;
   return OperationOutcome::Done;
 }
 
@@ -168,48 +176,48 @@ OperationOutcome WriterOperations::CompareChecksum(std::int32_t runningSum,
 }
 
 OperationOutcome WriterOperations::RunBlankCheck() {
+  const PortSession session(*this);
   if (OperationOutcome link = Connect(OpBlankCheck); link != OperationOutcome::Done) return link;
   std::array<std::uint8_t, 2> word{};
   const bool received = rs232c1.ReadBlock(word);
-  if (!received) panel_.ShowStatus(kReceiveErrorText);
-  ClosePort();
-  return received && IsZeroWord(word) ? OperationOutcome::Done : OperationOutcome::Failed;
+  if (!received) return FailRun(kReceiveErrorText, {});
+  return IsZeroWord(word) ? OperationOutcome::Done : OperationOutcome::Failed;
 }
 
-bool WriterOperations::CheckBlank() { return RunBlankCheck() == OperationOutcome::Done; }
-
-std::uint8_t WriterOperations::PollWriteStatus() {
+WriterOperations::WriteStatus WriterOperations::PollWriteStatus() {
   while (rs232c1.InQueue() != 0) {
     panel_.ProcessMessages();
     std::uint8_t status = 0;
     if (!rs232c1.ReadByte(status)) {
       panel_.ShowStatus(kReceiveErrorText);
-      return 255;
+      return WriteStatus::WriteError;
     }
-    if (status == 0xFF) {
+    if (status == static_cast<std::uint8_t>(WriteStatus::WriteError)) {
       panel_.ShowStatus(kWriteErrorText);
-      return 255;
+      return WriteStatus::WriteError;
     }
-    if (status == 0x00) return 0;
+    if (status == static_cast<std::uint8_t>(WriteStatus::Done)) return WriteStatus::Done;
     WriteProgress += 16;
-    panel_.SetProgress(ProgressBarId::ProgressBar2, WriteProgress);
+    panel_.SetProgress(ProgressBarId::Programming, WriteProgress);
   }
-  return 1;
+  return WriteStatus::Pending;
 }
 
 WriterOperations::StatusWait WriterOperations::AwaitWriteStatus() {
-  const steady_clock::time_point deadline = steady_clock::now() + timeouts_.writeStatus;
+  const Deadline deadline(timeouts_.writeStatus);
   while (true) {
     panel_.ProcessMessages();
     // A port closed under the wait is for the next poll to report.
     if (!rs232c1.IsOpen()) return StatusWait::Arrived;
-    const steady_clock::time_point now = steady_clock::now();
-    if (now >= deadline) return StatusWait::Silent;
-    const auto slice =
-        std::min(std::chrono::ceil<std::chrono::milliseconds>(deadline - now), kStatusWaitSlice);
-    if (rs232c1.WaitForInput(slice)) return StatusWait::Arrived;
-    // A hung-up line wakes the wait at once with nothing to read, and would keep doing so.
-    if (steady_clock::now() < now + slice / 2) return StatusWait::LineLost;
+    if (deadline.Expired()) return StatusWait::Silent;
+    switch (rs232c1.WaitForInput(std::min(deadline.Remaining(), kStatusWaitSlice))) {
+      case InputWait::Arrived:
+        return StatusWait::Arrived;
+      case InputWait::LineLost:
+        return StatusWait::LineLost;
+      case InputWait::TimedOut:
+        break;
+    }
   }
 }
 
@@ -237,8 +245,15 @@ void WriterOperations::SetUpProgress(ProgressBarId bar, std::int32_t start, std:
 }
 
 void WriterOperations::HideBothBars() {
-  panel_.HideProgress(ProgressBarId::ProgressBar1);
-  panel_.HideProgress(ProgressBarId::ProgressBar2);
+  panel_.HideProgress(ProgressBarId::Transfer);
+  panel_.HideProgress(ProgressBarId::Programming);
+}
+
+OperationOutcome WriterOperations::FailRun(std::string_view status,
+                                           std::initializer_list<ProgressBarId> shownBars) {
+  for (ProgressBarId bar : shownBars) panel_.HideProgress(bar);
+  if (!status.empty()) panel_.ShowStatus(status);
+  return OperationOutcome::Failed;
 }
 
 bool WriterOperations::CheckImageRange(std::int32_t start, std::int32_t end) {
@@ -266,43 +281,31 @@ OperationOutcome WriterOperations::ProgramRom() {
   WriteProgress = 0;
   if (!CheckImageRange(start, end)) return OperationOutcome::Failed;
   if (OperationOutcome pre = BlankPreCheck(); pre != OperationOutcome::Done) return pre;
+  const PortSession session(*this);
   if (OperationOutcome link = Connect(OpTransferAndProgram); link != OperationOutcome::Done) {
     return link;
   }
   panel_.ShowStatusAtOnce("データ転送＋ＲＯＭ書き込み中");
-  SetUpProgress(ProgressBarId::ProgressBar1, start, end);
-  SetUpProgress(ProgressBarId::ProgressBar2, start, end);
+  SetUpProgress(ProgressBarId::Transfer, start, end);
+  SetUpProgress(ProgressBarId::Programming, start, end);
   std::int32_t runningSum = 0;
-  std::uint8_t poll = 0;
+  WriteStatus poll = WriteStatus::Pending;
   const ImageBuffer& image = panel_.ImageBuf();
   for (std::int32_t address = start; address <= end; ++address) {
-    panel_.SetProgress(ProgressBarId::ProgressBar1, address - start);
+    panel_.SetProgress(ProgressBarId::Transfer, address - start);
     const std::uint8_t byte = image[static_cast<std::size_t>(address)];
-    if (!rs232c1.WriteByte(byte)) {
-      HideBothBars();
-      panel_.ShowStatus(kTransferErrorText);
-      ClosePort();
-      return OperationOutcome::Failed;
-    }
+    if (!rs232c1.WriteByte(byte)) return FailRun(kTransferErrorText, kBothBars);
     runningSum += byte;
     poll = PollWriteStatus();
-    if (poll == 255) {
-      HideBothBars();
-      panel_.ShowStatus(kWriteErrorText);
-      ClosePort();
-      return OperationOutcome::Failed;
-    }
-    if (poll == 0) break;  // the writer finished early
+    if (poll == WriteStatus::WriteError) return FailRun(kWriteErrorText, kBothBars);
+    if (poll == WriteStatus::Done) break;  // the writer finished early
   }
   panel_.ShowStatusAtOnce("ＲＯＭ書き込み中");
-  while (WriteProgress != end && poll != 0) {
+  while (WriteProgress != end && poll != WriteStatus::Done) {
     poll = PollWriteStatus();
-    if (poll == 255) {  // the status line keeps what the poll showed
-      HideBothBars();
-      ClosePort();
-      return OperationOutcome::Failed;
-    }
-    if (poll == 1 && WriteProgress != end) {
+    // The status line keeps what the poll showed.
+    if (poll == WriteStatus::WriteError) return FailRun({}, kBothBars);
+    if (poll == WriteStatus::Pending && WriteProgress != end) {
       if (StatusWait wait = AwaitWriteStatus(); wait != StatusWait::Arrived) {
         return EndStatusWait(wait);
       }
@@ -310,146 +313,130 @@ OperationOutcome WriterOperations::ProgramRom() {
   }
   panel_.ShowStatusAtOnce("書き込み終了");
   HideBothBars();
-  const OperationOutcome outcome = CompareChecksum(runningSum, "ROM書き込み完了");
-  ClosePort();
-  return outcome;
+  return CompareChecksum(runningSum, "ROM書き込み完了");
 }
 
-OperationOutcome WriterOperations::Button1Click() {
+OperationOutcome WriterOperations::ProgramFromFile() {
   PageControlLock lock(panel_);
   if (!panel_.LoadImageFile()) return OperationOutcome::ImageNotLoaded;
   return ProgramRom();
 }
 
-OperationOutcome WriterOperations::Button2Click() {
+OperationOutcome WriterOperations::ProgramFromBuffer() {
   PageControlLock lock(panel_);
   return ProgramRom();
 }
 
-OperationOutcome WriterOperations::B2Click() {
+OperationOutcome WriterOperations::ProgramFromWriterMemory() {
   PageControlLock lock(panel_);
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   WriteProgress = 0;
   if (OperationOutcome pre = BlankPreCheck(); pre != OperationOutcome::Done) return pre;
+  const PortSession session(*this);
   if (OperationOutcome link = Connect(OpProgramFromWriter); link != OperationOutcome::Done) {
     return link;
   }
   panel_.ShowStatusAtOnce("ＲＯＭ書き込み中");
-  SetUpProgress(ProgressBarId::ProgressBar2, start, end);
+  SetUpProgress(ProgressBarId::Programming, start, end);
   while (true) {
     panel_.ProcessMessages();
-    const std::uint8_t poll = PollWriteStatus();
-    if (poll == 1) {
+    const WriteStatus poll = PollWriteStatus();
+    if (poll == WriteStatus::Pending) {
       if (StatusWait wait = AwaitWriteStatus(); wait != StatusWait::Arrived) {
         return EndStatusWait(wait);
       }
       continue;
     }
-    panel_.HideProgress(ProgressBarId::ProgressBar2);
-    panel_.ShowStatus(poll == 0 ? "書き込み完了" : kWriteErrorText);
-    ClosePort();
-    return poll == 0 ? OperationOutcome::Done : OperationOutcome::Failed;
+    if (poll == WriteStatus::WriteError)
+      return FailRun(kWriteErrorText, {ProgressBarId::Programming});
+    panel_.HideProgress(ProgressBarId::Programming);
+    panel_.ShowStatus("書き込み完了");
+    return OperationOutcome::Done;
   }
 }
 
 // ---- Upload and download ----
 
-OperationOutcome WriterOperations::B3Click() {
+OperationOutcome WriterOperations::UploadFile() {
   PageControlLock lock(panel_);
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   if (!panel_.LoadImageFile()) return OperationOutcome::ImageNotLoaded;
   if (!CheckImageRange(start, end)) return OperationOutcome::Failed;
+  const PortSession session(*this);
   if (OperationOutcome link = Connect(OpTransferToWriter); link != OperationOutcome::Done) {
     return link;
   }
   panel_.ShowStatusAtOnce("データ転送中");
-  SetUpProgress(ProgressBarId::ProgressBar1, start, end);
+  SetUpProgress(ProgressBarId::Transfer, start, end);
   std::int32_t runningSum = 0;
   const ImageBuffer& image = panel_.ImageBuf();
   for (std::int32_t address = start; address <= end; ++address) {
     panel_.ProcessMessages();
-    panel_.SetProgress(ProgressBarId::ProgressBar1, address - start);
+    panel_.SetProgress(ProgressBarId::Transfer, address - start);
     const std::uint8_t byte = image[static_cast<std::size_t>(address)];
-    if (!rs232c1.WriteByte(byte)) {
-      panel_.HideProgress(ProgressBarId::ProgressBar1);
-      panel_.ShowStatus(kTransferErrorText);
-      ClosePort();
-      return OperationOutcome::Failed;
-    }
+    if (!rs232c1.WriteByte(byte)) return FailRun(kTransferErrorText, {ProgressBarId::Transfer});
     runningSum += byte;
   }
   panel_.ShowStatusAtOnce("転送終了");
-  panel_.HideProgress(ProgressBarId::ProgressBar1);
-  const OperationOutcome outcome = CompareChecksum(runningSum, "転送完了");
-  ClosePort();
-  return outcome;
+  panel_.HideProgress(ProgressBarId::Transfer);
+  return CompareChecksum(runningSum, "転送完了");
 }
 
-OperationOutcome WriterOperations::Button8Click() {
+OperationOutcome WriterOperations::ReadChipToBuffer() {
   PageControlLock lock(panel_);
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   if (!CheckImageRange(start, end)) return OperationOutcome::Failed;
   // The previous image stays until a writer has answered and is about to send the new one.
+  const PortSession session(*this);
   if (OperationOutcome link = Connect(OpReadToPc); link != OperationOutcome::Done) return link;
   ImageBuffer& image = panel_.ImageBuf();
   image.fill(0x00);
   panel_.ShowStatusAtOnce("データ受信中");
-  SetUpProgress(ProgressBarId::ProgressBar1, start, end);
+  SetUpProgress(ProgressBarId::Transfer, start, end);
   std::int32_t runningSum = 0;
   for (std::int32_t address = start; address <= end; ++address) {
     panel_.ProcessMessages();
-    panel_.SetProgress(ProgressBarId::ProgressBar1, address - start);
+    panel_.SetProgress(ProgressBarId::Transfer, address - start);
     std::uint8_t& byte = image[static_cast<std::size_t>(address)];
-    if (!rs232c1.ReadByte(byte)) {
-      panel_.HideProgress(ProgressBarId::ProgressBar1);
-      panel_.ShowStatus("データ受信エラー");
-      ClosePort();
-      return OperationOutcome::Failed;
-    }
+    if (!rs232c1.ReadByte(byte)) return FailRun("データ受信エラー", {ProgressBarId::Transfer});
     runningSum += byte;
   }
   panel_.ShowStatusAtOnce("受信終了");
-  panel_.HideProgress(ProgressBarId::ProgressBar1);
-  const OperationOutcome outcome = CompareChecksum(runningSum, "受信完了");
-  ClosePort();
-  return outcome;
+  panel_.HideProgress(ProgressBarId::Transfer);
+  return CompareChecksum(runningSum, "受信完了");
 }
 
 // ---- In-writer checks ----
 
 OperationOutcome WriterOperations::RunInWriterCheck(int op, const ResultTexts& texts) {
   PageControlLock lock(panel_);
+  const PortSession session(*this);
   if (OperationOutcome link = Connect(op); link != OperationOutcome::Done) return link;
   std::array<std::uint8_t, 2> word{};
-  if (!rs232c1.ReadBlock(word)) {
-    panel_.ShowStatus(kReceiveErrorText);
-    ClosePort();
-    return OperationOutcome::Failed;
-  }
+  if (!rs232c1.ReadBlock(word)) return FailRun(kReceiveErrorText, {});
   const bool success = IsZeroWord(word);
   panel_.ShowStatus(success ? texts.successStatus : texts.failureStatus);
   panel_.Beep();
   panel_.ShowMessage(success ? texts.successBox : texts.failureBox);
-  ClosePort();
   return success ? OperationOutcome::Done : OperationOutcome::Failed;
 }
 
-OperationOutcome WriterOperations::Button9Click() {
+OperationOutcome WriterOperations::ReadChipIntoWriter() {
   return RunInWriterCheck(OpReadIntoWriter,
                           {"読み取り完了", "ROMの内容をライター内に読み出しました。",
                            "読み取りエラーです", "ROMの内容を読み出せませんでした。"});
 }
 
-OperationOutcome WriterOperations::Button11Click() {
+OperationOutcome WriterOperations::CompareChipWithWriter() {
   return RunInWriterCheck(
       OpCompare, {"内容一致", "ROMの内容とライターのデータは一致しています。", "内容不一致",
                   "ROMの内容とライターのデータに違いがあります。"});
 }
 
-OperationOutcome WriterOperations::B8Click() {
+OperationOutcome WriterOperations::BlankCheck() {
   PageControlLock lock(panel_);
   const OperationOutcome blank = RunBlankCheck();
   const bool erased = blank == OperationOutcome::Done;
@@ -459,12 +446,12 @@ OperationOutcome WriterOperations::B8Click() {
   return blank;
 }
 
-void WriterOperations::ComboBox2Change() {
+void WriterOperations::AnnounceRomType() {
   PageControlLock lock(panel_);
   panel_.ApplyRomType();
+  const PortSession session(*this);
   OpenPort();
   QueryChecksum();  // the writer learns the new type from the query; the value is not needed
-  ClosePort();
 }
 
 }  // namespace romwriter

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string_view>
 
 #include "serial/rs232c.h"
@@ -39,7 +41,9 @@ enum class OperationOutcome {
 // operation can start from the panel's ProcessMessages.
 class WriterOperations {
  public:
-  explicit WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts = {});
+  // `lineEvents` carries rs232c1's line events to this thread; by default a LineEventQueue.
+  explicit WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts = {},
+                            std::unique_ptr<LineEventDispatcher> lineEvents = nullptr);
   WriterOperations(const WriterOperations&) = delete;
   WriterOperations& operator=(const WriterOperations&) = delete;
 
@@ -50,34 +54,21 @@ class WriterOperations {
   // The query and answer of the identification exchange; defaults until set.
   Identification identification;
 
-  // The link. An operation calls OpenPort, then SendCommand, then exchanges its data, and
-  // calls ClosePort on every way out.
+  // The link. An operation opens the port, identifies the writer and sends its command
+  // header, exchanges its data, and closes the port on every way out.
   bool OpenPort();
   void ClosePort();
-  bool SendCommand(int op);
-  void rs232c1Open(Trs232c& sender);
-  void rs232c1Close(Trs232c& sender);
 
-  // The replies. QueryChecksum runs on the open port; 0 when the writer was not identified.
-  std::uint16_t QueryChecksum();
-  // A whole exchange of its own; false for a chip that is not blank and for every failure.
-  bool CheckBlank();
-  // 0 when the writer reported completion, 255 on an error, 1 when no byte is waiting.
-  std::uint8_t PollWriteStatus();
-  // The transfer-and-program run behind Button1Click and Button2Click, which disable the page
-  // control around it.
-  OperationOutcome ProgramRom();
-
-  // The user operations, named after the controls that start them in the window.
-  OperationOutcome Button1Click();   // load the image file, then program the chip with it
-  OperationOutcome Button2Click();   // program the chip with the image buffer
-  OperationOutcome B2Click();        // program the chip from the writer's memory
-  OperationOutcome B3Click();        // load the image file and send it to the writer's memory
-  OperationOutcome Button8Click();   // read the chip into the image buffer
-  OperationOutcome Button9Click();   // read the chip into the writer's memory
-  OperationOutcome Button11Click();  // compare the chip with the writer's memory
-  OperationOutcome B8Click();        // blank check
-  void ComboBox2Change();            // announce a new ROM type with a checksum query
+  // The user operations.
+  OperationOutcome ProgramFromFile();          // load the image file, then program the chip with it
+  OperationOutcome ProgramFromBuffer();        // program the chip with the image buffer
+  OperationOutcome ProgramFromWriterMemory();  // program the chip from the writer's memory
+  OperationOutcome UploadFile();          // load the image file and send it to the writer's memory
+  OperationOutcome ReadChipToBuffer();    // read the chip into the image buffer
+  OperationOutcome ReadChipIntoWriter();  // read the chip into the writer's memory
+  OperationOutcome CompareChipWithWriter();  // compare the chip with the writer's memory
+  OperationOutcome BlankCheck();
+  void AnnounceRomType();  // set the range to the new ROM type's chip and query the checksum
 
  private:
   struct ChecksumReply {
@@ -88,7 +79,16 @@ class WriterOperations {
     std::string_view successStatus, successBox, failureStatus, failureBox;
   };
 
+  // What one poll of the writer's write-status bytes found; the values are the writer's own
+  // end-of-run bytes, with Pending for "nothing waiting".
+  enum class WriteStatus : std::uint8_t { Done = 0, Pending = 1, WriteError = 255 };
+
+  bool SendCommand(int op);
+  void rs232c1Open(Trs232c& sender);
+  void rs232c1Close(Trs232c& sender);
   OperationOutcome Connect(int op);
+  // 0 when the writer was not identified.
+  std::uint16_t QueryChecksum();
   ChecksumReply QueryChecksumReply();
   OperationOutcome CompareChecksum(std::int32_t runningSum, std::string_view successText);
   OperationOutcome RunBlankCheck();
@@ -97,6 +97,12 @@ class WriterOperations {
   enum class StatusWait { Arrived, Silent, LineLost };
   StatusWait AwaitWriteStatus();
   OperationOutcome EndStatusWait(StatusWait why);
+  WriteStatus PollWriteStatus();
+  // The transfer-and-program run behind ProgramFromFile and ProgramFromBuffer.
+  OperationOutcome ProgramRom();
+  // Ends a failed run: hides the bars it showed, shows the status text (unless empty: the status
+  // line then keeps what it shows) and fails. The port is closed by the run's PortSession.
+  OperationOutcome FailRun(std::string_view status, std::initializer_list<ProgressBarId> shownBars);
   bool CheckImageRange(std::int32_t start, std::int32_t end);
   void SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end);
   void HideBothBars();

@@ -1,13 +1,15 @@
 // Runs the real romwriter-cli binary: exit statuses, standard error and the written file.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "command_runner.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -16,41 +18,52 @@ namespace fs = std::filesystem;
 const std::string kCli = ROMWRITER_CLI;
 const std::string kData = ROMWRITER_IMAGE_TEST_DATA;
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using romwriter::test::CommandResult;
+using romwriter::test::ReadBytes;
 
-struct CliRun {
-  int status;
-  std::string err;
-};
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
 
 class ConvertCommandTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "romwriter-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Operands are quoted for the shell; the tests' own names hold no quote.
-  CliRun Convert(const std::string& operands) {
-    const fs::path err = dir_ / "stderr.txt";
-    const std::string command = "'" + kCli + "' convert " + operands + " 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(err)};
+  CommandResult Convert(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{kCli, "convert"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return romwriter::test::RunCommand(argv);
   }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return dir_.File(name); }
 
-  fs::path dir_;
+  romwriter::test::TempDir dir_;
 };
+
+// A record's bytes beyond 0xFFFF are one line with their count; an endless device ends.
+TEST_F(ConvertCommandTest, CountsRepeatedDiagnosticsAndEndsOnAnEndlessDevice) {
+  const std::string above = Path("above.s28");
+  std::ofstream(above) << "S206010000AABB93\nS206010002CCDD4D\n";
+  const struct {
+    std::vector<std::string> operands;
+    std::string err;
+  } cases[] = {
+      {{above}, "アドレスオーバー行:1<65536> ×2\nアドレスオーバー行:2<65538> ×2\n"},
+      {{"--format", "ihex", "/dev/zero"}, "スキップ行:1<" + Repeated("\\x00", 64 * 1024) + ">\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.operands;
+    arguments.push_back(Path("out.bin"));
+    const CommandResult run = Convert(arguments);
+    EXPECT_EQ(run.status, 0) << c.operands.back();
+    EXPECT_TRUE(run.err == c.err) << c.operands.back() << ": " << run.err.size() << " bytes";
+    EXPECT_EQ(ReadBytes(Path("out.bin")), std::string(0x8001, '\xFF')) << c.operands.back();
+  }
+}
 
 TEST_F(ConvertCommandTest, ConvertsToTheRawImageWithDiagnosticsOnStandardError) {
   const std::string out = Path("out.bin");
-  const CliRun run = Convert("'" + kData + "/objcopy_7f80.hex' '" + out + "'");
+  const CommandResult run = Convert({kData + "/objcopy_7f80.hex", out});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "レコードタイプ不明行:20<:0400000300007F80FA>\n");
   const std::string image = ReadBytes(out);
@@ -65,32 +78,50 @@ TEST_F(ConvertCommandTest, FormatOptionOverridesTheExtension) {
   const std::string in = Path("records.txt");
   std::ofstream(in) << "S1050000AABB95\nS1050002CCDD4F\n";
   const std::string out = Path("out.bin");
-  EXPECT_EQ(Convert("--format srec '" + in + "' '" + out + "'").status, 0);
+  EXPECT_EQ(Convert({"--format", "srec", in, out}).status, 0);
   EXPECT_EQ(ReadBytes(out).substr(0, 5), "\xAA\xBB\xCC\xDD\xFF");
-  EXPECT_EQ(Convert("--format=raw '" + in + "' '" + out + "'").status, 0);
+  EXPECT_EQ(Convert({"--format=raw", in, out}).status, 0);
   EXPECT_EQ(ReadBytes(out).substr(0, 5), "S1050");
 }
 
 TEST_F(ConvertCommandTest, IoFailuresGiveTheErrorBoxTextAndAFailingStatus) {
-  CliRun run = Convert("'" + Path("absent.hex") + "' '" + Path("out.bin") + "'");
+  CommandResult run = Convert({Path("absent.hex"), Path("out.bin")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("ファイルが見つかりません."), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(Path("out.bin")));
 
-  run = Convert("'" + kData + "/srec_cat_0100.s19' '" + Path("no-folder/out.bin") + "'");
+  run = Convert({kData + "/srec_cat_0100.s19", Path("no-folder/out.bin")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("不正なファイル名です."), std::string::npos) << run.err;
 
-  run = Convert("'' '" + Path("out.bin") + "'");
+  run = Convert({"", Path("out.bin")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ファイル名が指定されていません。\n");
 }
 
+// A crafted file name or line must not reach the terminal as control sequences: here, set
+// the window title, clear the screen, a line break, a C1 CSI (U+009B) and a byte that is not
+// UTF-8. Japanese passes as it is.
+TEST_F(ConvertCommandTest, ControlBytesInNamesAndLinesAreEscaped) {
+  const std::string in = Path("\x1B]0;owned\x07\n\xFFイメージ.hex");
+  std::ofstream(in) << ":\x1B[2J\n:\xC2\x9B"
+                       "2J\n";
+  const CommandResult run = Convert({in, Path("no-folder/\x1B[2J.bin")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "異常行:1<:\\x1B[2J>\n異常行:2<:\\xC2\\x9B2J>\nromwriter-cli convert: " +
+                         Path("no-folder/\\x1B[2J.bin") + ": 不正なファイル名です.\n");
+
+  const CommandResult missing = Convert({in + ".absent", Path("out.bin")});
+  EXPECT_NE(missing.err.find("\\x1B]0;owned\\x07\\x0A\\xFFイメージ.hex.absent: "),
+            std::string::npos)
+      << missing.err;
+}
+
 TEST_F(ConvertCommandTest, UsageErrors) {
-  EXPECT_EQ(Convert("only-one-operand").status, 2);
-  EXPECT_EQ(Convert("--format elf a.hex b.bin").status, 2);
-  EXPECT_EQ(Convert("--frobnicate a.hex b.bin").status, 2);
-  EXPECT_EQ(Convert("--help").status, 0);
+  EXPECT_EQ(Convert({"only-one-operand"}).status, 2);
+  EXPECT_EQ(Convert({"--format", "elf", "a.hex", "b.bin"}).status, 2);
+  EXPECT_EQ(Convert({"--frobnicate", "a.hex", "b.bin"}).status, 2);
+  EXPECT_EQ(Convert({"--help"}).status, 0);
 }
 
 }  // namespace

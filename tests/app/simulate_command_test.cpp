@@ -1,96 +1,43 @@
 // Runs the real romwriter-cli simulate and talks to it as a terminal program would.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "command_runner.h"
 #include "slave_port.h"
+#include "temp_dir.h"
 #include "writer/identification.h"
-
-extern char** environ;
 
 namespace romwriter::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using test::BackgroundCommand;
+using test::RunCommand;
 
 const std::string kCli = ROMWRITER_CLI;
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-// One run of the command, its standard output on a pipe.
-class Simulator {
+// romwriter-cli simulate with these arguments, running until the test stops it.
+class Simulator : public BackgroundCommand {
  public:
   bool start(const std::vector<std::string>& args) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<std::string> all{kCli, "simulate"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, kCli.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    out_ = pipeFds[0];
-    return spawned == 0;
+    std::vector<std::string> argv{kCli, "simulate"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return BackgroundCommand::start(argv);
   }
-
-  // The first line of standard output: the port's path.
-  std::string firstLine() {
-    std::string line;
-    char c = 0;
-    pollfd in{out_, POLLIN, 0};
-    while (::poll(&in, 1, 5000) > 0 && ::read(out_, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
-
-  int stop(int signal) {
-    ::kill(pid_, signal);
-    return wait();
-  }
-
-  int wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  ~Simulator() {
-    if (pid_ > 0) stop(SIGKILL);
-    if (out_ >= 0) ::close(out_);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
+  // The port's path, printed first.
+  std::string port() { return readLine(); }
 };
 
 class SimulateCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "romwriter-sim-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  test::TempDir dir_;
 };
 
 void Identify(SlavePort& port) {
@@ -99,13 +46,13 @@ void Identify(SlavePort& port) {
 }
 
 TEST_F(SimulateCommandTest, ServesUntilTerminatedAndKeepsTheChip) {
-  const std::string link = (dir_ / "port").string();
-  const std::string chip = (dir_ / "chip.bin").string();
+  const std::string link = dir_.File("port");
+  const std::string chip = dir_.File("chip.bin");
   const std::vector<std::uint8_t> data{0x12, 0x34, 0x56, 0x78};
   {
     Simulator simulator;
     ASSERT_TRUE(simulator.start({"--no-pace", "--link", link, "--chip", chip}));
-    const std::string path = simulator.firstLine();
+    const std::string path = simulator.port();
     ASSERT_EQ(fs::read_symlink(link), path);
     SlavePort port;
     ASSERT_TRUE(port.open(link));
@@ -120,7 +67,7 @@ TEST_F(SimulateCommandTest, ServesUntilTerminatedAndKeepsTheChip) {
     Simulator simulator;
     ASSERT_TRUE(simulator.start({"--no-pace", "--chip", chip}));
     SlavePort port;
-    ASSERT_TRUE(port.open(simulator.firstLine()));
+    ASSERT_TRUE(port.open(simulator.port()));
     Identify(port);
     ASSERT_TRUE(port.write(std::vector<std::uint8_t>{0x34, 0x00, 0x10, 0x00, 0x04}));
     EXPECT_EQ(port.read(4), data);
@@ -130,12 +77,46 @@ TEST_F(SimulateCommandTest, ServesUntilTerminatedAndKeepsTheChip) {
 }
 
 TEST_F(SimulateCommandTest, RejectsBadArguments) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"extra"}, {"--program-time", "soon"}, {"--type", "2764"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"extra"},
+                                               {"--program-time", "soon"},
+                                               {"--type", "2764"},
+                                               {"--no-pace", "--strict-pacing"}}) {
     Simulator simulator;
     ASSERT_TRUE(simulator.start(args));
     EXPECT_EQ(simulator.wait(), 2) << args[0];
   }
+}
+
+// The simulator as the README starts it, paced, serving each writer command in turn. A
+// pseudo-terminal takes an upload at once: a writer that read it at the line's pace would
+// still be reading when the program's checksum query timed out, and out of step after.
+TEST_F(SimulateCommandTest, ServesEveryCommandOneAfterTheOther) {
+  Simulator simulator;
+  ASSERT_TRUE(simulator.start({"--program-time", "10"}));
+  const std::string port = simulator.port();
+  ASSERT_FALSE(port.empty());
+  std::string image(0x8001, '\0');
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + 1);
+  const std::string imageFile = dir_.Write("image.bin", image);
+  // 3 KiB: more than the 2,000 ms receive time-out's worth at 960 bytes/s.
+  const std::vector<std::string> range{"--port", port, "--type", "2764", "--end", "0xBFF"};
+  const std::vector<std::vector<std::string>> commands{
+      {"upload", imageFile},
+      {"download", dir_.File("chip.bin")},
+      {"blank-check"},
+      {"program", imageFile},
+      {"read-into-writer"},
+      {"compare"},
+      {"program-from-writer", "--yes"},
+  };
+  for (std::vector<std::string> command : commands) {
+    command.insert(command.begin(), kCli);
+    command.insert(command.end(), range.begin(), range.end());
+    const test::CommandResult run = RunCommand(command);
+    EXPECT_EQ(run.status, 0) << command[1] << ": " << run.err;
+  }
+  EXPECT_EQ(test::ReadBytes(dir_.File("chip.bin")).substr(0, 0xC00), std::string(0xC00, '\xFF'));
+  EXPECT_EQ(simulator.stop(SIGTERM), 0);
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 // Runs the real romwriter-cli writer commands against a virtual writer on a pseudo-terminal
 // and checks their exit statuses, their files and what the writer saw.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,9 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "command_runner.h"
 #include "virtualwriter/virtual_writer.h"
-
-extern char** environ;
 
 namespace romwriter {
 namespace {
@@ -43,32 +39,13 @@ class WriterCommandsTest : public ::testing::Test {
 
   // The command with --port on the writer, standard input empty and not a terminal.
   CliRun Cli(std::vector<std::string> args, bool withPort = true) {
-    const std::string cli = ROMWRITER_CLI;
-    const std::string errors = (dir / "stderr").string();
-    args.insert(args.begin(), cli);
+    args.insert(args.begin(), ROMWRITER_CLI);
     if (withPort) {
       args.push_back("--port");
       args.push_back(writer->slavePath());
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    CliRun run;
-    if (posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-      int wstatus = 0;
-      ::waitpid(pid, &wstatus, 0);
-      run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(errors, std::ios::binary);
-    run.errors.assign(std::istreambuf_iterator<char>(in), {});
-    return run;
+    const test::CommandResult run = test::RunCommand(args);
+    return {run.status, run.err};
   }
 
   std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -162,7 +139,7 @@ TEST_F(WriterCommandsTest, UploadSendsTheFileInItsFormat) {
   const std::vector<std::uint8_t> memory = writer->memory();
   EXPECT_EQ(memory[0x10], 0xAB);
   EXPECT_EQ(memory[0x11], 0xCD);
-  EXPECT_EQ(writer->headers().front(), (ServedHeader{0x33, 0x10, 2}));
+  EXPECT_EQ(writer->headers().front(), (HeaderFields{0x33, 0x10, 2}));
 }
 
 }  // namespace

@@ -2,44 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
-#include "record_test_support.h"
+#include "image_load.h"
 #include "temp_dir.h"
 
 namespace romwriter {
 namespace {
 
+using test::AllAre;
+using test::ErasedWith;
+using test::kPrevious;
+using test::Load;
+using test::LoadFile;
 using test::Texts;
-
-constexpr std::uint8_t kPrevious = 0x5A;
-
-struct Load {
-  LoadResult result;
-  ImageBuffer image;
-  Texts status;
-};
-
-// Loads into an image that holds an earlier image (all 0x5A), as the window's buffer would.
-Load LoadFile(const std::string& fileName, int formatIndex) {
-  Load load;
-  load.image.fill(kPrevious);
-  test::StatusLog log;
-  load.result = LoadImageFile(fileName, formatIndex, load.image, log.Sink());
-  load.status = log.texts;
-  return load;
-}
-
-ImageBuffer ErasedWith(const test::Stores& stores) {
-  ImageBuffer image;
-  image.fill(0xFF);
-  for (const auto& [address, value] : stores) image[address] = value;
-  return image;
-}
-
-bool AllAre(const ImageBuffer& image, std::uint8_t value) {
-  return std::all_of(image.begin(), image.end(), [value](std::uint8_t b) { return b == value; });
-}
 
 TEST(ImageLoaderTest, EmptyNameChangesNothing) {
   Load load = LoadFile("", kIntelHexItem);

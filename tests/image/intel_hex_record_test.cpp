@@ -18,7 +18,6 @@ struct IntelHexCase {
 };
 
 TEST(IntelHexRecordTest, StoresDataAndReportsBadLines) {
-  const std::string over = "アドレスオーバー行:7<65536>";
   const IntelHexCase cases[] = {
       {":02000000AABB99", {{0, 0xAA}, {1, 0xBB}}, {}},
       {":02000000AABB98", {{0, 0xAA}, {1, 0xBB}}, {"チェックサム不一致:7<:02000000AABB98>"}},
@@ -36,6 +35,7 @@ TEST(IntelHexRecordTest, StoresDataAndReportsBadLines) {
       {":0400000300007F80FA", {}, {"レコードタイプ不明行:7<:0400000300007F80FA>"}},
       {":0100000GAA55", {{0, 0xAA}}, {}},  // a type that is no number reads as 0: data
       {":01FFFF0012EF", {{0xFFFF, 0x12}}, {}},
+      {":02FFFF0012AB43", {{0xFFFF, 0x12}}, {"アドレスオーバー行:7<65536>"}},  // a run of one
       {":10FFF80000112233445566778899AABBCCDDEEFF01",
        {{0xFFF8, 0x00},
         {0xFFF9, 0x11},
@@ -45,7 +45,7 @@ TEST(IntelHexRecordTest, StoresDataAndReportsBadLines) {
         {0xFFFD, 0x55},
         {0xFFFE, 0x66},
         {0xFFFF, 0x77}},
-       {over, over, over, over, over, over, over, over}},
+       {"アドレスオーバー行:7<65536> ×8"}},
       // Fields past the end of the line: a cut pair is its one digit, the rest reads 0.
       {":03000000AAB", {{0, 0xAA}, {1, 0x0B}, {2, 0x00}}, {"チェックサム不一致:7<:03000000AAB>"}},
       {":FF000000", {}, {"異常行:7<:FF000000>"}},

@@ -13,11 +13,14 @@ namespace romwriter::test {
 using Texts = std::vector<std::string>;
 using Stores = std::vector<std::pair<std::uint32_t, std::uint8_t>>;
 
-// Collects what a load shows on the status line, in order.
+// Collects what a load shows on the status line, in order, a run of one diagnostic as the
+// command-line tool prints it: "アドレスオーバー行:7<65536> ×8".
 struct StatusLog {
   Texts texts;
   StatusSink Sink() {
-    return [this](const std::string& text) { texts.push_back(text); };
+    return [this](const std::string& text, std::uint64_t repeats) {
+      texts.push_back(RunText(text, repeats));
+    };
   }
 };
 

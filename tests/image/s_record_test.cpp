@@ -17,7 +17,7 @@ struct SRecordCase {
 };
 
 TEST(SRecordTest, StoresDataAndReportsBadLines) {
-  const std::string over = "アドレスオーバー行:4<65536>";
+  const std::string overTwice = "アドレスオーバー行:4<65536> ×2";
   const SRecordCase cases[] = {
       {"S1050000AABB95", {{0, 0xAA}, {1, 0xBB}}, {}},
       {"S1050000AABB96", {{0, 0xAA}, {1, 0xBB}}, {"チェックサム不一致:4<S1050000AABB96>"}},
@@ -25,8 +25,8 @@ TEST(SRecordTest, StoresDataAndReportsBadLines) {
       {"S1050000AABB95 trailing", {{0, 0xAA}, {1, 0xBB}}, {}},
       {"S30700001000AABB83", {{0x1000, 0xAA}, {0x1001, 0xBB}}, {}},
       {"S206000100AABB93", {{0x100, 0xAA}, {0x101, 0xBB}}, {}},
-      {"S206010000AABB93", {}, {over, over}},
-      {"S107FFFE01020304F1", {{0xFFFE, 0x01}, {0xFFFF, 0x02}}, {over, over}},
+      {"S206010000AABB93", {}, {overTwice}},
+      {"S107FFFE01020304F1", {{0xFFFE, 0x01}, {0xFFFF, 0x02}}, {overTwice}},
       {"S30612345678AA3B", {}, {"アドレスオーバー行:4<305419896>"}},
       {"S306FFFFFFFFAA53", {}, {"アドレスオーバー行:4<4294967295>"}},
       {"S0030000FC", {}, {}},
@@ -64,8 +64,8 @@ TEST(SRecordTest, ChecksumCoversBytesBeyondTheLastAddress) {
   auto staging = test::ErasedStaging();
   test::StatusLog log;
   ReadSRecord("S206010000AABB94", 9, *staging, log.Sink());
-  EXPECT_EQ(log.texts, (Texts{"アドレスオーバー行:9<65536>", "アドレスオーバー行:9<65536>",
-                              "チェックサム不一致:9<S206010000AABB94>"}));
+  EXPECT_EQ(log.texts,
+            (Texts{"アドレスオーバー行:9<65536> ×2", "チェックサム不一致:9<S206010000AABB94>"}));
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ class FakeCommPort final : public CommPort {
     return buffer.size();
   }
   InputWait WaitForInput(std::chrono::milliseconds) override {
-    return Step("WaitForInput", "WaitForInput") ? InputWait::Arrived : InputWait::TimedOut;
+    return Step("WaitForInput", "WaitForInput") ? InputWait::Arrived : InputWait::LineLost;
   }
   bool Close() override {
     const bool closed = Step("Close", "Close");

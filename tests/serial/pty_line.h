@@ -40,6 +40,8 @@ class PtyLine {
 
   const std::string& SlavePath() const { return slavePath_; }
   int Master() const { return master_.get(); }
+  // Closes the master side, as an unplugged adapter would leave the line.
+  void HangUp() { master_.Close(); }
   int Slave() const { return slave_.get(); }
 
   void Send(std::span<const std::uint8_t> bytes) const {

@@ -1,6 +1,3 @@
-#include <QCoreApplication>
-#include <QEvent>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,9 +13,9 @@
 namespace romwriter {
 namespace {
 
+using testing::DeliverUntil;
 using ::testing::ElementsAre;
 using testing::FakeCommPortSystem;
-using testing::WaitUntil;
 
 struct NamedEvent {
   const char* name;
@@ -72,7 +69,7 @@ TEST_F(Rs232cEventsTest, OneWakeUpRaisesItsEventsInTheFixedOrder) {
   ASSERT_TRUE(port.Open());
   Report(EV_TXEMPTY | EV_RXFLAG | EV_RXCHAR | EV_RING | EV_RLSD | EV_ERR | EV_DSR | EV_CTS |
          EV_BREAK);
-  ASSERT_TRUE(WaitUntil([&] { return raised.size() == 10; }));
+  ASSERT_TRUE(DeliverUntil(port, [&] { return raised.size() == 10; }));
   EXPECT_THAT(raised, ElementsAre("BREAK", "CTS", "DSR", "ERR", "RING", "RLSD", "PACKET", "RXCHAR",
                                   "RXFLAG", "TXEMPTY"));
 }
@@ -81,7 +78,7 @@ TEST_F(Rs232cEventsTest, BreakCtsAndACharacterComeInThatOrder) {
   AttachAll();
   ASSERT_TRUE(port.Open());
   Report(EV_RXCHAR | EV_CTS | EV_BREAK);
-  ASSERT_TRUE(WaitUntil([&] { return raised.size() == 3; }));
+  ASSERT_TRUE(DeliverUntil(port, [&] { return raised.size() == 3; }));
   EXPECT_THAT(raised, ElementsAre("BREAK", "CTS", "RXCHAR"));
 }
 
@@ -91,8 +88,8 @@ TEST_F(Rs232cEventsTest, EventsNotSelectedAtOpenAreNotReported) {
   Attach(kLineEvents[1]);  // CTS, attached too late to be selected
   Report(EV_CTS);
   Report(EV_RXCHAR);
-  ASSERT_TRUE(WaitUntil([&] { return !raised.empty(); }));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(DeliverUntil(port, [&] { return !raised.empty(); }));
+  port.LineEvents().Drain();
   EXPECT_THAT(raised, ElementsAre("RXCHAR"));
 }
 
@@ -101,8 +98,8 @@ TEST_F(Rs232cEventsTest, AHandlerDetachedWhileItsEventIsQueuedIsNotCalled) {
   ASSERT_TRUE(port.Open());
   Report(EV_CTS | EV_RXCHAR);
   port.OnCTS = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return !raised.empty(); }));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(DeliverUntil(port, [&] { return !raised.empty(); }));
+  port.LineEvents().Drain();
   EXPECT_THAT(raised, ElementsAre("RXCHAR"));
 }
 
@@ -122,7 +119,7 @@ TEST_P(PacketThresholdTest, PacketIsRaisedOnceTheQueueHoldsPacketsize) {
   system->line->SetQueued(GetParam().queued);
   ASSERT_TRUE(port.Open());
   Report(EV_RXCHAR);
-  ASSERT_TRUE(WaitUntil([&] { return !raised.empty() && raised.back() == "RXCHAR"; }));
+  ASSERT_TRUE(DeliverUntil(port, [&] { return !raised.empty() && raised.back() == "RXCHAR"; }));
   if (GetParam().raised) {
     EXPECT_THAT(raised, ElementsAre("PACKET", "RXCHAR"));
   } else {
@@ -151,19 +148,8 @@ TEST_F(Rs232cEventsTest, AThrowingHandlerIsReportedAndTheNextEventStillArrives) 
   Report(EV_BREAK | EV_CTS);
   Report(EV_BREAK);
   Report(EV_CTS);
-  ASSERT_TRUE(WaitUntil([&] { return raised.size() == 2 && reports.size() == 2; }));
+  ASSERT_TRUE(DeliverUntil(port, [&] { return raised.size() == 2 && reports.size() == 2; }));
   EXPECT_THAT(reports, ElementsAre("break handler failed", "break handler failed"));
-}
-
-TEST_F(Rs232cEventsTest, TheReceiverLeavesOtherEventsToTheDefaultHandling) {
-  AttachAll();
-  QEvent other(QEvent::MouseButtonPress);
-  EXPECT_FALSE(QCoreApplication::sendEvent(&port.EventReceiver(), &other));
-  QEvent user(QEvent::Type(0x81FF));
-  EXPECT_TRUE(QCoreApplication::sendEvent(&port.EventReceiver(), &user));
-  QEvent ring(QEvent::Type(0x81F9));
-  EXPECT_TRUE(QCoreApplication::sendEvent(&port.EventReceiver(), &ring));
-  EXPECT_THAT(raised, ElementsAre("RING"));
 }
 
 TEST_F(Rs232cEventsTest, EventsPostedBeforeCloseAreStillDelivered) {
@@ -173,14 +159,14 @@ TEST_F(Rs232cEventsTest, EventsPostedBeforeCloseAreStillDelivered) {
   ASSERT_TRUE(port.Open());
   Report(EV_RXCHAR);
   EXPECT_TRUE(port.Close());
-  ASSERT_TRUE(WaitUntil([&] { return !openAtRaise; }));
+  ASSERT_TRUE(DeliverUntil(port, [&] { return !openAtRaise; }));
   EXPECT_EQ(port.InQueue(), -1);
 }
 
 TEST_F(Rs232cEventsTest, CloseEndsTheWatcherWhenNoEventCame) {
   AttachAll();
   ASSERT_TRUE(port.Open());
-  ASSERT_TRUE(WaitUntil([&] { return system->line->WaitsStarted() == 1; }));
+  ASSERT_TRUE(testing::WaitUntil([&] { return system->line->WaitsStarted() == 1; }));
   EXPECT_TRUE(port.Close());
   EXPECT_TRUE(raised.empty());
 }

@@ -342,7 +342,7 @@ TEST_F(Rs232cFakeTest, ClosedPortOperationsFailWithoutTouchingThePort) {
   EXPECT_EQ(port.InQueue(), -1);
   EXPECT_FALSE(port.SetRTS(true));
   EXPECT_FALSE(port.SetDTR(false));
-  EXPECT_FALSE(port.WaitForInput(std::chrono::milliseconds(0)));
+  EXPECT_EQ(port.WaitForInput(std::chrono::milliseconds(0)), InputWait::LineLost);
   EXPECT_TRUE(system->line->Calls().empty());
 }
 

@@ -21,6 +21,7 @@ namespace romwriter {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::DeliverUntil;
 using testing::PtyLine;
 using testing::WaitUntil;
 using Clock = std::chrono::steady_clock;
@@ -138,10 +139,18 @@ TEST_F(Rs232cPtyTest, AWriteNobodyTakesFailsWithinTheTimeout) {
 
 TEST_F(Rs232cPtyTest, WaitForInputEndsWithTheFirstByteOrTheTimeout) {
   ASSERT_TRUE(port.Open());
-  EXPECT_FALSE(port.WaitForInput(20ms));
+  EXPECT_EQ(port.WaitForInput(20ms), InputWait::TimedOut);
   std::thread sender([&] { line.Send(std::array<std::uint8_t, 1>{1}); });
-  EXPECT_TRUE(port.WaitForInput(2s));
+  EXPECT_EQ(port.WaitForInput(2s), InputWait::Arrived);
   sender.join();
+}
+
+TEST_F(Rs232cPtyTest, WaitForInputTellsALostLineAtOnce) {
+  ASSERT_TRUE(port.Open());
+  line.HangUp();
+  const auto start = Clock::now();
+  EXPECT_EQ(port.WaitForInput(2s), InputWait::LineLost);
+  EXPECT_LT(Clock::now() - start, 1s);
 }
 
 TEST_F(Rs232cPtyTest, APortInUseCannotBeOpenedAgain) {
@@ -209,10 +218,12 @@ TEST_P(LineSettingsTest, ReachTheTerminal) {
   port.paritymode = GetParam().paritymode;
   port.bps = GetParam().bps;
   ASSERT_TRUE(port.Open());
-  // A pseudo-terminal forces 8 data bits and no parity whatever it is told; the stop bits
-  // and the bit rate it keeps.
+  // A pseudo-terminal forces 8 data bits and clears the parity enable whatever it is told; the
+  // kind of parity (odd, mark or space), the stop bits and the bit rate it keeps.
+  constexpr tcflag_t kLineBits = CSIZE | CSTOPB | PARENB | PARODD | CMSPAR;
+  const tcflag_t forced = (GetParam().cflag & ~(CSIZE | PARENB)) | CS8;
   const termios settings = SlaveSettings();
-  EXPECT_EQ(settings.c_cflag & CSTOPB, GetParam().cflag & CSTOPB);
+  EXPECT_EQ(settings.c_cflag & kLineBits, forced);
   EXPECT_EQ(GetTermios2BitRate(line.Slave()), static_cast<std::uint32_t>(GetParam().bps));
 }
 
@@ -278,7 +289,7 @@ TEST_F(Rs232cPtyTest, ReceivedCharactersRaiseRxcharOnTheCreatingThread) {
   };
   ASSERT_TRUE(port.Open());
   line.Send(std::array<std::uint8_t, 3>{1, 2, 3});
-  ASSERT_TRUE(WaitUntil([&] { return raised > 0; }));
+  ASSERT_TRUE(DeliverUntil(port, [&] { return raised > 0; }));
   std::array<std::uint8_t, 3> bytes{};
   EXPECT_TRUE(port.ReadBlock(bytes));
   EXPECT_EQ(bytes, (std::array<std::uint8_t, 3>{1, 2, 3}));
@@ -286,7 +297,7 @@ TEST_F(Rs232cPtyTest, ReceivedCharactersRaiseRxcharOnTheCreatingThread) {
   // Bytes left unread do not raise it again; a new byte does.
   const int before = raised;
   line.Send(std::array<std::uint8_t, 1>{4});
-  ASSERT_TRUE(WaitUntil([&] { return raised > before; }));
+  ASSERT_TRUE(DeliverUntil(port, [&] { return raised > before; }));
 }
 
 TEST_F(Rs232cPtyTest, PacketComesBeforeRxcharOnceTheQueueHoldsPacketsize) {
@@ -298,12 +309,14 @@ TEST_F(Rs232cPtyTest, PacketComesBeforeRxcharOnceTheQueueHoldsPacketsize) {
   for (std::uint8_t byte = 1; byte <= 4; ++byte) {
     const std::size_t seen = raised.size();
     line.Send(std::array<std::uint8_t, 1>{byte});
-    ASSERT_TRUE(WaitUntil([&] { return raised.size() > seen; }));
+    ASSERT_TRUE(DeliverUntil(port, [&] { return raised.size() > seen; }));
   }
-  ASSERT_TRUE(WaitUntil([&] {
-    return std::any_of(raised.begin(), raised.end(), [](auto& e) { return e.first == "PACKET"; });
+  // The watcher posts one wake-up's two messages one after the other: wait for both.
+  ASSERT_TRUE(DeliverUntil(port, [&] {
+    const auto packet =
+        std::find_if(raised.begin(), raised.end(), [](auto& e) { return e.first == "PACKET"; });
+    return packet != raised.end() && std::next(packet) != raised.end();
   }));
-  QCoreApplication::processEvents();
   for (std::size_t i = 0; i < raised.size(); ++i) {
     if (raised[i].first != "PACKET") continue;
     EXPECT_EQ(raised[i].second, 4);

@@ -1,22 +1,39 @@
 #pragma once
 
-#include <QCoreApplication>
-
 #include <chrono>
 #include <thread>
 
+#include "serial/deadline.h"
+#include "serial/line_event_queue.h"
+#include "serial/rs232c.h"
+
 namespace romwriter::testing {
 
-// Runs the creating thread's posted events until `condition` holds or `timeout` passes.
+inline constexpr std::chrono::milliseconds kWaitLimit{2000};
+
+// Polls `condition`, which nothing announces, until it holds or `timeout` passes.
 template <typename Condition>
-bool WaitUntil(Condition condition,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = kWaitLimit) {
+  const Deadline deadline(timeout);
   for (;;) {
-    QCoreApplication::processEvents();
     if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
+    if (deadline.Expired()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Delivers `port`'s line events on this thread as they are posted, until `condition` holds or
+// `timeout` passes. The port must use its own LineEventQueue.
+template <typename Condition>
+bool DeliverUntil(Trs232c& port, Condition condition,
+                  std::chrono::milliseconds timeout = kWaitLimit) {
+  auto& events = dynamic_cast<LineEventQueue&>(port.LineEvents());
+  const Deadline deadline(timeout);
+  for (;;) {
+    events.Drain();
+    if (condition()) return true;
+    if (deadline.Expired()) return false;
+    events.WaitForMessage(deadline.Remaining());
   }
 }
 

@@ -11,8 +11,35 @@
 #include "ui/string_grid.h"
 #include "window_fixture.h"
 
+#include <sys/resource.h>
+
+#include <QDir>
+#include <csignal>
+
 namespace romwriter {
 namespace {
+
+// Limits the size of the files this process writes, for as long as it lives; writing past the
+// limit fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, m_saved.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_savedHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_saved{};
+  void (*m_savedHandler)(int) = nullptr;
+};
 
 constexpr int kEditorPage = 1;
 constexpr int kWriterPage = 0;
@@ -59,7 +86,7 @@ class GridEditorTest : public QObject {
   // Opens the window on its editor page.
   Tmain& OpenEditor(WindowFixture& fixture) {
     Tmain& w = fixture.open();
-    w.PageControl1->setCurrentIndex(kEditorPage);
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kEditorPage);
     return w;
   }
 
@@ -107,13 +134,16 @@ class GridEditorTest : public QObject {
     QFETCH(QStringList, cells);
     WindowFixture fixture;
     Tmain& w = OpenEditor(fixture);
-    for (const QString& step : steps) RunStep(w.StringGrid1, step);
+    for (const QString& step : steps) RunStep(Find<StringGrid>(w, "StringGrid1"), step);
     for (const QString& cell : cells) {
       const QStringList parts = cell.split(u'=');
       const QStringList place = parts[0].split(u',');
-      QCOMPARE(w.StringGrid1->cellText(place[0].toInt(), place[1].toInt()), parts[1]);
+      QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(place[0].toInt(), place[1].toInt()),
+               parts[1]);
     }
-    QTEST(QPoint(w.StringGrid1->col(), w.StringGrid1->row()), "current");
+    QTEST(QPoint(Find<StringGrid>(w, "StringGrid1")->col(),
+                 Find<StringGrid>(w, "StringGrid1")->row()),
+          "current");
     QTEST(fixture.dialogs.beeps, "beeps");
   }
 
@@ -122,14 +152,14 @@ class GridEditorTest : public QObject {
     Tmain& w = OpenEditor(fixture);
     w.ImageBuf()[0x8000] = 0x55;
     w.ImageBuf()[0x100] = 0x00;  // not on the grid: turning back overwrites it with FF
-    ClickCell(w.StringGrid1, 1, 1);
+    ClickCell(Find<StringGrid>(w, "StringGrid1"), 1, 1);
     TypeKeys("12");
-    ClickCell(w.StringGrid1, 2, 1);
+    ClickCell(Find<StringGrid>(w, "StringGrid1"), 2, 1);
     PressNamedKey("Delete");
-    ClickCell(w.StringGrid1, 3, 1);
+    ClickCell(Find<StringGrid>(w, "StringGrid1"), 3, 1);
     PressNamedKey("End");
     TypeKeys("1");
-    w.PageControl1->setCurrentIndex(kWriterPage);
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
     QCOMPARE(w.ImageBuf()[0], 0x12);
     QCOMPARE(w.ImageBuf()[1], 0x00);
     QCOMPARE(w.ImageBuf()[2], 0xF1);
@@ -141,16 +171,18 @@ class GridEditorTest : public QObject {
   void turningToTheEditorShowsTheBuffer() {
     WindowFixture fixture;
     Tmain& w = OpenEditor(fixture);
-    ClickCell(w.StringGrid1, 1, 1);
-    w.PageControl1->setCurrentIndex(kWriterPage);
+    ClickCell(Find<StringGrid>(w, "StringGrid1"), 1, 1);
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
     const std::string text = "Hi\x82\xA0\n";
     std::copy(text.begin(), text.end(), w.ImageBuf().begin());
     w.ImageBuf()[0x7FFF] = 0x0A;
-    w.PageControl1->setCurrentIndex(kEditorPage);
-    QCOMPARE(w.StringGrid1->cellText(1, 1), QStringLiteral("48"));
-    QCOMPARE(w.StringGrid1->cellText(16, 2048), QStringLiteral("0A"));
-    QCOMPARE(w.StringGrid1->cellText(17, 1), QStringLiteral("Hiあ.") + QString(11, u'.'));
-    QVERIFY(w.StringGrid1->hasFocus() || w.StringGrid1->isAncestorOf(QApplication::focusWidget()));
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kEditorPage);
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("48"));
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(16, 2048), QStringLiteral("0A"));
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(17, 1),
+             QStringLiteral("Hiあ.") + QString(11, u'.'));
+    QVERIFY(Find<StringGrid>(w, "StringGrid1")->hasFocus() ||
+            Find<StringGrid>(w, "StringGrid1")->isAncestorOf(QApplication::focusWidget()));
     const auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor != nullptr);
     QCOMPARE(editor->text(), QStringLiteral("48"));
@@ -160,11 +192,11 @@ class GridEditorTest : public QObject {
   void cellTextsConvertAsHexadecimal() {
     WindowFixture fixture;
     Tmain& w = OpenEditor(fixture);
-    auto& model = static_cast<GridModel&>(*w.StringGrid1->model());
+    auto& model = static_cast<GridModel&>(*Find<StringGrid>(w, "StringGrid1")->model());
     const QStringList texts{"123", "", " 5", "123456789", "0000000FF", "g1", "7"};
     const std::uint8_t expected[] = {0x23, 0, 0, 0, 0xFF, 0, 0x07};
     for (int i = 0; i < texts.size(); ++i) model.setData(model.index(0, i), texts[i], Qt::EditRole);
-    w.GridToBuffer();
+    Find<EditorPage>(w, "TabSheet3")->GridToBuffer();
     for (int i = 0; i < texts.size(); ++i) QCOMPARE(w.ImageBuf()[i], expected[i]);
   }
 
@@ -175,17 +207,17 @@ class GridEditorTest : public QObject {
     original[0x8000] = '\x55';
     const QString source = fixture.filePath(QStringLiteral("source.bin"));
     WindowFixture::writeFile(source, original);
-    w.Edit1->setText(source);
-    QCOMPARE(w.RadioGroup1Items->checkedId(), 2);
+    Find<QLineEdit>(w, "Edit1")->setText(source);
+    QCOMPARE(RadioGroupItems(w)->checkedId(), 2);
     QVERIFY(w.LoadImageFile());
-    QCOMPARE(w.StringGrid1->cellText(1, 1), QStringLiteral("11"));
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("11"));
     QCOMPARE(w.ImageBuf()[0x8000], 0x55);
 
-    ClickCell(w.StringGrid1, 1, 1);
+    ClickCell(Find<StringGrid>(w, "StringGrid1"), 1, 1);
     TypeKeys("AB");
     const QString saved = fixture.filePath(QStringLiteral("saved.bin"));
     fixture.dialogs.saveNames = {saved};
-    w.Button3->click();
+    Find<QPushButton>(w, "Button3")->click();
     QVERIFY(fixture.dialogs.errors.isEmpty());
     const QByteArray bytes = WindowFixture::readFile(saved);
     QCOMPARE(bytes.size(), 32769);
@@ -193,7 +225,7 @@ class GridEditorTest : public QObject {
     QCOMPARE(bytes.mid(1, 0x7FFF), original.mid(1, 0x7FFF));
     QCOMPARE(static_cast<std::uint8_t>(bytes[0x8000]), 0x55);
 
-    w.Edit1->setText(saved);
+    Find<QLineEdit>(w, "Edit1")->setText(saved);
     QVERIFY(w.LoadImageFile());
     QCOMPARE(w.ImageBuf()[0], 0xAB);
     QCOMPARE(w.ImageBuf()[0x8000], 0x55);
@@ -202,9 +234,9 @@ class GridEditorTest : public QObject {
   void cancelledSaveWritesNothing() {
     WindowFixture fixture;
     Tmain& w = OpenEditor(fixture);
-    ClickCell(w.StringGrid1, 1, 1);
+    ClickCell(Find<StringGrid>(w, "StringGrid1"), 1, 1);
     TypeKeys("00");
-    w.Button3->click();
+    Find<QPushButton>(w, "Button3")->click();
     QCOMPARE(w.ImageBuf()[0], 0xFF);  // not even the grid reaches the buffer
   }
 
@@ -212,19 +244,36 @@ class GridEditorTest : public QObject {
     WindowFixture fixture;
     Tmain& w = OpenEditor(fixture);
     fixture.dialogs.saveNames = {fixture.filePath(QStringLiteral("missing/saved.bin"))};
-    w.Button3->click();
+    Find<QPushButton>(w, "Button3")->click();
     QCOMPARE(fixture.dialogs.errors,
              QStringList{QString::fromStdString(IoErrorText(kIoBadFileName)) + u'.'});
     QCOMPARE(fixture.dialogs.lastTitle, QStringLiteral("romwriter"));
+
+    // A save that fails part way through its writing leaves the file it was to replace as it
+    // was. A file size limit fails the writing whoever runs the test, root included.
+    const QString folder = fixture.filePath(QStringLiteral("kept"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString old = folder + QStringLiteral("/old.bin");
+    const QByteArray oldBytes("old image, kept\x00\xFF", 17);
+    WindowFixture::writeFile(old, oldBytes);
+    fixture.dialogs.saveNames = {old};
+    {
+      const FileSizeLimit limit(4096);
+      Find<QPushButton>(w, "Button3")->click();
+    }
+    QCOMPARE(fixture.dialogs.errors.size(), 2);
+    QCOMPARE(WindowFixture::readFile(old), oldBytes);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("old.bin")});
   }
 
   void failedLoadShowsTheErrorBoxAndLeavesTheGrid() {
     WindowFixture fixture;
     Tmain& w = OpenEditor(fixture);
-    w.Edit1->setText(fixture.filePath(QStringLiteral("absent.hex")));
+    Find<QLineEdit>(w, "Edit1")->setText(fixture.filePath(QStringLiteral("absent.hex")));
     QVERIFY(!w.LoadImageFile());
     QCOMPARE(fixture.dialogs.errors, QStringList{QStringLiteral("ファイルが見つかりません.")});
-    w.Edit1->clear();
+    Find<QLineEdit>(w, "Edit1")->clear();
     QVERIFY(!w.LoadImageFile());
     QCOMPARE(w.StatusText(), QStringLiteral("ファイル名が指定されていません。"));
   }
@@ -234,12 +283,12 @@ class GridEditorTest : public QObject {
     Tmain& w = OpenEditor(fixture);
     const QString hex = fixture.filePath(QStringLiteral("image.hex"));
     WindowFixture::writeFile(hex, ":0100000012ED\r\nnot a record line\r\n:00000001FF\r\n");
-    w.Edit1->setText(hex);
-    QCOMPARE(w.RadioGroup1Items->checkedId(), 0);
+    Find<QLineEdit>(w, "Edit1")->setText(hex);
+    QCOMPARE(RadioGroupItems(w)->checkedId(), 0);
     QVERIFY(w.LoadImageFile());
     QCOMPARE(w.StatusText(), QStringLiteral("スキップ行:2<not a record line>"));
-    QCOMPARE(w.StringGrid1->cellText(1, 1), QStringLiteral("12"));
-    QCOMPARE(w.StringGrid1->cellText(2, 1), QStringLiteral("FF"));
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("12"));
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(2, 1), QStringLiteral("FF"));
   }
 };
 

@@ -1,10 +1,15 @@
 #include "ui/ini_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 
 #include "ui/settings.h"
 
@@ -98,6 +103,52 @@ TEST_F(IniFileTest, FailedWriteIsReportedAndLeavesNoFile) {
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
   EXPECT_FALSE(IniFile(folder).writeString("S", "k", "v"));
   EXPECT_EQ(IniFile(folder).readString("S", "k", "fallback"), "fallback");
+}
+
+// Bytes that are not Shift-JIS read as U+FFFD; written back unchanged, they stay the bytes
+// they were, while a changed value is written as usual.
+TEST_F(IniFileTest, ValueInBytesThatAreNotShiftJisIsWrittenBackByteForByte) {
+  const std::string path = PathOf("romwriter.ini");
+  const std::string oddName = "=/rom/\x81\x20\xFF\xA0\x80x.bin";
+  const std::string file = "[TEVO-ROMWRITER]\r\n" + kPortKeyBytes + "=COM2\r\n" + kRomTypeKeyBytes +
+                           "=2764\r\n" + kFileNameKeyBytes + oddName + "\r\n";
+  WriteBytes(path, file);
+  Settings read = ReadSettings(path);
+  ASSERT_NE(read.fileName.find("\uFFFD"), std::string::npos) << read.fileName;
+  ASSERT_TRUE(WriteSettings(path, read));
+  EXPECT_EQ(ReadBytes(path), file);
+
+  read.portName = "COM3";
+  ASSERT_TRUE(WriteSettings(path, read));
+  EXPECT_EQ(ReadBytes(path), "[TEVO-ROMWRITER]\r\n" + kPortKeyBytes + "=COM3\r\n" +
+                                 kRomTypeKeyBytes + "=2764\r\n" + kFileNameKeyBytes + oddName +
+                                 "\r\n");
+}
+
+// A pipe at the settings file's name would block the start-up until someone writes to it. It
+// is neither read nor written: the defaults apply and the write is refused. Should the read
+// block after all, the test opens the pipe's other end to free it, and fails.
+TEST_F(IniFileTest, PipeAtTheSettingsFilesNameIsNeitherReadNorWritten) {
+  const std::string path = PathOf("romwriter.ini");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  auto bounded = [&](auto operation) {
+    auto result = std::async(std::launch::async, operation);
+    if (result.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+      ADD_FAILURE() << "blocked on the pipe";
+      do {
+        ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        ::close(::open(path.c_str(), O_RDONLY | O_NONBLOCK));
+      } while (result.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout);
+    }
+    return result.get();
+  };
+  const Settings read = bounded([&] { return ReadSettings(path); });
+  EXPECT_EQ(read.portName, "COM1");
+  EXPECT_EQ(read.romType, "27256");
+  EXPECT_FALSE(bounded([&] { return WriteSettings(path, read); }));
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(SettingsPathTest, ReplacesTheProgramsExtensionOrAppendsOne) {

@@ -1,15 +1,24 @@
 #pragma once
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <string>
 
 #include "recording_dialogs.h"
-#include "ui/mainu.h"
+#include "ui/editor_page.h"
+#include "ui/main_window.h"
+#include "ui/spin_edit.h"
+#include "ui/string_grid.h"
 
 namespace romwriter {
 
@@ -51,6 +60,19 @@ class WindowFixture {
   std::string m_programPath;
   std::unique_ptr<Tmain> m_window;
 };
+
+// A control of the window, found by the name the user's side knows it by.
+template <typename Control>
+Control* Find(const QWidget& window, const char* name) {
+  auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+  if (control == nullptr) qFatal("the window has no control %s", name);
+  return control;
+}
+
+// The file format choices of the radio group, by index.
+inline QButtonGroup* RadioGroupItems(const QWidget& window) {
+  return Find<QGroupBox>(window, "RadioGroup1")->findChild<QButtonGroup*>();
+}
 
 // A pick from the ROM type box's list, as the user makes it: open the list, choose, Return.
 inline void PickFromList(QComboBox* combo, const QString& text) {

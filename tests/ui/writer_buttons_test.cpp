@@ -41,8 +41,8 @@ class WriterButtonsTest : public QObject {
     m_writer->start();
     m_fixture = std::make_unique<WindowFixture>();
     Tmain& w = m_fixture->open();
-    w.ComboBox1->setEditText(QString::fromStdString(m_writer->slavePath()));
-    w.ComboBox2->setEditText(QStringLiteral("2764"));
+    Find<QComboBox>(w, "ComboBox1")->setEditText(QString::fromStdString(m_writer->slavePath()));
+    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2764"));
     w.ApplyRomType();
   }
 
@@ -53,35 +53,36 @@ class WriterButtonsTest : public QObject {
 
   void programsTheChipFromTheBufferAsEdited() {
     Tmain& w = window();
-    w.PageControl1->setCurrentIndex(kEditorPage);
-    w.StringGrid1->setCurrentCell(1, 1);
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kEditorPage);
+    Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 1);
     TypeKeys("1234");
-    w.PageControl1->setCurrentIndex(kWriterPage);
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
 
     bool pageEnabledDuringRun = true;
-    QTimer::singleShot(0, &w, [&] { pageEnabledDuringRun = w.PageControl1->isEnabled(); });
-    w.Button2->click();
+    QTimer::singleShot(
+        0, &w, [&] { pageEnabledDuringRun = Find<QTabWidget>(w, "PageControl1")->isEnabled(); });
+    Find<QPushButton>(w, "Button2")->click();
 
     QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));
     QVERIFY(dialogs().messages.isEmpty());
     QVERIFY(dialogs().questions.isEmpty());
     QVERIFY2(!pageEnabledDuringRun, "the page control is disabled while the writer works");
-    QVERIFY(w.PageControl1->isEnabled());
-    QVERIFY(!w.ProgressBar1->isVisible());
+    QVERIFY(Find<QTabWidget>(w, "PageControl1")->isEnabled());
+    QVERIFY(!Find<QProgressBar>(w, "ProgressBar1")->isVisible());
     const std::vector<std::uint8_t> chip = m_writer->chip();
     QCOMPARE(chip[0], 0x12);
     QCOMPARE(chip[1], 0x34);
     QCOMPARE(chip[2], 0xFF);
-    const std::vector<ServedHeader> headers = m_writer->headers();
+    const std::vector<HeaderFields> headers = m_writer->headers();
     QVERIFY(!headers.empty());
-    QCOMPARE(headers.front(), (ServedHeader{0x18, 0, 0x2000}));  // the blank check comes first
+    QCOMPARE(headers.front(), (HeaderFields{0x18, 0, 0x2000}));  // the blank check comes first
   }
 
   void notBlankChipAsksAndNoStopsTheRun() {
     Tmain& w = window();
     m_writer->fillChip(0x00);
     dialogs().answers = {false};
-    w.Button2->click();
+    Find<QPushButton>(w, "Button2")->click();
     QCOMPARE(dialogs().questions,
              QStringList{QStringLiteral("ＲＯＭが未消去状態ですが、強行しますか？")});
     QCOMPARE(m_writer->headers().size(), std::size_t{1});
@@ -94,49 +95,50 @@ class WriterButtonsTest : public QObject {
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
     m_writer->setChip(image);
 
-    w.Button8->click();
+    Find<QPushButton>(w, "Button8")->click();
 
     QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
     QVERIFY(dialogs().messages.isEmpty());
     QCOMPARE(w.ImageBuf()[0x1FFF], image[0x1FFF]);
     QCOMPARE(w.ImageBuf()[0x2000], 0x00);
-    QCOMPARE(w.StringGrid1->cellText(2, 1), QStringLiteral("FF"));  // not refreshed yet
-    w.PageControl1->setCurrentIndex(kEditorPage);
-    QCOMPARE(w.StringGrid1->cellText(2, 1), QStringLiteral("07"));
-    QCOMPARE(w.StringGrid1->cellText(16, 512),
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(2, 1),
+             QStringLiteral("FF"));  // not refreshed yet
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kEditorPage);
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(2, 1), QStringLiteral("07"));
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(16, 512),
              QStringLiteral("%1").arg(image[0x1FFF], 2, 16, QChar(u'0')).toUpper());
-    QCOMPARE(w.StringGrid1->cellText(1, 513), QStringLiteral("00"));
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 513), QStringLiteral("00"));
   }
 
   void uploadLoadsTheFileAndSendsIt() {
     Tmain& w = window();
     const QString file = m_fixture->filePath(QStringLiteral("image.bin"));
     WindowFixture::writeFile(file, QByteArray(0x2000, '\x5A'));
-    w.Edit1->setText(file);
-    w.Button7->click();
+    Find<QLineEdit>(w, "Edit1")->setText(file);
+    Find<QPushButton>(w, "Button7")->click();
     QCOMPARE(w.StatusText(), QStringLiteral("転送完了"));
     QCOMPARE(m_writer->memory()[0x1FFF], 0x5A);
-    QCOMPARE(w.StringGrid1->cellText(1, 1), QStringLiteral("5A"));
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("5A"));
   }
 
   void uploadOfAMissingFileShowsTheErrorAndTouchesNoPort() {
     Tmain& w = window();
-    w.Edit1->setText(m_fixture->filePath(QStringLiteral("absent.bin")));
-    w.Button7->click();
+    Find<QLineEdit>(w, "Edit1")->setText(m_fixture->filePath(QStringLiteral("absent.bin")));
+    Find<QPushButton>(w, "Button7")->click();
     QCOMPARE(dialogs().errors, QStringList{QStringLiteral("ファイルが見つかりません.")});
     QVERIFY(m_writer->headers().empty());
   }
 
   void blankCheckReportsBothAnswers() {
     Tmain& w = window();
-    w.Button12->click();
+    Find<QPushButton>(w, "Button12")->click();
     QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは消去済みです"));
     QCOMPARE(dialogs().messages, QStringList{QStringLiteral("このROMは消去されています。")});
     QCOMPARE(dialogs().beeps, 1);
     QCOMPARE(dialogs().lastTitle, QStringLiteral("romwriter"));
 
     m_writer->setChip(std::vector<std::uint8_t>{0x00});
-    w.Button12->click();
+    Find<QPushButton>(w, "Button12")->click();
     QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは未消去状態です"));
     QCOMPARE(dialogs().messages.last(), QStringLiteral("このROMは消去されていません。"));
   }
@@ -144,9 +146,9 @@ class WriterButtonsTest : public QObject {
   void readIntoTheWriterThenCompare() {
     Tmain& w = window();
     m_writer->fillChip(0x42);
-    w.Button9->click();
+    Find<QPushButton>(w, "Button9")->click();
     QCOMPARE(w.StatusText(), QStringLiteral("読み取り完了"));
-    w.Button11->click();
+    Find<QPushButton>(w, "Button11")->click();
     QCOMPARE(w.StatusText(), QStringLiteral("内容一致"));
     QCOMPARE(dialogs().messages,
              (QStringList{QStringLiteral("ROMの内容をライター内に読み出しました。"),
@@ -157,7 +159,7 @@ class WriterButtonsTest : public QObject {
     Tmain& w = window();
     bool hiddenDuringRun = false;
     QTimer::singleShot(0, &w, [&] { hiddenDuringRun = w.close() && !w.isVisible(); });
-    w.Button8->click();
+    Find<QPushButton>(w, "Button8")->click();
     QVERIFY(hiddenDuringRun);
     QVERIFY(QFile::exists(m_fixture->settingsPath()));
     QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
@@ -165,14 +167,14 @@ class WriterButtonsTest : public QObject {
 
   void romTypePickAnnouncesTheChecksumQuery() {
     Tmain& w = window();
-    PickFromList(w.ComboBox2, QStringLiteral("2864"));
+    PickFromList(Find<QComboBox>(w, "ComboBox2"), QStringLiteral("2864"));
     QVERIFY(m_writer->waitForCompletedCommands(1, std::chrono::seconds(2)));
-    QCOMPARE(m_writer->headers(), (std::vector<ServedHeader>{{0x19, 0, 0x2000}}));
-    PickFromList(w.ComboBox2, QStringLiteral("27256"));
+    QCOMPARE(m_writer->headers(), (std::vector<HeaderFields>{{0x19, 0, 0x2000}}));
+    PickFromList(Find<QComboBox>(w, "ComboBox2"), QStringLiteral("27256"));
     QVERIFY(m_writer->waitForCompletedCommands(2, std::chrono::seconds(2)));
-    QCOMPARE(m_writer->headers().back(), (ServedHeader{0x39, 0, 0x8000}));
+    QCOMPARE(m_writer->headers().back(), (HeaderFields{0x39, 0, 0x8000}));
     QVERIFY(dialogs().messages.isEmpty());
-    QCOMPARE(w.SpinEdit2->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
   }
 
   // The mismatch box parts its numbers from its sentence with two carriage returns, which the

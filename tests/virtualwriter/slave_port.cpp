@@ -21,7 +21,9 @@ bool SlavePort::open(const std::string& path) {
   termios raw{};
   if (::tcgetattr(fd_, &raw) != 0) return false;
   cfmakeraw(&raw);
-  return ::tcsetattr(fd_, TCSANOW, &raw) == 0;
+  // Whatever a program before this one left unread is not for it, as the program's own
+  // opening purges it too.
+  return ::tcsetattr(fd_, TCSANOW, &raw) == 0 && ::tcflush(fd_, TCIFLUSH) == 0;
 }
 
 void SlavePort::close() {

@@ -44,7 +44,7 @@ TEST_F(WriterTest, UploadFillsTheMemoryAndTheChecksumCoversIt) {
   EXPECT_EQ(writer->memory()[0x00FF], 0xFF);
   EXPECT_EQ(writer->chip(), std::vector<std::uint8_t>(0x8000, 0xFF));
   EXPECT_EQ(writer->headers(),
-            (std::vector<ServedHeader>{{0x33, 0x0100, 300}, {0x19, 0x0100, 300}}));
+            (std::vector<HeaderFields>{{0x33, 0x0100, 300}, {0x19, 0x0100, 300}}));
 }
 
 TEST_F(WriterTest, DownloadSendsTheChipAndKeepsItInMemoryForTheChecksum) {
@@ -203,6 +203,22 @@ TEST_F(WriterTest, ServesTheNextOpeningAfterTheProgramCloses) {
   EXPECT_EQ(resultWord(0x18, 0, 0x10), 0);
 }
 
+// The program went away in the middle of a download (closed, or killed): the writer stops
+// streaming the chip to a port that nobody reads, and the next program that opens the port
+// is identified at once rather than sent the rest of the chip.
+TEST_F(WriterTest, AnInterruptedDownloadLeavesTheWriterWaitingForTheNextQuery) {
+  VirtualWriterOptions options;
+  options.pacing = LinePacing::Replies;
+  startWriter(options);
+  command(0x34, 0, 0x8000);
+  ASSERT_EQ(port.read(64).size(), 64u);
+  port.close();
+  ASSERT_TRUE(port.open(writer->slavePath()));
+  identify();
+  ASSERT_TRUE(port.write(Header(0x18, 0, 0x10)));
+  EXPECT_EQ(Word(port.read(2)), 0);
+}
+
 TEST_F(WriterTest, StopsPromptlyInTheMiddleOfAWait) {
   WriterFaults faults;
   faults.replyDelay = 60s;
@@ -223,7 +239,7 @@ TEST_F(WriterTest, StartsAgainAfterAStop) {
 
 TEST(VirtualWriterPacing, TakesTheLineTimePerByteAndTheProgrammingTime) {
   VirtualWriterOptions options;
-  options.paceLine = true;
+  options.pacing = LinePacing::Strict;
   options.programTimePerByte = 5ms;
   VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(options);
   ASSERT_TRUE(created.writer) << created.error;

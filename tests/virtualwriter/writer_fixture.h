@@ -38,6 +38,7 @@ class WriterTest : public ::testing::Test {
   void SetUp() override { startWriter({}); }
 
   void startWriter(VirtualWriterOptions options) {
+    options.keepTrace = true;
     VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(std::move(options));
     ASSERT_TRUE(created.writer) << created.error;
     writer = std::move(created.writer);

@@ -38,12 +38,6 @@ TEST(UnescapeIdText, RefusesOtherEscapesWithTheirPlace) {
   }
 }
 
-TEST(Identification, DefaultsAreTheFirmwareValues) {
-  Identification id;
-  EXPECT_EQ(id.query(), "TEVO-ROM WRITER?\r\n");
-  EXPECT_EQ(id.answer(), "TEVO-ROM WRITER V1.02");
-}
-
 TEST(Identification, TakesValuesOfTheRightLength) {
   Identification id;
   EXPECT_EQ(id.SetQuery(R"(OTHER-ROM WRITER\r\n)"), "");

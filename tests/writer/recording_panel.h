@@ -97,7 +97,7 @@ class RecordingPanel : public OperatorPanel {
   ImageBuffer& ImageBuf() override { return image; }
 
  private:
-  static std::size_t Index(ProgressBarId id) { return id == ProgressBarId::ProgressBar1 ? 0 : 1; }
+  static std::size_t Index(ProgressBarId id) { return id == ProgressBarId::Transfer ? 0 : 1; }
   void Log(std::string_view kind, std::string_view text) {
     events.push_back(std::string(kind) + std::string(text));
   }

@@ -86,6 +86,7 @@ class WriterOperationsTest : public ::testing::Test {
 
   void StartWriter(VirtualWriterOptions options) {
     writer.reset();
+    options.keepTrace = true;
     VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(std::move(options));
     ASSERT_TRUE(created.writer) << created.error;
     writer = std::move(created.writer);
@@ -192,25 +193,26 @@ using O = OperationOutcome;
 
 std::vector<Scenario> InWriterCheckScenarios() {
   return {
-      {"ReadIntoWriterSucceeds", nullptr, &W::Button9Click, O::Done,
+      {"ReadIntoWriterSucceeds", nullptr, &W::ReadChipIntoWriter, O::Done,
        Cat<std::string>({{"page off"},
                          kIdentified,
                          {"status 読み取り完了", "beep",
                           "box ROMの内容をライター内に読み出しました。", "page on"}}),
        Command(0x35)},
-      {"ReadIntoWriterFails", WithFaults(ResultWord(0x0002)), &W::Button9Click, O::Failed,
+      {"ReadIntoWriterFails", WithFaults(ResultWord(0x0002)), &W::ReadChipIntoWriter, O::Failed,
        Cat<std::string>({{"page off"},
                          kIdentified,
                          {"status 読み取りエラーです", "beep",
                           "box ROMの内容を読み出せませんでした。", "page on"}}),
        Command(0x35)},
-      {"CompareMatches", nullptr, &W::Button11Click, O::Done,
+      {"CompareMatches", nullptr, &W::CompareChipWithWriter, O::Done,
        Cat<std::string>({{"page off"},
                          kIdentified,
                          {"status 内容一致", "beep",
                           "box ROMの内容とライターのデータは一致しています。", "page on"}}),
        Command(0x37)},
-      {"CompareDiffersOnHighByte", WithFaults(ResultWord(0x0100)), &W::Button11Click, O::Failed,
+      {"CompareDiffersOnHighByte", WithFaults(ResultWord(0x0100)), &W::CompareChipWithWriter,
+       O::Failed,
        Cat<std::string>({{"page off"},
                          kIdentified,
                          {"status 内容不一致", "beep",
@@ -218,42 +220,44 @@ std::vector<Scenario> InWriterCheckScenarios() {
        Command(0x37)},
       // A type text that names no ROM type sends command byte 0, which the writer ignores.
       {"CompareWithUnknownTypeGetsNoResult",
-       [](WriterOperationsTest& t) { t.panel.romType = "27256 "; }, &W::Button11Click, O::Failed,
-       Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー", "page on"}}),
+       [](WriterOperationsTest& t) { t.panel.romType = "27256 "; }, &W::CompareChipWithWriter,
+       O::Failed, Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー", "page on"}}),
        Command(0x00)},
-      {"CompareWithoutWriter", WithFaults(NoAnswer()), &W::Button11Click, O::WriterNotIdentified,
-       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
+      {"CompareWithoutWriter", WithFaults(NoAnswer()), &W::CompareChipWithWriter,
+       O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}),
+       Query()},
       {"CompareOnMissingPort",
        OnPort(kMissingPort),
-       &W::Button11Click,
+       &W::CompareChipWithWriter,
        O::PortNotOpened,
        Cat<std::string>({{"page off"}, OpenFailure(ENOENT), {"page on"}}),
        {}},
-      {"BlankCheckBlank", nullptr, &W::B8Click, O::Done,
+      {"BlankCheckBlank", nullptr, &W::BlankCheck, O::Done,
        Cat<std::string>({{"page off"}, kIdentified, kErasedReport, {"page on"}}), Command(0x38)},
-      {"BlankCheckNotBlank", WithFaults(ResultWord(0x0001)), &W::B8Click, O::Failed,
+      {"BlankCheckNotBlank", WithFaults(ResultWord(0x0001)), &W::BlankCheck, O::Failed,
        Cat<std::string>({{"page off"}, kIdentified, kNotErasedReport, {"page on"}}), Command(0x38)},
       {"BlankCheckResultLost", [](WriterOperationsTest& t) { t.panel.romType = "2716"; },
-       &W::B8Click, O::Failed,
+       &W::BlankCheck, O::Failed,
        Cat<std::string>(
            {{"page off"}, kIdentified, {"status 受信エラー"}, kNotErasedReport, {"page on"}}),
        Command(0x00)},
-      {"BlankCheckWithoutWriter", WithFaults(NoAnswer()), &W::B8Click, O::WriterNotIdentified,
+      {"BlankCheckWithoutWriter", WithFaults(NoAnswer()), &W::BlankCheck, O::WriterNotIdentified,
        Cat<std::string>({{"page off"}, kNotIdentified, kNotErasedReport, {"page on"}}), Query()},
       {"BlankCheckOnEmptyPortName",
        OnPort(""),
-       &W::B8Click,
+       &W::BlankCheck,
        O::PortNotOpened,
        Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotErasedReport, {"page on"}}),
        {}},
-      {"AnswerInOtherCaseFails", WithFaults(Answer("tevo-rom writer v1.02")), &W::Button9Click,
+      {"AnswerInOtherCaseFails", WithFaults(Answer("tevo-rom writer v1.02")),
+       &W::ReadChipIntoWriter, O::WriterNotIdentified,
+       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
+      {"AnswerCutAtZeroByteFails", WithFaults(Answer(std::string("TEVO-ROM\0WRITER V1.02", 21))),
+       &W::ReadChipIntoWriter, O::WriterNotIdentified,
+       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
+      {"ShortAnswerFails", WithFaults(Answer("TEVO-ROM")), &W::ReadChipIntoWriter,
        O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}),
        Query()},
-      {"AnswerCutAtZeroByteFails", WithFaults(Answer(std::string("TEVO-ROM\0WRITER V1.02", 21))),
-       &W::Button9Click, O::WriterNotIdentified,
-       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
-      {"ShortAnswerFails", WithFaults(Answer("TEVO-ROM")), &W::Button9Click, O::WriterNotIdentified,
-       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
   };
 }
 
@@ -266,22 +270,22 @@ const Events kProgramRun = {"status! データ転送＋ＲＯＭ書き込み中"
 std::vector<Scenario> ProgrammingScenarios() {
   const Bytes blankCheck = Command(0x38);
   return {
-      {"NotBlankAndNo", WithFaults(ResultWord(1)), &W::Button2Click, O::Declined,
+      {"NotBlankAndNo", WithFaults(ResultWord(1)), &W::ProgramFromBuffer, O::Declined,
        Cat<std::string>({{"page off"}, kIdentified, kNotBlankQuestion, {"page on"}}), blankCheck},
       {"BlankCheckLostAndNo", [](WriterOperationsTest& t) { t.panel.romType = "2716"; },
-       &W::Button2Click, O::Declined,
+       &W::ProgramFromBuffer, O::Declined,
        Cat<std::string>(
            {{"page off"}, kIdentified, {"status 受信エラー"}, kNotBlankQuestion, {"page on"}}),
        Command(0x00)},
       {"MissingPortAndNo",
        OnPort(kMissingPort),
-       &W::Button2Click,
+       &W::ProgramFromBuffer,
        O::PortNotOpened,
        Cat<std::string>({{"page off"}, OpenFailure(ENOENT), kNotBlankQuestion, {"page on"}}),
        {}},
       {"MissingPortAndYes",
        Then(OnPort(kMissingPort), Answering({true})),
-       &W::Button2Click,
+       &W::ProgramFromBuffer,
        O::PortNotOpened,
        Cat<std::string>({{"page off"},
                          OpenFailure(ENOENT),
@@ -289,14 +293,14 @@ std::vector<Scenario> ProgrammingScenarios() {
                          OpenFailure(ENOENT),
                          {"page on"}}),
        {}},
-      {"NoWriterAndYes", Then(WithFaults(NoAnswer()), Answering({true})), &W::B2Click,
-       O::WriterNotIdentified,
+      {"NoWriterAndYes", Then(WithFaults(NoAnswer()), Answering({true})),
+       &W::ProgramFromWriterMemory, O::WriterNotIdentified,
        Cat<std::string>(
            {{"page off"}, kNotIdentified, kNotBlankQuestion, kNotIdentified, {"page on"}}),
        Cat<std::uint8_t>({Query(), Query()})},
       {"FileNotLoaded",
        [](WriterOperationsTest& t) { t.panel.loads = false; },
-       &W::Button1Click,
+       &W::ProgramFromFile,
        O::ImageNotLoaded,
        {"page off", "load", "page on"},
        {}},
@@ -306,7 +310,7 @@ std::vector<Scenario> ProgrammingScenarios() {
          FillPattern(memory);
          t.writer->setMemory(std::span(memory).first(0x8000));
        },
-       &W::B2Click, O::Done,
+       &W::ProgramFromWriterMemory, O::Done,
        Cat<std::string>({{"page off"},
                          kIdentified,
                          kIdentified,
@@ -316,7 +320,7 @@ std::vector<Scenario> ProgrammingScenarios() {
       {"ProgramFromWriterNotBlankYes2864",
        Then(Then(WithFaults(ResultWord(1)), Answering({true})),
             [](WriterOperationsTest& t) { t.panel.romType = "2864"; }),
-       &W::B2Click, O::Done,
+       &W::ProgramFromWriterMemory, O::Done,
        Cat<std::string>({{"page off"},
                          kIdentified,
                          kNotBlankQuestion,
@@ -330,7 +334,7 @@ std::vector<Scenario> ProgrammingScenarios() {
          faults.writeErrorAt = kStart + 40;
          SetFaults(t, faults);
        },
-       &W::B2Click, O::Failed,
+       &W::ProgramFromWriterMemory, O::Failed,
        Cat<std::string>({{"page off"},
                          kIdentified,
                          kIdentified,
@@ -344,7 +348,7 @@ std::vector<Scenario> ProgrammingScenarios() {
          faults.statusBytesBeforeStall = 1;
          SetFaults(t, faults);
        },
-       &W::B2Click, O::Failed,
+       &W::ProgramFromWriterMemory, O::Failed,
        Cat<std::string>({{"page off"},
                          kIdentified,
                          kIdentified,
@@ -357,7 +361,7 @@ std::vector<Scenario> ProgrammingScenarios() {
          faults.statusBytesBeforeStall = 0;
          SetFaults(t, faults);
        },
-       &W::Button2Click, O::Failed,
+       &W::ProgramFromBuffer, O::Failed,
        Cat<std::string>({{"page off"},
                          kIdentified,
                          kIdentified,
@@ -374,7 +378,7 @@ std::vector<Scenario> ProgrammingScenarios() {
          faults.replyDelay = 40ms;
          SetFaults(t, faults);
        },
-       &W::Button2Click, O::Failed,
+       &W::ProgramFromBuffer, O::Failed,
        Cat<std::string>(
            {{"page off"},
             kIdentified,
@@ -407,13 +411,13 @@ std::vector<Scenario> TransferScenarios() {
   return {
       {"UploadFileNotLoaded",
        [](WriterOperationsTest& t) { t.panel.loads = false; },
-       &W::B3Click,
+       &W::UploadFile,
        O::ImageNotLoaded,
        {"page off", "load", "page on"},
        {}},
-      {"UploadWithoutWriter", WithFaults(NoAnswer()), &W::B3Click, O::WriterNotIdentified,
+      {"UploadWithoutWriter", WithFaults(NoAnswer()), &W::UploadFile, O::WriterNotIdentified,
        Cat<std::string>({{"page off", "load"}, kNotIdentified, {"page on"}}), Query()},
-      {"UploadChecksumDiffers", WithFaults(OffByOne()), &W::B3Click, O::Failed,
+      {"UploadChecksumDiffers", WithFaults(OffByOne()), &W::UploadFile, O::Failed,
        Cat<std::string>(
            {{"page off", "load"},
             kIdentified,
@@ -422,7 +426,7 @@ std::vector<Scenario> TransferScenarios() {
             kIdentified,
             {"status チェックサム不一致", "beep", MismatchBox("3FC1", "3FC0"), "page on"}}),
        Cat<std::uint8_t>({Command(0x33), Bytes(kCount, 0xFF), Command(0x39)})},
-      {"DownloadChecksumDiffers", WithFaults(OffByOne()), &W::Button8Click, O::Failed,
+      {"DownloadChecksumDiffers", WithFaults(OffByOne()), &W::ReadChipToBuffer, O::Failed,
        Cat<std::string>(
            {{"page off"},
             kIdentified,
@@ -439,7 +443,7 @@ std::vector<Scenario> TransferScenarios() {
          faults.noChecksum = true;
          SetFaults(t, faults);
        },
-       &W::Button8Click, O::Failed,
+       &W::ReadChipToBuffer, O::Failed,
        Cat<std::string>(
            {{"page off"},
             kIdentified,
@@ -460,7 +464,7 @@ TEST_F(WriterOperationsTest, ProgramSendsTheImageAndTheChipHoldsIt) {
   panel.start = 0;
   panel.end = 0x7FFF;
   FillPattern(panel.image);
-  ASSERT_EQ(ops.Button2Click(), OperationOutcome::Done);
+  ASSERT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
   EXPECT_EQ(
       panel.events,
       Cat<std::string>({{"page off"},
@@ -484,7 +488,7 @@ TEST_F(WriterOperationsTest, ProgramSendsTheImageAndTheChipHoldsIt) {
 
 TEST_F(WriterOperationsTest, ProgramFromFileLoadsFirst) {
   panel.loadedImage = [](ImageBuffer& image) { image[kStart] = 0x12; };
-  ASSERT_EQ(ops.Button1Click(), OperationOutcome::Done);
+  ASSERT_EQ(ops.ProgramFromFile(), OperationOutcome::Done);
   EXPECT_EQ(panel.events.at(1), "load");
   EXPECT_EQ(writer->chip()[kStart], 0x12);
   EXPECT_EQ(writer->chip()[kStart + 1], 0xFF);
@@ -496,7 +500,7 @@ TEST_F(WriterOperationsTest, ProgramStopsAtAWriteErrorInTheByteLoop) {
   writer->setFaults(faults);
   // Holds the PC back until the writer has answered the first byte with its error.
   panel.onProgress = [&](ProgressBarId bar, std::int32_t position) {
-    if (bar != ProgressBarId::ProgressBar1 || position != 8) return;
+    if (bar != ProgressBarId::Transfer || position != 8) return;
     writer->waitForTrace(
         [](std::span<const TraceEntry> trace) {
           return std::find(trace.begin(), trace.end(), TraceEntry{TraceDirection::Sent, 0xFF}) !=
@@ -505,7 +509,7 @@ TEST_F(WriterOperationsTest, ProgramStopsAtAWriteErrorInTheByteLoop) {
         1s);
     ops.rs232c1.WaitForInput(1s);  // the terminal layer hands bytes over a little later
   };
-  EXPECT_EQ(ops.Button2Click(), OperationOutcome::Failed);
+  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Failed);
   EXPECT_EQ(panel.events, Cat<std::string>({{"page off"},
                                             kIdentified,
                                             kIdentified,
@@ -526,7 +530,7 @@ TEST_F(WriterOperationsTest, ProgramFromWriterCountsEachProgressByteAsSixteen) {
   ImageBuffer memory;
   FillPattern(memory);
   writer->setMemory(std::span(memory).first(0x8000));
-  ASSERT_EQ(ops.B2Click(), OperationOutcome::Done);
+  ASSERT_EQ(ops.ProgramFromWriterMemory(), OperationOutcome::Done);
   EXPECT_EQ(ops.WriteProgress, kCount);
   EXPECT_EQ(panel.bars[1].position, kCount);
   const std::vector<std::uint8_t> chip = writer->chip();
@@ -536,7 +540,7 @@ TEST_F(WriterOperationsTest, ProgramFromWriterCountsEachProgressByteAsSixteen) {
   faults.writeErrorAt = kStart + 40;
   writer->setFaults(faults);
   writer->fillChip(0xFF);
-  EXPECT_EQ(ops.B2Click(), OperationOutcome::Failed);
+  EXPECT_EQ(ops.ProgramFromWriterMemory(), OperationOutcome::Failed);
   EXPECT_EQ(ops.WriteProgress, 32);  // two progress bytes, then the error
   ExpectPortReleased();
 }
@@ -546,7 +550,7 @@ TEST_F(WriterOperationsTest, UploadSendsTheLoadedFileAndTheWriterKeepsIt) {
   panel.end = 0x7FFF;
   panel.loadedImage = FillPattern;
   panel.image.fill(0x00);  // edits since the last load are not what goes out
-  ASSERT_EQ(ops.B3Click(), OperationOutcome::Done);
+  ASSERT_EQ(ops.UploadFile(), OperationOutcome::Done);
   ImageBuffer expected;
   FillPattern(expected);
   EXPECT_EQ(Received(0), Cat<std::uint8_t>({Command(0x33, 0, 0x8000), Range(expected, 0, 0x7FFF),
@@ -563,7 +567,7 @@ TEST_F(WriterOperationsTest, DownloadFillsTheRangeAndZeroesTheRest) {
   ImageBuffer chip;
   FillPattern(chip);
   writer->setChip(std::span(chip).first(0x8000));
-  ASSERT_EQ(ops.Button8Click(), OperationOutcome::Done);
+  ASSERT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Done);
   ImageBuffer expected{};
   std::copy(chip.begin() + 0x100, chip.begin() + 0x200, expected.begin() + 0x100);
   EXPECT_EQ(panel.image, expected);
@@ -584,7 +588,7 @@ TEST_F(WriterOperationsTest, DownloadFillsTheRangeAndZeroesTheRest) {
 TEST_F(WriterOperationsTest, DownloadOfAHighRangeShowsProgressFromZero) {
   panel.start = 0x6000;
   panel.end = 0x7FFF;
-  ASSERT_EQ(ops.Button8Click(), OperationOutcome::Done);
+  ASSERT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Done);
   EXPECT_EQ(panel.bars[0].max, 0x2000);
   EXPECT_EQ(panel.bars[0].position, 0x1FFF);
   ExpectPortReleased();
@@ -595,13 +599,13 @@ TEST_F(WriterOperationsTest, DownloadKeepsTheImageUntilTheWriterAnswers) {
   FillPattern(panel.image);
   const ImageBuffer before = panel.image;
   panel.port = kMissingPort;
-  EXPECT_EQ(ops.Button8Click(), OperationOutcome::PortNotOpened);
+  EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::PortNotOpened);
   EXPECT_EQ(panel.image, before);
   EXPECT_TRUE(panel.pageEnabled);
 
   panel.port = writer->slavePath();
   writer->setFaults(NoAnswer());
-  EXPECT_EQ(ops.Button8Click(), OperationOutcome::WriterNotIdentified);
+  EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::WriterNotIdentified);
   EXPECT_EQ(panel.image, before);
   EXPECT_TRUE(panel.pageEnabled);
   ExpectPortReleased();
@@ -613,7 +617,7 @@ TEST_F(WriterOperationsTest, DownloadKeepsWhatArrivedBeforeTheLineFailed) {
   faults.hangUpAfterBytes = 44 + 10;
   writer->setFaults(faults);
   FillPattern(panel.image);
-  EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
+  EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Failed);
   EXPECT_EQ(panel.events, Cat<std::string>({{"page off"},
                                             kIdentified,
                                             kDownloadRun,
@@ -629,7 +633,7 @@ TEST_F(WriterOperationsTest, MismatchShowsTheWholeRunningSum) {
   panel.start = 0;
   panel.end = 0x1FFF;
   writer->setFaults(OffByOne());
-  EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
+  EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Failed);
   EXPECT_EQ(panel.events.at(panel.events.size() - 2), MismatchBox("E001", "1FE000"));
 }
 
@@ -640,7 +644,7 @@ TEST_F(WriterOperationsTest, FailedChecksumIdentificationIsAMismatch) {
   panel.onProgress = [&](ProgressBarId, std::int32_t position) {
     if (position == kCount - 1) writer->setFaults(Answer("TEVO-ROM WRITER V9.99"));
   };
-  EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
+  EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Failed);
   EXPECT_EQ(panel.events, Cat<std::string>({{"page off"},
                                             kIdentified,
                                             kDownloadRun,
@@ -665,14 +669,14 @@ TEST_F(WriterOperationsTest, ChecksumWithOnlyItsFirstByteReadsAsHighByte) {
     faults.hangUpAfterBytes = 44 + 1;
     writer->setFaults(faults);
   };
-  EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
+  EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Failed);
   EXPECT_EQ(panel.events.at(panel.events.size() - 2), MismatchBox("0400", "0480"));
   ExpectPortReleased();
 }
 
 TEST_F(WriterOperationsTest, RomTypeChangeAnnouncesTheTypeWithAChecksumQuery) {
   panel.romType = "2864";
-  ops.ComboBox2Change();
+  ops.AnnounceRomType();
   EXPECT_EQ(panel.start, 0);
   EXPECT_EQ(panel.end, 8191);
   EXPECT_EQ(panel.events, Cat<std::string>({{"page off", "apply"}, kIdentified, {"page on"}}));
@@ -682,11 +686,20 @@ TEST_F(WriterOperationsTest, RomTypeChangeAnnouncesTheTypeWithAChecksumQuery) {
 
 TEST_F(WriterOperationsTest, RomTypeChangeOnMissingPortFailsTwice) {
   panel.port = kMissingPort;
-  ops.ComboBox2Change();
+  ops.AnnounceRomType();
   EXPECT_EQ(
       panel.events,
       Cat<std::string>({{"page off", "apply"}, OpenFailure(ENOENT), kNotIdentified, {"page on"}}));
   ExpectPortReleased();
+}
+
+// The firmware's own bytes, written out rather than taken from the defaults, so that a changed
+// default cannot pass unnoticed by changing what this test expects with it.
+TEST_F(WriterOperationsTest, DefaultIdentificationIsTheFirmwaresQueryOnTheWire) {
+  EXPECT_EQ(ops.ReadChipIntoWriter(), OperationOutcome::Done);
+  const std::string query = "TEVO-ROM WRITER?\r\n";
+  EXPECT_EQ(Received(23),
+            Cat<std::uint8_t>({Bytes(query.begin(), query.end()), {0x35, 0x01, 0x00, 0x00, 0x40}}));
 }
 
 TEST_F(WriterOperationsTest, OverriddenIdentificationReachesTheWire) {
@@ -696,7 +709,7 @@ TEST_F(WriterOperationsTest, OverriddenIdentificationReachesTheWire) {
   StartWriter(options);
   ASSERT_EQ(ops.identification.SetQuery(R"(OTHER-ROM WRITER\r\n)"), "");
   ASSERT_EQ(ops.identification.SetAnswer("OTHER-ROM WRITER V2.0"), "");
-  EXPECT_EQ(ops.Button9Click(), OperationOutcome::Done);
+  EXPECT_EQ(ops.ReadChipIntoWriter(), OperationOutcome::Done);
   const std::string query = "OTHER-ROM WRITER\r\n";
   EXPECT_EQ(Received(23),
             Cat<std::uint8_t>({Bytes(query.begin(), query.end()), {0x35, 0x01, 0x00, 0x00, 0x40}}));
@@ -705,7 +718,7 @@ TEST_F(WriterOperationsTest, OverriddenIdentificationReachesTheWire) {
 TEST_F(WriterOperationsTest, RangeOutsideTheImageIsRefusedBeforeThePortOpens) {
   panel.start = 0;
   panel.end = 0x8001;
-  EXPECT_EQ(ops.Button8Click(), OperationOutcome::Failed);
+  EXPECT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Failed);
   EXPECT_EQ(panel.events, (Events{"page off", "status アドレス範囲エラー", "beep",
                                   "box アドレス範囲がバッファの外にあります。", "page on"}));
   EXPECT_TRUE(writer->received().empty());

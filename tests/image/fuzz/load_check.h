@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "../text_source.h"
 #include "image/image_loader.h"
-#include "image/text_lines.h"
+#include "image/text_line_reader.h"
 
 namespace romwriter::fuzz {
 
@@ -21,7 +22,8 @@ inline void Require(bool condition, const char* what) {
   std::abort();
 }
 
-inline void CheckDiagnostic(const std::string& text) {
+inline void CheckDiagnostic(const std::string& text, std::uint64_t repeats) {
+  Require(repeats > 0, "a run holds at least one diagnostic");
   Require(!text.empty() && text.back() == '>', "a diagnostic ends with '>'");
   Require(text.find('<') != std::string::npos, "a diagnostic holds '<'");
 }
@@ -40,17 +42,17 @@ inline RecordOutcome ReadIsolatedLine(TextFormat format, std::string_view line,
 inline void CheckTextLoad(std::string_view bytes) {
   for (TextFormat format : {TextFormat::IntelHex, TextFormat::SRecord}) {
     auto staging = std::make_unique<StagingBuf>();
-    TextLines lines(bytes);
+    // Seven bytes a read, so that lines and line ends fall across the reader's refills.
+    TextLineReader lines(test::TextSource(bytes, 7));
     std::uint64_t lineNumber = 0;
     while (std::optional<std::string_view> line = lines.Next()) {
-      Require(line->data() >= bytes.data() &&
-                  line->data() + line->size() <= bytes.data() + bytes.size(),
-              "a line lies within the text");
+      Require(line->size() <= kLongestLine, "a line is held only up to the longest line");
       if (ReadIsolatedLine(format, *line, ++lineNumber, *staging) == RecordOutcome::EndOfFile)
         break;
     }
     // The frame as the file load runs it, over the same bytes.
-    ReadTextImage(bytes, format, *staging, CheckDiagnostic);
+    TextLineReader frameLines(test::TextSource(bytes));
+    Require(!ReadTextImage(frameLines, format, *staging, CheckDiagnostic), "no read fails");
   }
 }
 

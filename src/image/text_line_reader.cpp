@@ -1,0 +1,93 @@
+#include "image/text_line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace romwriter {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = '\x1A';
+
+constexpr std::size_t kReadSize = 64 * 1024;
+
+constexpr auto IsLineEnd = [](char c) { return c == kCr || c == kLf || c == kCtrlZ; };
+
+}  // namespace
+
+TextLineReader::TextLineReader(ByteSource source)
+    : source_(std::move(source)), buffer_(kLongestLine + kReadSize) {}
+
+// Reads more behind what is held, moving the unread bytes to the front when the room
+// behind them runs out. Called only while at most kLongestLine bytes are unread, so a
+// read always has kReadSize bytes of room.
+bool TextLineReader::Fill() {
+  if (sourceEnded_) return false;
+  if (begin_ == end_) {
+    begin_ = end_ = 0;
+  } else if (buffer_.size() - end_ < kReadSize) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= std::exchange(begin_, 0);
+  }
+  std::size_t count = 0;
+  error_ = source_(std::span(buffer_).subspan(end_), count);
+  if (error_ || count == 0) {
+    sourceEnded_ = true;
+    return false;
+  }
+  end_ += count;
+  return true;
+}
+
+bool TextLineReader::HasByte() { return begin_ < end_ || Fill(); }
+
+// Left to the next line rather than done at once, so that a line ended by CR is handed on
+// without waiting for a byte that a pipe may never send.
+void TextLineReader::SkipLfAfterCr() {
+  if (std::exchange(lfMayFollow_, false) && HasByte() && buffer_[begin_] == kLf) ++begin_;
+}
+
+std::string_view TextLineReader::Take(std::size_t length, std::size_t consumed) {
+  const std::string_view line(buffer_.data() + begin_, length);
+  begin_ += consumed;
+  return line;
+}
+
+// LF alone ends a line too: files written on this platform end their lines so, and reading
+// them as one long line would load only the first record.
+std::optional<std::string_view> TextLineReader::Next() {
+  if (finished_) return std::nullopt;
+  SkipLfAfterCr();
+  if (!firstLine_ && (!HasByte() || IsLineEnd(buffer_[begin_]))) {
+    finished_ = true;
+    return std::nullopt;
+  }
+  firstLine_ = false;
+
+  std::size_t scanned = 0;  // bytes after begin_ known to hold no line end
+  for (;;) {
+    const char* from = buffer_.data() + begin_;
+    const char* last = buffer_.data() + end_;
+    const char* found = std::find_if(from + scanned, last, IsLineEnd);
+    if (found != last) {
+      const std::size_t length = static_cast<std::size_t>(found - from);
+      if (length > kLongestLine) break;
+      lfMayFollow_ = *found == kCr;
+      finished_ = *found == kCtrlZ;  // nothing after Ctrl-Z is part of the file
+      return Take(length, length + 1);
+    }
+    scanned = end_ - begin_;
+    if (scanned > kLongestLine) break;
+    if (!Fill()) {
+      finished_ = true;
+      if (error_) return std::nullopt;
+      return Take(scanned, scanned);  // the last line needs no line end
+    }
+  }
+  finished_ = true;
+  return Take(kLongestLine, end_ - begin_);
+}
+
+}  // namespace romwriter

@@ -1,0 +1,172 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/unique_fd.h"
+
+namespace romwriter {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr mode_t kNewFileMode = 0666;     // narrowed by the umask, as for any new file
+constexpr mode_t kPermissionBits = 0777;  // set-user-ID, set-group-ID and sticky never carry over
+constexpr int kMaxLinkHops = 40;          // as the kernel's own limit before ELOOP
+constexpr int kTemporaryNameAttempts = 100;
+constexpr std::size_t kRandomNameLength = 12;
+constexpr std::string_view kNameAlphabet =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+std::error_code LastError() { return {errno, std::system_category()}; }
+std::error_code Error(int code) { return {code, std::system_category()}; }
+
+// Resolves the last component's symbolic links, so that the save lands where the link points
+// even when nothing is there yet. Folders on the way are left to the kernel.
+std::error_code FollowLinks(std::string& path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return {};
+    fs::path target = fs::read_symlink(path, error);
+    if (error) return error;
+    if (target.is_relative()) target = fs::path(path).parent_path() / target;
+    path = target.string();
+  }
+  return Error(ELOOP);
+}
+
+std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+std::error_code CloseChecked(UniqueFd& fd) {
+  // After a failed close the descriptor is gone on Linux; EINTR is no loss of data there.
+  if (!fd.Close() && errno != EINTR) return LastError();
+  return {};
+}
+
+std::optional<std::string> RandomSuffix() {
+  std::array<std::uint8_t, kRandomNameLength> noise{};
+  if (::getrandom(noise.data(), noise.size(), 0) != static_cast<ssize_t>(noise.size())) {
+    return std::nullopt;
+  }
+  std::string suffix;
+  for (std::uint8_t byte : noise) suffix += kNameAlphabet[byte % kNameAlphabet.size()];
+  return suffix;
+}
+
+// A file beside the target under a name nobody can guess, removed again unless it has been
+// renamed over the target.
+class TemporaryFile {
+ public:
+  // Takes over the file just created at path.
+  TemporaryFile(std::string path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    fd_.Close();
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  // O_EXCL never opens what someone else planted, a link included; a taken name draws anew.
+  static std::error_code CreateBeside(const std::string& target,
+                                      std::optional<TemporaryFile>& created) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      const std::optional<std::string> suffix = RandomSuffix();
+      if (!suffix) return LastError();
+      std::string path = target + ".~" + *suffix;
+      UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+      if (fd) {
+        created.emplace(std::move(path), std::move(fd));
+        return {};
+      }
+      if (errno != EEXIST && errno != EINTR) return LastError();
+    }
+    return Error(EEXIST);
+  }
+
+  int fd() const { return fd_.get(); }
+
+  std::error_code Close() { return CloseChecked(fd_); }
+
+  std::error_code RenameOver(const std::string& target) {
+    if (::rename(path_.c_str(), target.c_str()) != 0) return LastError();
+    path_.clear();
+    return {};
+  }
+
+ private:
+  std::string path_;  // empty once renamed
+  UniqueFd fd_;
+};
+
+// The file must be writable as it stands: renaming over it would otherwise replace a file
+// that its owner protected against writing.
+std::error_code CheckWritable(const std::string& target) {
+  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return LastError();
+  return {};
+}
+
+// Devices and pipes cannot be replaced; they take the bytes directly. Nothing is truncated:
+// should a regular file have taken the name meanwhile, it is left alone.
+std::error_code WriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes) {
+  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!fd) return LastError();
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return LastError();
+  if (S_ISREG(info.st_mode)) return Error(EAGAIN);
+  if (std::error_code error = WriteAll(fd.get(), bytes)) return error;
+  return CloseChecked(fd);
+}
+
+std::error_code WriteReplacing(const std::string& target, std::span<const std::uint8_t> bytes,
+                               std::optional<mode_t> keptMode) {
+  std::optional<TemporaryFile> temporary;
+  if (std::error_code error = TemporaryFile::CreateBeside(target, temporary)) return error;
+  // A file system that stores no modes (FAT) refuses the change; the new file then keeps the
+  // mode it was created with, which carries no special bits either.
+  if (keptMode) (void)::fchmod(temporary->fd(), *keptMode & kPermissionBits);
+  if (std::error_code error = WriteAll(temporary->fd(), bytes)) return error;
+  if (::fsync(temporary->fd()) != 0) return LastError();
+  if (std::error_code error = temporary->Close()) return error;
+  return temporary->RenameOver(target);
+}
+
+}  // namespace
+
+std::error_code SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                   NonRegularTarget nonRegular) {
+  std::string target = path;
+  if (std::error_code error = FollowLinks(target)) return error;
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) {
+    if (errno != ENOENT) return LastError();
+    return WriteReplacing(target, bytes, std::nullopt);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    if (nonRegular == NonRegularTarget::kRefuse) return Error(EINVAL);
+    return WriteInPlace(target, bytes);
+  }
+  if (std::error_code error = CheckWritable(target)) return error;
+  return WriteReplacing(target, bytes, info.st_mode);
+}
+
+}  // namespace romwriter

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace romwriter {
+
+// The whole content of the regular file at path; empty when nothing is there. Nothing when
+// the name stands for something else (a pipe or a device would block the reader or feed it
+// without end) or the file cannot be read.
+std::optional<std::string> ReadRegularFile(const std::string& path);
+
+}  // namespace romwriter

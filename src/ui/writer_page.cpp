@@ -1,0 +1,250 @@
+#include "ui/writer_page.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "image/format_choice.h"
+#include "image/rom_type.h"
+#include "ui/dialogs.h"
+#include "ui/number_text.h"
+#include "ui/placed_controls.h"
+#include "ui/serial_devices.h"
+#include "ui/spin_edit.h"
+#include "writer/writer_operations.h"
+
+namespace romwriter {
+namespace {
+
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+WriterPage::WriterPage(WriterOperations& writer, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_writer(writer), m_dialogs(dialogs) {
+  setObjectName(QStringLiteral("TabSheet1"));
+  CreateControls();
+  ConnectHandlers();
+}
+
+void WriterPage::CreateControls() {
+  QWidget* page = this;
+  MakeLabel(page, QStringLiteral("通信ポート"), 8, 20);
+  const QStringList ports = PortBoxItems();
+  ComboBox1 = MakeComboBox(page, "ComboBox1", ports, "COM1", 72, 16, 65, 21);
+  MakeLabel(page, QStringLiteral("ROMタイプ"), 152, 20);
+  ComboBox2 =
+      MakeComboBox(page, "ComboBox2", {"27256", "27128", "2764", "2864"}, "27256", 216, 16, 73, 21);
+
+  MakeLabel(page, QStringLiteral("先頭"), 304, 20);
+  SpinEdit1 = MakeSpinEdit(page, "SpinEdit1", 0, 336, 16);
+  MakeLabel(page, QStringLiteral("終了"), 416, 20);
+  SpinEdit2 = MakeSpinEdit(page, "SpinEdit2", 32767, 448, 16);
+  Edit3 = MakeReadOnlyEdit(page, "Edit3", 336, 40, 57, 21);
+  Edit4 = MakeReadOnlyEdit(page, "Edit4", 448, 40, 57, 21);
+  MakeLabel(page, QStringLiteral("サイズ"), 526, 21);
+  Edit2 = MakeReadOnlyEdit(page, "Edit2", 568, 16, 57, 21);
+  Edit5 = MakeReadOnlyEdit(page, "Edit5", 568, 40, 57, 21);
+
+  RadioGroup1 = new QGroupBox(QStringLiteral("ファイルの種類"), page);
+  RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+  Place(RadioGroup1, 160, 80, 305, 41);
+  RadioGroup1Items = new QButtonGroup(RadioGroup1);
+  const QStringList formats{QStringLiteral("インテルＨＥＸ"), QStringLiteral("モトローラＳ"),
+                            QStringLiteral("バイナリ")};
+  const int columnWidth = (RadioGroup1->width() - 8) / 3;
+  for (int item = 0; item < formats.size(); ++item) {
+    auto* radio = new QRadioButton(formats[item], RadioGroup1);
+    Place(radio, 4 + item * columnWidth, 18, columnWidth, 20);
+    RadioGroup1Items->addButton(radio, item);
+  }
+
+  MakeLabel(page, QStringLiteral("ファイル名"), 12, 108);
+  Button5 = MakeButton(page, "Button5", QStringLiteral("選択"), 72, 99, 73, 25);
+  Edit1 = new QLineEdit(page);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Place(Edit1, 16, 128, 609, 21);
+
+  Button1 = MakeButton(page, "Button1", QStringLiteral("PCからライタにデータを転送しROMに書き込む"),
+                       40, 168, 265, 25);
+  Button2 = MakeButton(page, "Button2", QStringLiteral("ＰＣのバッファの内容をＲＯＭに書きこむ"),
+                       40, 208, 265, 25);
+  Button6 = MakeButton(page, "Button6", QStringLiteral("ROMライタ内のデータをROMに書き込む"), 40,
+                       248, 265, 25);
+  Button7 = MakeButton(page, "Button7", QStringLiteral("PCからROMライターにデータを転送する"), 40,
+                       288, 265, 25);
+  Button8 = MakeButton(page, "Button8", QStringLiteral("ROMの内容を読み出しPCに転送する"), 336, 168,
+                       265, 25);
+  Button9 = MakeButton(page, "Button9", QStringLiteral("ROMの内容をROMライター内に読み出す"), 336,
+                       208, 265, 25);
+  Button11 = MakeButton(page, "Button11", QStringLiteral("ROMライタ内のデータとROMの比較"), 336,
+                        248, 265, 25);
+  Button12 =
+      MakeButton(page, "Button12", QStringLiteral("ROMのブランクチェック"), 336, 288, 265, 25);
+
+  ProgressBar1 = MakeProgressBar(page, "ProgressBar1", 24, 336);
+  ProgressBar2 = MakeProgressBar(page, "ProgressBar2", 24, 360);
+  Button4 = MakeButton(page, "Button4", QStringLiteral("終了"), 520, 330, 81, 49);
+
+  StatusBar1 = new QStatusBar(page);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setFont(QFont());
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setFixedHeight(19);
+  m_statusPanel = new QLabel(StatusBar1);
+  StatusBar1->addWidget(m_statusPanel, 1);
+  // The bar keeps to the foot of the page, whose height the style's tab bar decides; every
+  // other control keeps its own place, outside the layout.
+  auto* foot = new QVBoxLayout(page);
+  foot->setContentsMargins(0, 0, 0, 0);
+  foot->addStretch();
+  foot->addWidget(StatusBar1);
+}
+
+void WriterPage::ConnectHandlers() {
+  connect(SpinEdit1, &SpinEdit::changed, this, &WriterPage::SpinEdit1Change);
+  connect(SpinEdit2, &SpinEdit::changed, this, &WriterPage::SpinEdit2Change);
+  connect(SpinEdit1, &SpinEdit::keyRefused, this, [this] { m_dialogs.beep(); });
+  connect(SpinEdit2, &SpinEdit::keyRefused, this, [this] { m_dialogs.beep(); });
+  // A pick from the list: Click, then Change. Typing: Change alone. The program's own
+  // assignments raise neither, so the writer is not contacted at start-up.
+  connect(ComboBox2, &QComboBox::activated, this, [this] {
+    ComboBox2Click();
+    ComboBox2Change();
+  });
+  connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &WriterPage::ComboBox2Change);
+  // Qt takes a typed text that names a list entry for a pick once the typing ends (Enter, or
+  // the focus leaving, as it does whenever an announcement disables the page). The typing has
+  // been announced key by key already; that second announcement must not happen.
+  disconnect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, ComboBox2, nullptr);
+  connect(Edit1, &QLineEdit::textChanged, this, &WriterPage::Edit1Change);
+  connect(Button5, &QPushButton::clicked, this, &WriterPage::Button5Click);
+  connect(Button4, &QPushButton::clicked, this, &WriterPage::Button4click);
+
+  connect(Button1, &QPushButton::clicked, this, &WriterPage::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &WriterPage::Button2Click);
+  connect(Button6, &QPushButton::clicked, this, &WriterPage::B2Click);
+  connect(Button7, &QPushButton::clicked, this, &WriterPage::B3Click);
+  connect(Button8, &QPushButton::clicked, this, &WriterPage::Button8Click);
+  connect(Button9, &QPushButton::clicked, this, &WriterPage::Button9Click);
+  connect(Button11, &QPushButton::clicked, this, &WriterPage::Button11Click);
+  connect(Button12, &QPushButton::clicked, this, &WriterPage::B8Click);
+}
+
+// ---- The address range ----
+
+// The start-up's range, before the ROM type sets it.
+void WriterPage::ClearRange() {
+  SpinEdit1->setValue(-1);
+  SpinEdit2->setValue(-1);
+}
+
+void WriterPage::ApplyRomType() {
+  const std::int32_t last = RomCapacity(ComboBox2->currentText().toStdString()) - 1;
+  SpinEdit2->setMaxValue(last);
+  SpinEdit2->setValue(last);
+  SpinEdit1->setValue(0);
+  SpinEdit1->setMaxValue(last);
+  ShowRangeSize();
+}
+
+void WriterPage::ShowRangeSize() {
+  const std::int32_t start = SpinEdit1->text().isEmpty() ? 0 : SpinEdit1->value();
+  const std::int32_t end = SpinEdit2->text().isEmpty() ? 0 : SpinEdit2->value();
+  const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(end) -
+                                               static_cast<std::uint32_t>(start) + 1u);
+  Edit2->setText(QString::number(count));
+  Edit5->setText(QString::fromStdString(HexDisplayText(count)));
+}
+
+void WriterPage::SpinEdit1Change() {
+  ShowRangeSize();
+  Edit3->setText(QString::fromStdString(HexDisplayText(SpinEdit1->value())));
+}
+
+void WriterPage::SpinEdit2Change() {
+  ShowRangeSize();
+  Edit4->setText(QString::fromStdString(HexDisplayText(SpinEdit2->value())));
+}
+
+void WriterPage::ComboBox2Click() { ApplyRomType(); }
+
+void WriterPage::ComboBox2Change() { m_writer.AnnounceRomType(); }
+
+void WriterPage::Edit1Change() {
+  SetRadioGroupIndex(FormatIndexForFileName(Edit1->text().toStdString()));
+}
+
+void WriterPage::SetRadioGroupIndex(int index) {
+  if (QAbstractButton* item = RadioGroup1Items->button(index)) item->setChecked(true);
+}
+
+void WriterPage::Button4click() { window()->close(); }
+
+void WriterPage::Button5Click() {
+  if (std::optional<QString> name = m_dialogs.chooseFileToOpen(window())) Edit1->setText(*name);
+}
+
+// ---- The operation buttons ----
+
+void WriterPage::Button1Click() { m_writer.ProgramFromFile(); }
+void WriterPage::Button2Click() { m_writer.ProgramFromBuffer(); }
+void WriterPage::B2Click() { m_writer.ProgramFromWriterMemory(); }
+void WriterPage::B3Click() { m_writer.UploadFile(); }
+void WriterPage::Button8Click() { m_writer.ReadChipToBuffer(); }
+void WriterPage::Button9Click() { m_writer.ReadChipIntoWriter(); }
+void WriterPage::Button11Click() { m_writer.CompareChipWithWriter(); }
+void WriterPage::B8Click() { m_writer.BlankCheck(); }
+
+// ---- What the operations and the settings read and set ----
+
+std::int32_t WriterPage::StartAddress() const { return SpinEdit1->value(); }
+std::int32_t WriterPage::EndAddress() const { return SpinEdit2->value(); }
+QString WriterPage::PortText() const { return ComboBox1->currentText(); }
+void WriterPage::SetPortText(const QString& port) { ComboBox1->setEditText(port); }
+void WriterPage::AddPort(const QString& port) { ComboBox1->addItem(port); }
+QString WriterPage::RomTypeText() const { return ComboBox2->currentText(); }
+void WriterPage::SetRomTypeText(const QString& romType) { ComboBox2->setEditText(romType); }
+QString WriterPage::FileName() const { return Edit1->text(); }
+void WriterPage::SetFileName(const QString& fileName) { Edit1->setText(fileName); }
+int WriterPage::FileFormatIndex() const { return RadioGroup1Items->checkedId(); }
+
+void WriterPage::ShowStatus(std::string_view text) { m_statusPanel->setText(Text(text)); }
+
+void WriterPage::ShowStatusAtOnce(std::string_view text) {
+  ShowStatus(text);
+  StatusBar1->repaint();
+}
+
+QString WriterPage::StatusText() const { return m_statusPanel->text(); }
+
+QProgressBar* WriterPage::ProgressBar(ProgressBarId bar) const {
+  return bar == ProgressBarId::Transfer ? ProgressBar1 : ProgressBar2;
+}
+
+void WriterPage::SetUpProgress(ProgressBarId bar, std::int32_t max) {
+  QProgressBar* progress = ProgressBar(bar);
+  progress->setRange(0, max);
+  progress->setValue(0);
+  progress->show();
+}
+
+void WriterPage::SetProgress(ProgressBarId bar, std::int32_t position) {
+  QProgressBar* progress = ProgressBar(bar);
+  progress->setValue(std::min(position, progress->maximum()));
+}
+
+void WriterPage::HideProgress(ProgressBarId bar) { ProgressBar(bar)->hide(); }
+
+}  // namespace romwriter

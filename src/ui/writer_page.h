@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <string_view>
+
+#include "writer/operator_panel.h"
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+namespace romwriter {
+
+class Dialogs;
+class SpinEdit;
+class WriterOperations;
+
+// The writer page "TabSheet1": the port, the ROM type and the address range, the image file
+// and its format, the operation buttons, the progress bars and the status line. Controls are
+// named after their kind with a number, handlers after the control and the event; tests find
+// a control by its name as object name.
+class WriterPage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  WriterPage(WriterOperations& writer, Dialogs& dialogs, QWidget* parent = nullptr);
+
+  // The address range.
+  void ClearRange();
+  void ApplyRomType();
+  void ShowRangeSize();
+  void SpinEdit1Change();
+  void SpinEdit2Change();
+  void ComboBox2Click();
+  void ComboBox2Change();
+  void Edit1Change();
+  void Button4click();
+  void Button5Click();
+
+  // The operation buttons, each handing over to its writer operation.
+  void Button1Click();
+  void Button2Click();
+  void B2Click();
+  void B3Click();
+  void Button8Click();
+  void Button9Click();
+  void Button11Click();
+  void B8Click();
+
+  // What the operations and the settings file read and set.
+  std::int32_t StartAddress() const;
+  std::int32_t EndAddress() const;
+  QString PortText() const;
+  void SetPortText(const QString& port);
+  void AddPort(const QString& port);
+  QString RomTypeText() const;
+  void SetRomTypeText(const QString& romType);
+  QString FileName() const;
+  void SetFileName(const QString& fileName);
+  int FileFormatIndex() const;
+
+  void ShowStatus(std::string_view text);
+  void ShowStatusAtOnce(std::string_view text);
+  QString StatusText() const;
+  void SetUpProgress(ProgressBarId bar, std::int32_t max);
+  void SetProgress(ProgressBarId bar, std::int32_t position);
+  void HideProgress(ProgressBarId bar);
+
+ private:
+  void CreateControls();
+  void ConnectHandlers();
+  void SetRadioGroupIndex(int index);
+  QProgressBar* ProgressBar(ProgressBarId bar) const;
+
+  WriterOperations& m_writer;
+  Dialogs& m_dialogs;
+  QComboBox* ComboBox1;
+  QComboBox* ComboBox2;
+  SpinEdit* SpinEdit1;
+  SpinEdit* SpinEdit2;
+  QLineEdit* Edit1;
+  QLineEdit* Edit2;
+  QLineEdit* Edit3;
+  QLineEdit* Edit4;
+  QLineEdit* Edit5;
+  QGroupBox* RadioGroup1;
+  QButtonGroup* RadioGroup1Items;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button4;
+  QPushButton* Button5;
+  QPushButton* Button6;
+  QPushButton* Button7;
+  QPushButton* Button8;
+  QPushButton* Button9;
+  QPushButton* Button11;
+  QPushButton* Button12;
+  QProgressBar* ProgressBar1;
+  QProgressBar* ProgressBar2;
+  QStatusBar* StatusBar1;
+  QLabel* m_statusPanel;
+};
+
+}  // namespace romwriter

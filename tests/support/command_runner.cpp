@@ -1,0 +1,194 @@
+#include "command_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace romwriter::test {
+namespace {
+
+struct Pipe {
+  UniqueFd read;
+  UniqueFd write;
+};
+
+std::optional<Pipe> OpenPipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// The test's environment with the given entries replacing those of the same name.
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> all;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& e) {
+      const std::size_t equals = e.find('=');
+      return text.substr(0, text.find('=')) == std::string_view(e).substr(0, equals);
+    });
+    if (!replaced) all.emplace_back(text);
+  }
+  all.insert(all.end(), extra.begin(), extra.end());
+  return all;
+}
+
+// 128 plus the signal for a killed program, as a shell reports it.
+int StatusOf(int wstatus) {
+  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
+  return -1;
+}
+
+int Reap(pid_t pid) {
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return StatusOf(wstatus);
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const posix_spawn_file_actions_t& actions) {
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = environment;
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, args[0].c_str(), &actions, nullptr, Pointers(args).data(),
+                                    Pointers(env).data());
+  return spawned == 0 ? pid : -1;
+}
+
+struct Output {
+  const pollfd& polled;
+  UniqueFd& fd;
+  std::string& text;
+};
+
+void Collect(UniqueFd& fd, std::string& text) {
+  std::array<char, 4096> buffer;
+  const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+  if (n > 0) {
+    text.append(buffer.data(), static_cast<std::size_t>(n));
+  } else if (n == 0 || errno != EINTR) {
+    fd.Close();
+  }
+}
+
+// Feeds the input and collects both outputs at once, so that neither side of a pipe fills
+// while the program waits on the other.
+void Exchange(UniqueFd input, std::string_view inputText, UniqueFd out, UniqueFd err,
+              CommandResult& result) {
+  if (input) ::fcntl(input.get(), F_SETFL, O_NONBLOCK);
+  std::size_t written = 0;
+  if (input && inputText.empty()) input.Close();
+  while (out || err || input) {
+    std::array<pollfd, 3> fds{{{input ? input.get() : -1, POLLOUT, 0},
+                               {out ? out.get() : -1, POLLIN, 0},
+                               {err ? err.get() : -1, POLLIN, 0}}};
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[0].revents != 0) {
+      const ssize_t n =
+          ::write(input.get(), inputText.data() + written, inputText.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == inputText.size()) {
+        input.Close();
+      }
+    }
+    const std::array<Output, 2> outputs{{{fds[1], out, result.out}, {fds[2], err, result.err}}};
+    for (const Output& output : outputs) {
+      if (output.polled.revents != 0) Collect(output.fd, output.text);
+    }
+  }
+}
+
+}  // namespace
+
+CommandResult RunCommand(const std::vector<std::string>& argv, const CommandOptions& options) {
+  CommandResult result;
+  std::optional<Pipe> in = OpenPipe();
+  std::optional<Pipe> out = OpenPipe();
+  std::optional<Pipe> err = OpenPipe();
+  if (argv.empty() || !in || !out || !err) return result;
+  ::signal(SIGPIPE, SIG_IGN);  // a program that leaves its input unread must not end the test
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (options.input) {
+    posix_spawn_file_actions_adddup2(&actions, in->read.get(), STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  posix_spawn_file_actions_adddup2(&actions, out->write.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err->write.get(), STDERR_FILENO);
+  const pid_t pid = Spawn(argv, Environment(options.environment), actions);
+  posix_spawn_file_actions_destroy(&actions);
+  if (pid < 0) return result;
+  in->read.Close();
+  out->write.Close();
+  err->write.Close();
+  Exchange(options.input ? std::move(in->write) : UniqueFd(), options.input.value_or(""),
+           std::move(out->read), std::move(err->read), result);
+  result.status = Reap(pid);
+  return result;
+}
+
+BackgroundCommand::~BackgroundCommand() {
+  if (pid_ > 0) stop(SIGKILL);
+}
+
+bool BackgroundCommand::start(const std::vector<std::string>& argv) {
+  std::optional<Pipe> out = OpenPipe();
+  if (argv.empty() || !out) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out->write.get(), STDOUT_FILENO);
+  pid_ = Spawn(argv, Environment({}), actions);
+  posix_spawn_file_actions_destroy(&actions);
+  out_ = std::move(out->read);
+  return pid_ > 0;
+}
+
+std::string BackgroundCommand::readLine(std::chrono::milliseconds timeout) {
+  std::string line;
+  char c = 0;
+  pollfd in{out_.get(), POLLIN, 0};
+  while (::poll(&in, 1, static_cast<int>(timeout.count())) > 0 && ::read(out_.get(), &c, 1) == 1 &&
+         c != '\n') {
+    line += c;
+  }
+  return line;
+}
+
+int BackgroundCommand::stop(int signal) {
+  if (pid_ <= 0) return -1;
+  ::kill(pid_, signal);
+  return wait();
+}
+
+int BackgroundCommand::wait() {
+  if (pid_ <= 0) return -1;
+  const int status = Reap(pid_);
+  pid_ = -1;
+  return status;
+}
+
+}  // namespace romwriter::test

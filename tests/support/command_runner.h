@@ -1,0 +1,55 @@
+#pragma once
+
+// Runs a program as the tests' subject: no shell between, so no argument needs quoting.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/unique_fd.h"
+
+namespace romwriter::test {
+
+struct CommandOptions {
+  // Written to the program's standard input, which then ends; none: /dev/null.
+  std::optional<std::string> input;
+  // "NAME=value" entries set on top of the test's own environment.
+  std::vector<std::string> environment;
+};
+
+struct CommandResult {
+  // The exit status; 128 plus the signal's number for a program killed by one; -1 when it
+  // could not be started.
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs argv[0] (a path) with the arguments argv and waits for it to end.
+CommandResult RunCommand(const std::vector<std::string>& argv, const CommandOptions& options = {});
+
+// A program left running while the test goes on, its standard output on a pipe; killed and
+// reaped when it goes, if it has not been waited for.
+class BackgroundCommand {
+ public:
+  BackgroundCommand() = default;
+  BackgroundCommand(const BackgroundCommand&) = delete;
+  BackgroundCommand& operator=(const BackgroundCommand&) = delete;
+  ~BackgroundCommand();
+
+  bool start(const std::vector<std::string>& argv);
+  // The next line of standard output, without its line feed; empty when none comes in time.
+  std::string readLine(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Sends the signal and waits for the end: the status as RunCommand gives it.
+  int stop(int signal);
+  int wait();
+
+ private:
+  pid_t pid_ = -1;
+  UniqueFd out_;
+};
+
+}  // namespace romwriter::test

@@ -1,0 +1,408 @@
+// The window's start-up, the address range, the ROM type box and the settings file.
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "ui/grid_model.h"
+#include "ui/spin_edit.h"
+#include "ui/string_grid.h"
+#include "window_fixture.h"
+
+namespace romwriter {
+
+// "ＲＯＭタイプ" and the rest as CP932 bytes.
+const QByteArray kSection = "[TEVO-ROMWRITER]\r\n";
+const QByteArray kPortKey = "\x92\xCA\x90\x4D\x83\x7C\x81\x5B\x83\x67";
+const QByteArray kRomTypeKey = "\x82\x71\x82\x6E\x82\x6C\x83\x5E\x83\x43\x83\x76";
+const QByteArray kFileNameKey = "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC";
+
+// A port that cannot open, so that ROM type changes fail fast.
+const QString kNoPort = QStringLiteral("/nonexistent/ttyX");
+
+struct RangeShown {
+  QString start, end, startHex, endHex, size, sizeHex;
+};
+
+RangeShown Range(const Tmain& w) {
+  return {Find<SpinEdit>(w, "SpinEdit1")->text(), Find<SpinEdit>(w, "SpinEdit2")->text(),
+          Find<QLineEdit>(w, "Edit3")->text(),    Find<QLineEdit>(w, "Edit4")->text(),
+          Find<QLineEdit>(w, "Edit2")->text(),    Find<QLineEdit>(w, "Edit5")->text()};
+}
+
+class MainWindowStartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsWithTheDefaultsWithoutASettingsFile() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02"));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("COM1"));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit1")->text(), QString());
+    QCOMPARE(RadioGroupItems(w)->checkedId(), -1);
+    const RangeShown range = Range(w);
+    QCOMPARE(range.start, QStringLiteral("0"));
+    QCOMPARE(range.end, QStringLiteral("32767"));
+    QCOMPARE(range.startHex, QStringLiteral("0x0000"));
+    QCOMPARE(range.endHex, QStringLiteral("0x7FFF"));
+    QCOMPARE(range.size, QStringLiteral("32768"));
+    QCOMPARE(range.sizeHex, QStringLiteral("0x8000"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->maxValue(), 32767);
+    QCOMPARE(w.StatusText(), QString());
+    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->currentIndex(), 0);
+    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->tabText(0), QStringLiteral("ライター制御"));
+    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->tabText(1), QStringLiteral("バッファ編集"));
+    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->geometry(), QRect(8, 8, 641, 441));
+    QCOMPARE(Find<QPushButton>(w, "Button1")->geometry(), QRect(40, 168, 265, 25));
+    QVERIFY(!Find<QProgressBar>(w, "ProgressBar1")->isVisible());
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QVERIFY2(!QFile::exists(fixture.settingsPath()), "nothing is written before closing");
+  }
+
+  void fillsTheGridFromTheErasedBuffer() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    const QAbstractItemModel* grid = Find<StringGrid>(w, "StringGrid1")->model();
+    QCOMPARE(grid->rowCount(), 2048);
+    QCOMPARE(grid->columnCount(), 17);
+    for (int row = 0; row < 2048; row += 341) {
+      for (int column = 0; column < 16; ++column) {
+        QCOMPARE(grid->index(row, column).data().toString(), QStringLiteral("FF"));
+      }
+      QCOMPARE(grid->index(row, 16).data().toString(), QString(16, QChar(u'.')));
+    }
+    QCOMPARE(grid->headerData(0, Qt::Horizontal).toString(), QStringLiteral(" 0"));
+    QCOMPARE(grid->headerData(15, Qt::Horizontal).toString(), QStringLiteral(" F"));
+    QCOMPARE(grid->headerData(16, Qt::Horizontal).toString(), QStringLiteral("          ASCII"));
+    QCOMPARE(grid->headerData(0, Qt::Vertical).toString(), QStringLiteral("0000"));
+    QCOMPARE(grid->headerData(2047, Qt::Vertical).toString(), QStringLiteral("7FF0"));
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->columnWidth(0), 23);
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->columnWidth(16), 170);
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->rowHeight(0), 20);
+    QCOMPARE(Find<StringGrid>(w, "StringGrid1")->verticalHeader()->width(), 35);
+  }
+
+  void restoresTheStoredChoices_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("romType");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("size");
+
+    QTest::newRow("2764") << kSection + kRomTypeKey + "=2764\r\n"
+                          << "COM1"
+                          << "2764"
+                          << "" << -1 << "8191"
+                          << "8192";
+    QTest::newRow("type not in the list") << kSection + kRomTypeKey + "=27C512\r\n"
+                                          << "COM1"
+                                          << "27C512"
+                                          << "" << -1 << "8191"
+                                          << "8192";
+    QTest::newRow(".mot file name") << kSection + kFileNameKey + "=/data/monitor.mot\r\n"
+                                    << "COM1"
+                                    << "27256"
+                                    << "/data/monitor.mot" << 1 << "32767"
+                                    << "32768";
+    QTest::newRow("all three, in Shift-JIS")
+        << kSection + kPortKey + "=COM3\r\n" + kRomTypeKey + "=27128\r\n" + kFileNameKey +
+               "=C:\\\x83\x43\x83\x81\x81\x5B\x83\x57.hex\r\n"
+        << "COM3"
+        << "27128" << QStringLiteral("C:\\イメージ.hex") << 0 << "16383"
+        << "16384";
+    QTest::newRow("over-long port name")
+        << kSection + kPortKey + "=" + QByteArray(3000, 'P') + "\r\n"
+        << QString(2047, 'P') << "27256"
+        << "" << -1 << "32767"
+        << "32768";
+  }
+
+  void restoresTheStoredChoices() {
+    QFETCH(QByteArray, stored);
+    WindowFixture fixture;
+    fixture.writeSettings(stored);
+    Tmain& w = fixture.open();
+    QTEST(Find<QComboBox>(w, "ComboBox1")->currentText(), "port");
+    QTEST(Find<QComboBox>(w, "ComboBox2")->currentText(), "romType");
+    QTEST(Find<QLineEdit>(w, "Edit1")->text(), "fileName");
+    QTEST(RadioGroupItems(w)->checkedId(), "format");
+    QTEST(Find<SpinEdit>(w, "SpinEdit2")->text(), "end");
+    QTEST(Find<QLineEdit>(w, "Edit2")->text(), "size");
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0000"));
+    QVERIFY2(fixture.dialogs.messages.isEmpty(), "the writer is not contacted at start-up");
+  }
+
+  void romTypePickSetsTheWholeChip_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("endBefore");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("endHex");
+
+    QTest::newRow("2764 to 27256") << "2764" << 8191 << "27256"
+                                   << "32767"
+                                   << "0x7FFF";
+    QTest::newRow("27256 at 100 to 27128") << "27256" << 100 << "27128"
+                                           << "16383"
+                                           << "0x3FFF";
+    QTest::newRow("27256 to 2864") << "27256" << 32767 << "2864"
+                                   << "8191"
+                                   << "0x1FFF";
+  }
+
+  void romTypePickSetsTheWholeChip() {
+    QFETCH(QString, stored);
+    QFETCH(int, endBefore);
+    QFETCH(QString, picked);
+    WindowFixture fixture;
+    fixture.writeSettings(kSection + kRomTypeKey + "=" + stored.toUtf8() + "\r\n");
+    Tmain& w = fixture.open();
+    Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(7);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(endBefore);
+
+    PickFromList(Find<QComboBox>(w, "ComboBox2"), picked);
+
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), picked);
+    QTEST(Find<SpinEdit>(w, "SpinEdit2")->text(), "end");
+    QTEST(Find<QLineEdit>(w, "Edit4")->text(), "endHex");
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->maxValue(),
+             Find<SpinEdit>(w, "SpinEdit2")->text().toInt());
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->maxValue(),
+             Find<SpinEdit>(w, "SpinEdit2")->text().toInt());
+    // The change is announced to the writer, which cannot be reached here.
+    QCOMPARE(fixture.dialogs.messages.size(), 2);
+    QVERIFY(fixture.dialogs.messages[0].startsWith(QStringLiteral("通信回線が開けません。")));
+    QCOMPARE(fixture.dialogs.messages[1],
+             QStringLiteral("ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。"));
+    QCOMPARE(fixture.dialogs.lastTitle, QStringLiteral("romwriter"));
+  }
+
+  void typingARomTypeAnnouncesEveryChange() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
+    Find<QComboBox>(w, "ComboBox2")->lineEdit()->clear();
+    Find<QComboBox>(w, "ComboBox2")->setFocus();
+    TypeKeys("2");
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("2"));  // no completion
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("8191"));
+    QCOMPARE(fixture.dialogs.messages.size(), 2);
+    // Each announcement disables the page for its run; the typing goes on where it was.
+    QCOMPARE(QApplication::focusWidget(), Find<QComboBox>(w, "ComboBox2"));
+    TypeKeys("7256");
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(fixture.dialogs.messages.size(), 10);  // one exchange for each key
+    QTest::keyClick(Find<QComboBox>(w, "ComboBox2"), Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.messages.size(), 10);  // Enter is no pick from the list
+  }
+
+  void finishingATypedRomTypeAnnouncesNothingMore() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
+    Find<QComboBox>(w, "ComboBox2")->lineEdit()->clear();
+    Find<QComboBox>(w, "ComboBox2")->setFocus();
+    TypeKeys("2764");                              // a list entry, but not the one the box held
+    QCOMPARE(fixture.dialogs.messages.size(), 8);  // one exchange for each key
+    QTest::keyClick(Find<QComboBox>(w, "ComboBox2"), Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.messages.size(), 8);  // Enter is no pick from the list
+    Find<QLineEdit>(w, "Edit1")->setFocus();
+    QCOMPARE(fixture.dialogs.messages.size(), 8);  // nor is leaving the box
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("2764"));
+  }
+
+  void aWheelOverTheUnfocusedTypeBoxChangesNothing() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
+    Find<QLineEdit>(w, "Edit1")->setFocus();
+    const QPoint centre = Find<QComboBox>(w, "ComboBox2")->rect().center();
+    QWheelEvent turn(centre, Find<QComboBox>(w, "ComboBox2")->mapToGlobal(centre), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Find<QComboBox>(w, "ComboBox2"), &turn);
+    QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+  }
+
+  void settingTheTypeFromTheProgramAnnouncesNothing() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2764"));
+    Find<QComboBox>(w, "ComboBox2")->setCurrentIndex(1);
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+  }
+
+  void rangeDisplaysFollowTheFields() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(10);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(5);
+    QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("-4"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit5")->text(), QStringLiteral("0xFFFFFFFC"));
+    Find<SpinEdit>(w, "SpinEdit1")->clear();
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0000"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("6"));
+  }
+
+  void typedValueIsClampedWhenTheFieldLosesTheFocus() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<SpinEdit>(w, "SpinEdit2")->setFocus();
+    Find<SpinEdit>(w, "SpinEdit2")->selectAll();
+    QTest::keyClicks(Find<SpinEdit>(w, "SpinEdit2"), "40000");
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(),
+             QStringLiteral("40000"));  // not clamped while typed
+    QCOMPARE(Find<QLineEdit>(w, "Edit4")->text(), QStringLiteral("0x9C40"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("40001"));
+    Find<SpinEdit>(w, "SpinEdit1")->setFocus();
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit4")->text(), QStringLiteral("0x7FFF"));
+  }
+
+  void spinEditRefusesKeysAndStepsWithinItsLimits() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<SpinEdit>(w, "SpinEdit1")->setFocus();
+    Find<SpinEdit>(w, "SpinEdit1")->selectAll();
+    QTest::keyClicks(Find<SpinEdit>(w, "SpinEdit1"), "a$");
+    QTest::keyClick(Find<SpinEdit>(w, "SpinEdit1"), Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.beeps, 3);
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
+    QTest::keyClick(Find<SpinEdit>(w, "SpinEdit1"), Qt::Key_Down);
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(),
+             QStringLiteral("0"));  // clamped at the lower limit
+    QTest::keyClick(Find<SpinEdit>(w, "SpinEdit1"), Qt::Key_Up);
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("1"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0001"));
+    Find<SpinEdit>(w, "SpinEdit2")->setFocus();
+    QTest::keyClick(Find<SpinEdit>(w, "SpinEdit2"), Qt::Key_Up);
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(),
+             QStringLiteral("32767"));  // clamped at the upper limit
+  }
+
+  void spinEditTakesAnyValueWhileItsLimitsAreEqual() {
+    SpinEdit spin;
+    QSignalSpy changes(&spin, &SpinEdit::changed);
+    spin.setValue(-1);
+    QCOMPARE(spin.text(), QStringLiteral("-1"));
+    spin.setValue(-1);
+    QCOMPARE(changes.size(), 1);  // no change event for an unchanged text
+    spin.setMaxValue(100);
+    QCOMPARE(spin.text(), QStringLiteral("-1"));  // a limit alone changes nothing
+    spin.setValue(-1);
+    QCOMPARE(spin.text(), QStringLiteral("0"));
+    spin.setText(QStringLiteral("$10"));
+    QCOMPARE(spin.value(), 16);
+    spin.setText(QStringLiteral("junk"));
+    QCOMPARE(spin.value(), 0);
+  }
+
+  void chosenFileNameSelectsItsFormat() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    fixture.dialogs.openNames = {QStringLiteral("/data/boot.HEX")};
+    Find<QPushButton>(w, "Button5")->click();
+    QCOMPARE(Find<QLineEdit>(w, "Edit1")->text(), QStringLiteral("/data/boot.HEX"));
+    QCOMPARE(RadioGroupItems(w)->checkedId(), 0);
+    RadioGroupItems(w)->button(2)->setChecked(true);
+    Find<QPushButton>(w, "Button5")->click();  // cancelled: nothing changes
+    QCOMPARE(Find<QLineEdit>(w, "Edit1")->text(), QStringLiteral("/data/boot.HEX"));
+    QCOMPARE(RadioGroupItems(w)->checkedId(), 2);
+  }
+
+  void closingWritesTheSettingsFileExactly() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QComboBox>(w, "ComboBox1")->setEditText(QStringLiteral("COM2"));
+    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2864"));
+    Find<QLineEdit>(w, "Edit1")->setText(QStringLiteral("/data/ＲＯＭ.bin"));
+    Find<QPushButton>(w, "Button4")->click();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(fixture.readFile(fixture.settingsPath()),
+             kSection + kPortKey + "=COM2\r\n" + kRomTypeKey + "=2864\r\n" + kFileNameKey +
+                 "=/data/\x82\x71\x82\x6E\x82\x6C.bin\r\n");
+    QVERIFY(fixture.dialogs.errors.isEmpty());
+  }
+
+  void closeBoxWritesTheSettingsAndKeepsOtherSections() {
+    WindowFixture fixture;
+    fixture.writeSettings("[Other]\r\nkeep=1\r\n" + kSection + kPortKey + "=COM4\r\n");
+    Tmain& w = fixture.open();
+    w.close();
+    QCOMPARE(fixture.readFile(fixture.settingsPath()), "[Other]\r\nkeep=1\r\n" + kSection +
+                                                           kPortKey + "=COM4\r\n" + kRomTypeKey +
+                                                           "=27256\r\n" + kFileNameKey + "=\r\n");
+  }
+
+  void demoPortIsNotStoredAsThePortName() {
+    WindowFixture fixture;
+    fixture.writeSettings(kSection + kPortKey + "=COM3\r\n");
+    Tmain& w = fixture.open();
+    w.UseDemoPort(QStringLiteral("/dev/pts/42"));
+    QCOMPARE(Find<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("/dev/pts/42"));
+    QCOMPARE(w.PortName(), std::string("/dev/pts/42"));
+    w.close();
+    QVERIFY(fixture.readFile(fixture.settingsPath()).contains(kPortKey + "=COM3\r\n"));
+  }
+
+  void failedSettingsWriteKeepsTheWindowOpen() {
+    WindowFixture fixture;
+    // Root writes even read-only files: a folder in the settings file's place stops the write.
+    QVERIFY(QDir().mkdir(fixture.settingsPath()));
+    Tmain& w = fixture.open();
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(fixture.dialogs.errors,
+             QStringList{fixture.settingsPath() + QStringLiteral(" に書き込めません.")});
+    QCOMPARE(fixture.dialogs.lastTitle, QStringLiteral("romwriter"));
+    QVERIFY(QDir().rmdir(fixture.settingsPath()));
+    QVERIFY2(w.close(), "a later close tries the whole write again");
+    QVERIFY(QFile::exists(fixture.settingsPath()));
+  }
+
+  void writerSectionReplacesTheIdentification() {
+    WindowFixture fixture;
+    fixture.writeSettings(
+        "[Writer]\r\n"
+        "IdQuery=ROMWRITER QUERY?\\r\\n\r\n"
+        "IdAnswer=ROMWRITER ANSWER\\x21\\x21\\x21\\x21\\x21\r\n");
+    Tmain& w = fixture.open();
+    QCOMPARE(w.Writer().identification.query(), std::string("ROMWRITER QUERY?\r\n"));
+    QCOMPARE(w.Writer().identification.answer(), std::string("ROMWRITER ANSWER!!!!!"));
+    QCOMPARE(w.StatusText(), QString());
+    w.close();
+    // The section is read, never written.
+    QVERIFY(fixture.readFile(fixture.settingsPath()).contains("IdQuery=ROMWRITER QUERY?\\r\\n"));
+  }
+
+  void writerSectionOfTheWrongLengthIsIgnoredWithAStatusMessage() {
+    WindowFixture fixture;
+    fixture.writeSettings("[Writer]\r\nIdQuery=short\r\nIdAnswer=also short\r\n");
+    Tmain& w = fixture.open();
+    QCOMPARE(w.Writer().identification.query(), std::string(kDefaultIdQuery));
+    QCOMPARE(w.Writer().identification.answer(), std::string(kDefaultIdAnswer));
+    QVERIFY(!w.StatusText().isEmpty());
+  }
+};
+
+}  // namespace romwriter
+
+QTEST_MAIN(romwriter::MainWindowStartupTest)
+#include "main_window_startup_test.moc"
