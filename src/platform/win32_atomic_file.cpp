@@ -125,12 +125,17 @@ std::error_code SaveFileAtomically(const std::string& path, std::span<const std:
     if (GetLastError() != ERROR_FILE_NOT_FOUND) return LastError();
     return WriteReplacing(target, bytes);
   }
-  const DWORD type = GetFileType(existing.get());
-  existing.Close();
-  if (type != FILE_TYPE_DISK) {
+  if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
+    existing.Close();
     if (nonRegular == NonRegularTarget::kRefuse) return Error(ERROR_INVALID_PARAMETER);
     return WriteInPlace(target, bytes);
   }
+  // The attribute is asked for itself too: an administrator may open a read-only file for
+  // writing, but the user marked it so that it stays as it is.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(existing.get(), &info)) return LastError();
+  existing.Close();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return Error(ERROR_ACCESS_DENIED);
   if (std::error_code error = CheckWritable(target)) return error;
   return WriteReplacing(target, bytes);
 }
