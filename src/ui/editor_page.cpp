@@ -9,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/grid_model.h"
+#include "ui/image_edits.h"
 #include "ui/placed_controls.h"
 #include "ui/string_grid.h"
 
@@ -24,13 +25,16 @@ bool IsHexDigit(QChar key) { return (key >= u'0' && key <= u'9') || (key >= u'A'
 
 }  // namespace
 
-EditorPage::EditorPage(ImageBuffer& image, Dialogs& dialogs, const std::string& title,
+EditorPage::EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs,
+                       const std::string& title, std::function<QString()> lastFileName,
                        QWidget* parent)
     : QWidget(parent),
       m_imageBuf(image),
+      m_edits(edits),
       m_dialogs(dialogs),
       m_title(title),
-      m_gridModel(new GridModel(this)) {
+      m_lastFileName(std::move(lastFileName)),
+      m_gridModel(new GridModel(edits, this)) {
   setObjectName(QStringLiteral("TabSheet3"));
   StringGrid1 = new StringGrid(*m_gridModel, this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -42,6 +46,8 @@ EditorPage::EditorPage(ImageBuffer& image, Dialogs& dialogs, const std::string& 
       MakeButton(this, "SaveRecordsButton", QStringLiteral("HEX/Sで保存"), 96, 376, 97, 25);
   connect(m_saveRecordsButton, &QPushButton::clicked, this, &EditorPage::SaveRecordsClick);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
+  connect(m_gridModel, &GridModel::cellEdited, &m_edits, &ImageEdits::mark);
+  connect(&m_edits, &ImageEdits::marksCleared, m_gridModel, &GridModel::showEditMarks);
   WireEditorShortcuts();
 }
 
@@ -78,7 +84,7 @@ void EditorPage::StringGrid1KeyPress(QChar& key) {
   LastCol = grid.col();
   LastRow = grid.row();
   key = key.toUpper();
-  if (!IsHexDigit(key)) {
+  if (!IsHexDigit(key) || grid.editorIsFull()) {
     m_dialogs.beep();
     key = QChar();
   }
@@ -95,19 +101,22 @@ bool EditorPage::IsShaded(int col, int row) const {
   return m_gridModel->isShaded(row - 1, col - 1);
 }
 
-void EditorPage::Button3Click() {
-  const std::optional<QString> name = m_dialogs.chooseFileToSave(window());
-  if (!name) return;
+void EditorPage::Button3Click() { SaveImage(); }
+
+bool EditorPage::SaveImage() {
+  const std::optional<QString> name = m_dialogs.chooseFileToSave(window(), m_lastFileName());
+  if (!name) return false;
   GridToBuffer();
   if (std::optional<IoError> error = WriteRawImageFile(name->toStdString(), m_imageBuf)) {
-    ShowErrorBox(m_dialogs, window(), m_title, IoErrorText(error->code));
-    return;
+    ShowErrorBox(m_dialogs, window(), m_title, FileErrorText(*name, error->code));
+    return false;
   }
-  MarkSaved();
+  m_edits.forget();
+  return true;
 }
 
 void EditorPage::SaveRecordsClick() {
-  const std::optional<QString> name = m_dialogs.chooseFileToSave(window());
+  const std::optional<QString> name = m_dialogs.chooseFileToSave(window(), m_lastFileName());
   if (!name) return;
   const auto [start, end] = m_range();
   if (start < 0 || start > end) {
@@ -116,13 +125,19 @@ void EditorPage::SaveRecordsClick() {
   }
   GridToBuffer();
   const std::string fileName = name->toStdString();
+  const int format = FormatIndexForFileName(fileName);
   if (std::optional<IoError> error =
-          WriteImageFile(fileName, FormatIndexForFileName(fileName), m_imageBuf,
-                         static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end))) {
-    ShowErrorBox(m_dialogs, window(), m_title, IoErrorText(error->code));
+          WriteImageFile(fileName, format, m_imageBuf, static_cast<std::uint32_t>(start),
+                         static_cast<std::uint32_t>(end))) {
+    ShowErrorBox(m_dialogs, window(), m_title, FileErrorText(*name, error->code));
     return;
   }
-  MarkSaved();
+  // A record file holds the range only: edits outside it are still not saved anywhere.
+  if (format == kIntelHexItem || format == kSRecordItem) {
+    m_edits.forget(start, end);
+  } else {
+    m_edits.forget();
+  }
 }
 
 }  // namespace romwriter

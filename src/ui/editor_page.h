@@ -20,6 +20,7 @@ namespace romwriter {
 
 class Dialogs;
 class GridModel;
+class ImageEdits;
 class StringGrid;
 
 // The buffer editor page "TabSheet3": the image buffer as a grid of hex bytes with an ASCII
@@ -28,9 +29,10 @@ class EditorPage final : public QWidget {
   Q_OBJECT
 
  public:
-  // `title` captions the error box.
-  EditorPage(ImageBuffer& image, Dialogs& dialogs, const std::string& title,
-             QWidget* parent = nullptr);
+  // `title` captions the error box; `lastFileName` names the image file last used, whose
+  // folder the save chooser opens in. Every cell the user edits is marked in `edits`.
+  EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs, const std::string& title,
+             std::function<QString()> lastFileName, QWidget* parent = nullptr);
 
   void BufferToGrid();
   void GridToBuffer();
@@ -62,6 +64,8 @@ class EditorPage final : public QWidget {
   int VisibleRows() const;
 
   void FocusGrid();
+  // Asks for a file name and saves the grid as a raw image file; true once saved.
+  bool SaveImage();
   // Shades the cells of the addresses a loaded file did not define (one flag per address).
   void ShowDefinedAddresses(std::vector<bool> defined);
   bool IsShaded(int col, int row) const;
@@ -71,8 +75,10 @@ class EditorPage final : public QWidget {
 
  private:
   ImageBuffer& m_imageBuf;
+  ImageEdits& m_edits;
   Dialogs& m_dialogs;
   std::string m_title;
+  std::function<QString()> m_lastFileName;
   GridModel* m_gridModel;
   StringGrid* StringGrid1;
   QPushButton* Button3;
@@ -86,7 +92,6 @@ class EditorPage final : public QWidget {
   void ApplyTexts(const std::vector<std::pair<int, QString>>& texts);
   bool SelectBytes(int address, int count);
   void ShowCursor();
-  void MarkSaved();
 
   EditHistory m_history;
   bool m_replaying = false;

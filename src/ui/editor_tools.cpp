@@ -16,6 +16,7 @@
 #include "ui/dialogs.h"
 #include "ui/editor_page.h"
 #include "ui/grid_model.h"
+#include "ui/image_edits.h"
 #include "ui/placed_controls.h"
 #include "ui/string_grid.h"
 
@@ -93,6 +94,8 @@ void EditorPage::WireEditorShortcuts() {
             if (!m_replaying) m_history.RecordTyping(address, before, after);
             ShowCursor();
           });
+  // Steps of an image that was replaced would put its old bytes into the new one.
+  connect(&m_edits, &ImageEdits::imageReplaced, this, [this] { m_history.Clear(); });
   connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
     m_history.EndTyping();
     ShowCursor();
@@ -291,9 +294,7 @@ void EditorPage::ShowCursor() {
 }
 
 bool EditorPage::IsEdited(int col, int row) const {
-  return m_gridModel->isEdited(row - 1, col - 1);
+  return col <= GridModel::kByteColumns && m_edits.isMarked(AddressOf(col, row));
 }
-
-void EditorPage::MarkSaved() { m_gridModel->clearEditMarks(); }
 
 }  // namespace romwriter

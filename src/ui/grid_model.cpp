@@ -2,13 +2,13 @@
 
 #include <QBrush>
 #include <QColor>
-#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
 
 #include "image/hex_text.h"
 #include "ui/ascii_column.h"
+#include "ui/image_edits.h"
 
 namespace romwriter {
 namespace {
@@ -26,10 +26,10 @@ const std::array<QString, 256>& ByteTexts() {
 
 }  // namespace
 
-GridModel::GridModel(QObject* parent)
+GridModel::GridModel(const ImageEdits& edits, QObject* parent)
     : QAbstractTableModel(parent),
-      m_cells(static_cast<std::size_t>(kRows) * kColumns),
-      m_edited(static_cast<std::size_t>(kRows) * kByteColumns, false) {}
+      m_edits(edits),
+      m_cells(static_cast<std::size_t>(kRows) * kColumns) {}
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kRows; }
 
@@ -39,7 +39,9 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::BackgroundRole && isEdited(index.row(), index.column())) {
+  const bool byteCell = index.column() < kByteColumns;
+  if (role == Qt::BackgroundRole && byteCell &&
+      m_edits.isMarked(index.row() * kByteColumns + index.column())) {
     return QBrush(QColor(0xFF, 0xE8, 0x90));
   }
   if (role == Qt::BackgroundRole && isShaded(index.row(), index.column())) {
@@ -71,10 +73,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   const QString text = value.toString();
   if (cell == text) return true;
   const QString before = std::exchange(cell, text);
-  const int address = index.row() * kByteColumns + index.column();
-  m_edited[static_cast<std::size_t>(address)] = true;
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
-  emit cellEdited(address, before, text);
+  emit cellEdited(index.row() * kByteColumns + index.column(), before, text);
   return true;
 }
 
@@ -101,13 +101,8 @@ bool GridModel::isShaded(int row, int column) const {
   return address < m_defined.size() && !m_defined[address];
 }
 
-bool GridModel::isEdited(int row, int column) const {
-  return column < kByteColumns && m_edited[static_cast<std::size_t>(row * kByteColumns + column)];
-}
-
-void GridModel::clearEditMarks() {
-  std::fill(m_edited.begin(), m_edited.end(), false);
-  emit dataChanged(index(0, 0), index(kRows - 1, kColumns - 1), {Qt::BackgroundRole});
+void GridModel::showEditMarks() {
+  emit dataChanged(index(0, 0), index(kRows - 1, kByteColumns - 1), {Qt::BackgroundRole});
 }
 
 void GridModel::storeBytes(ImageBuffer& image) const {

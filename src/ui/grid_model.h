@@ -8,6 +8,8 @@
 
 namespace romwriter {
 
+class ImageEdits;
+
 // The editor grid's texts: 2,048 rows of 16 byte cells and the ASCII column, over the first
 // 32 KiB of the image. The fixed row and column of the grid are the view's headers: the
 // column headers " 0" to " F" and "          ASCII", the row labels 0000 to 7FF0.
@@ -20,7 +22,8 @@ class GridModel final : public QAbstractTableModel {
   static constexpr int kAsciiColumn = kByteColumns;
   static constexpr int kColumns = kByteColumns + 1;
 
-  explicit GridModel(QObject* parent = nullptr);
+  // The cells of the addresses marked in `edits` show as edited.
+  explicit GridModel(const ImageEdits& edits, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -41,10 +44,8 @@ class GridModel final : public QAbstractTableModel {
   // of the others are shaded. Empty shades nothing.
   void setDefinedAddresses(std::vector<bool> defined);
   bool isShaded(int row, int column) const;
-
-  // Byte cells the user changed since the marks were last cleared (at a save).
-  bool isEdited(int row, int column) const;
-  void clearEditMarks();
+  // The edited cells' marks are redrawn: some were taken away.
+  void showEditMarks();
 
  signals:
   // A byte cell's text changed through setData: the user typed, filled, pasted or undid.
@@ -55,9 +56,9 @@ class GridModel final : public QAbstractTableModel {
     return static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
   }
 
+  const ImageEdits& m_edits;
   std::vector<QString> m_cells;
   std::vector<bool> m_defined;
-  std::vector<bool> m_edited;
 };
 
 }  // namespace romwriter

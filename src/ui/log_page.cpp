@@ -50,7 +50,7 @@ LogPage::LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& t
 void LogPage::CopyLog() { QApplication::clipboard()->setText(m_log.Text()); }
 
 void LogPage::SaveLog() {
-  const std::optional<QString> name = m_dialogs.chooseFileToSave(window());
+  const std::optional<QString> name = m_dialogs.chooseFileToSave(window(), QString());
   if (!name) return;
   const QByteArray text = m_log.Text().toUtf8();
   const std::string path = name->toStdString();

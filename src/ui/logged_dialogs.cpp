@@ -3,6 +3,22 @@
 #include "ui/operation_log.h"
 
 namespace romwriter {
+namespace {
+
+// The answer as the box's button says it.
+QString UnsavedEditsChoiceText(UnsavedEditsChoice choice) {
+  switch (choice) {
+    case UnsavedEditsChoice::Save:
+      return QStringLiteral("保存");
+    case UnsavedEditsChoice::Discard:
+      return QStringLiteral("破棄");
+    case UnsavedEditsChoice::Cancel:
+      break;
+  }
+  return QStringLiteral("キャンセル");
+}
+
+}  // namespace
 
 void LoggedDialogs::beep() { m_shown.beep(); }
 
@@ -19,17 +35,25 @@ bool LoggedDialogs::askYesNo(QWidget* parent, const QString& title, const QStrin
   return yes;
 }
 
+UnsavedEditsChoice LoggedDialogs::askUnsavedEdits(QWidget* parent, const QString& title,
+                                                  const QString& text) {
+  m_log.Add(OperationLog::Kind::Question, text);
+  const UnsavedEditsChoice choice = m_shown.askUnsavedEdits(parent, title, text);
+  m_log.Add(OperationLog::Kind::Answer, UnsavedEditsChoiceText(choice));
+  return choice;
+}
+
 void LoggedDialogs::showError(QWidget* parent, const QString& title, const QString& text) {
   m_log.Add(OperationLog::Kind::Error, text);
   m_shown.showError(parent, title, text);
 }
 
-std::optional<QString> LoggedDialogs::chooseFileToOpen(QWidget* parent) {
-  return m_shown.chooseFileToOpen(parent);
+std::optional<QString> LoggedDialogs::chooseFileToOpen(QWidget* parent, const QString& lastName) {
+  return m_shown.chooseFileToOpen(parent, lastName);
 }
 
-std::optional<QString> LoggedDialogs::chooseFileToSave(QWidget* parent) {
-  return m_shown.chooseFileToSave(parent);
+std::optional<QString> LoggedDialogs::chooseFileToSave(QWidget* parent, const QString& lastName) {
+  return m_shown.chooseFileToSave(parent, lastName);
 }
 
 }  // namespace romwriter

@@ -16,9 +16,11 @@ class LoggedDialogs final : public Dialogs {
   void showMessage(QWidget* parent, const QString& title, const QString& text) override;
   bool askYesNo(QWidget* parent, const QString& title, const QString& text,
                 DefaultAnswer defaultAnswer) override;
+  UnsavedEditsChoice askUnsavedEdits(QWidget* parent, const QString& title,
+                                     const QString& text) override;
   void showError(QWidget* parent, const QString& title, const QString& text) override;
-  std::optional<QString> chooseFileToOpen(QWidget* parent) override;
-  std::optional<QString> chooseFileToSave(QWidget* parent) override;
+  std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) override;
+  std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) override;
 
  private:
   Dialogs& m_shown;

@@ -23,16 +23,17 @@ std::vector<std::string> ReadRecentFiles(const std::string& settingsPath) {
   return files;
 }
 
-bool WriteRecentFiles(const std::string& settingsPath, const std::vector<std::string>& files) {
+std::optional<std::string> WriteRecentFiles(const std::string& settingsPath,
+                                            const std::vector<std::string>& files) {
   IniFile ini(settingsPath);
   for (std::size_t index = 0; index < kRecentFileCount; ++index) {
     // A shorter list than the one stored empties the keys it no longer fills; a settings file
     // that never had a list gets none.
     if (index >= files.size() && !ini.readValue(kSection, Key(index))) continue;
     const std::string file = index < files.size() ? files[index] : std::string();
-    if (!ini.writeString(kSection, Key(index), file)) return false;
+    if (!ini.writeString(kSection, Key(index), file)) return ini.writeError();
   }
-  return true;
+  return std::nullopt;
 }
 
 std::vector<std::string> WithRecentFile(std::vector<std::string> files, const std::string& file) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,9 @@ namespace romwriter {
 inline constexpr std::size_t kRecentFileCount = 8;
 
 std::vector<std::string> ReadRecentFiles(const std::string& settingsPath);
-// False when the settings file cannot be written.
-bool WriteRecentFiles(const std::string& settingsPath, const std::vector<std::string>& files);
+// std::nullopt when written, else the system's reason why the settings file cannot be written.
+std::optional<std::string> WriteRecentFiles(const std::string& settingsPath,
+                                            const std::vector<std::string>& files);
 
 // The list with `file` in front, once, and no more than kRecentFileCount names.
 std::vector<std::string> WithRecentFile(std::vector<std::string> files, const std::string& file);

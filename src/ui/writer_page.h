@@ -19,6 +19,7 @@ class QStatusBar;
 namespace romwriter {
 
 class Dialogs;
+class ImageEdits;
 class SpinEdit;
 class WriterOperations;
 
@@ -30,7 +31,9 @@ class WriterPage final : public QWidget {
   Q_OBJECT
 
  public:
-  WriterPage(WriterOperations& writer, Dialogs& dialogs, QWidget* parent = nullptr);
+  // `edits` is asked before a read of the chip replaces the image buffer.
+  WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
+             QWidget* parent = nullptr);
 
   // The address range.
   void ClearRange();
@@ -68,6 +71,8 @@ class WriterPage final : public QWidget {
 
   void ShowStatus(std::string_view text);
   void ShowStatusAtOnce(std::string_view text);
+  // The status line after the user has declined to go on.
+  void ShowStopped();
   QString StatusText() const;
   void SetUpProgress(ProgressBarId bar, std::int32_t max);
   void SetProgress(ProgressBarId bar, std::int32_t position);
@@ -77,9 +82,11 @@ class WriterPage final : public QWidget {
   void CreateControls();
   void ConnectHandlers();
   void SetRadioGroupIndex(int index);
+  void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
 
   WriterOperations& m_writer;
+  ImageEdits& m_edits;
   Dialogs& m_dialogs;
   QComboBox* ComboBox1;
   QComboBox* ComboBox2;

@@ -189,6 +189,51 @@ class EditorToolsTest : public QObject {
     Find<QPushButton>(m_fixture->window(), "Button3")->click();
     QVERIFY(!m_page->IsEdited(3, 2));
   }
+
+  // What ends the marks of edited cells (0x12 inside the writer page's range 0x10-0x1F, 0x40
+  // outside it), whether the title keeps telling of edits, and whether the edits can still be
+  // taken back onto the image.
+  void whatEndsTheEditMarks_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("markedInRange");
+    QTest::addColumn<bool>("markedOutside");
+    QTest::addColumn<bool>("undoable");
+    QTest::newRow("raw save") << "Button3 saved.bin" << false << false << true;
+    QTest::newRow("record save of the range")
+        << "SaveRecordsButton saved.hex" << false << true << true;
+    QTest::newRow("record save under a raw name")
+        << "SaveRecordsButton saved.bin" << false << false << true;
+    QTest::newRow("load of a file") << "load" << false << false << false;
+  }
+  void whatEndsTheEditMarks() {
+    QFETCH(QString, action);
+    QFETCH(bool, markedOutside);
+    Tmain& w = m_fixture->window();
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(0x10);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0x1F);
+    m_grid->setFocus();
+    m_grid->setCurrentCell(3, 2);
+    TypeKeys("7");
+    m_grid->setCurrentCell(1, 5);
+    TypeKeys("8");
+    const QStringList words = action.split(u' ');
+    if (words[0] == QStringLiteral("load")) {
+      const QString source = m_fixture->filePath(QStringLiteral("source.bin"));
+      WindowFixture::writeFile(source, QByteArray(0x8001, '\x11'));
+      Find<QLineEdit>(w, "Edit1")->setText(source);
+      m_fixture->dialogs.answers = {true};
+      LoadDiagnostics diagnostics;
+      QVERIFY(w.LoadImageFile(diagnostics));
+    } else {
+      m_fixture->dialogs.saveNames = {m_fixture->filePath(words[1])};
+      Find<QPushButton>(w, words[0].toLatin1().constData())->click();
+      QVERIFY(m_fixture->dialogs.errors.isEmpty());
+    }
+    QTEST(m_page->IsEdited(3, 2), "markedInRange");
+    QTEST(m_page->IsEdited(1, 5), "markedOutside");
+    QCOMPARE(w.windowTitle().startsWith(u'*'), markedOutside);
+    QTEST(m_page->Undo(), "undoable");
+  }
 };
 
 }  // namespace romwriter

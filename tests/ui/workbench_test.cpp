@@ -145,6 +145,27 @@ class WorkbenchTest : public QObject {
                           QStringLiteral("はい")}));
     QCOMPARE(fixture.dialogs.messages, QStringList{QStringLiteral("通信回線が開けません。")});
   }
+
+  void closingLogsTheQuestionAboutEditsAndItsAnswer_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("discard") << int(UnsavedEditsChoice::Discard) << QStringLiteral("破棄");
+    QTest::newRow("cancel") << int(UnsavedEditsChoice::Cancel) << QStringLiteral("キャンセル");
+  }
+  void closingLogsTheQuestionAboutEditsAndItsAnswer() {
+    QFETCH(int, choice);
+    QFETCH(QString, answer);
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kEditorPage);
+    Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 1);
+    TypeKeys("5");
+    fixture.dialogs.unsavedEditsAnswers = {UnsavedEditsChoice(choice)};
+    QCOMPARE(w.FormClose(), UnsavedEditsChoice(choice) == UnsavedEditsChoice::Discard);
+    QCOMPARE(fixture.dialogs.questions.size(), 1);
+    QCOMPARE(LogTexts(w).mid(LogTexts(w).size() - 2),
+             (QStringList{fixture.dialogs.questions.front(), answer}));
+  }
 };
 
 }  // namespace romwriter
