@@ -1,10 +1,12 @@
-// romwriter-cli ports: the names the window's port box offers, one a line.
+// romwriter-cli ports: the names the window's port box offers, one a line, each device
+// followed by a tab and what the system says of it when it says anything.
 
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "serial/serial_device_description.h"
 #include "serial/serial_devices.h"
 
 namespace romwriter::cli {
@@ -16,14 +18,22 @@ int RunPorts(const ParsedArgs& args) {
     return kExitUsage;
   }
   for (std::string_view name : kComPortChoices) std::cout << name << '\n';
-  for (const std::string& device : SerialDevices()) std::cout << device << '\n';
+  for (const DescribedSerialDevice& device : DescribedSerialDevices()) {
+    const std::string description = DescriptionText(device.description);
+    std::cout << device.path << (description.empty() ? "" : "\t") << description << '\n';
+  }
   return kExitOk;
 }
 
 }  // namespace
 
 const Command kPortsCommand{
-    "ports", "", "list the ports the window's port box offers, one a line", {}, RunPorts,
+    "ports",
+    "",
+    "list the ports the window's port box offers, one a line, with what the system says of each "
+    "device",
+    {},
+    RunPorts,
 };
 
 }  // namespace romwriter::cli
