@@ -45,6 +45,28 @@ std::optional<std::string> UnescapeIdText(std::string_view text, std::string& er
   return bytes;
 }
 
+std::string EscapeIdText(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      text += "\\\\";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      text += c;
+    } else {
+      constexpr std::string_view kDigits = "0123456789ABCDEF";
+      text += "\\x";
+      text += kDigits[byte >> 4];
+      text += kDigits[byte & 0x0F];
+    }
+  }
+  return text;
+}
+
 std::string Identification::SetQuery(std::string_view escapedText) {
   std::string error;
   std::optional<std::string> query = UnescapeIdText(escapedText, error);

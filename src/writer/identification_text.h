@@ -13,6 +13,10 @@ namespace romwriter {
 // sequence is refused, with the reason in `error`.
 std::optional<std::string> UnescapeIdText(std::string_view text, std::string& error);
 
+// The inverse: printable ASCII as it is, a backslash doubled, CR and LF as \r and \n, every
+// other byte as \xHH, so that an answer a writer gave can be shown and set as it came.
+std::string EscapeIdText(std::string_view bytes);
+
 // The identification exchange that a connection opens with. A writer whose firmware speaks
 // other values than the defaults gets its own, given as escaped text. A value of the wrong
 // length is refused with a message saying why, and the value in use stays.

@@ -110,17 +110,21 @@ bool WriterOperations::OpenPort() {
 
 void WriterOperations::ClosePort() { rs232c1.Close(); }
 
-bool WriterOperations::SendCommand(int op) {
+WriterOperations::IdentificationReply WriterOperations::ExchangeIdentification() {
   // One byte beyond the answer stays zero, so the answer reads as text up to its first zero.
   std::array<std::uint8_t, 31> idBuffer{};
   const std::string& query = identification.query();
   std::copy(query.begin(), query.end(), idBuffer.begin());
   rs232c1.WriteBlock(std::span(idBuffer).first(kIdQueryLength));
   panel_.ShowStatusAtOnce("応答待ち");
-  ReadReply(std::span(idBuffer).first(kIdAnswerLength));
+  const std::size_t received = ReadReplyBytes(std::span(idBuffer).first(kIdAnswerLength));
   idBuffer[kIdAnswerLength] = 0;
-  const std::string_view answer(reinterpret_cast<const char*>(idBuffer.data()));
-  if (answer != identification.answer()) {
+  const auto* text = reinterpret_cast<const char*>(idBuffer.data());
+  return {std::string(text), std::string(text, received)};
+}
+
+bool WriterOperations::SendCommand(int op) {
+  if (ExchangeIdentification().text != identification.answer()) {
     panel_.Beep();
     panel_.ShowStatus("接続失敗");
     panel_.ShowMessage("ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。");
@@ -222,19 +226,23 @@ WriterOperations::StatusWait WriterOperations::AwaitWriteStatus() {
 }
 
 bool WriterOperations::ReadReply(std::span<std::uint8_t> reply) {
+  return ReadReplyBytes(reply) == reply.size();
+}
+
+std::size_t WriterOperations::ReadReplyBytes(std::span<std::uint8_t> reply) {
   const Deadline deadline(timeouts_.line);
   std::size_t received = 0;
   while (received < reply.size()) {
     const std::int32_t queued = rs232c1.InQueue();
     if (queued > 0) {
       const std::size_t count = std::min(static_cast<std::size_t>(queued), reply.size() - received);
-      if (!rs232c1.ReadBlock(reply.subspan(received, count))) return false;
+      if (!rs232c1.ReadBlock(reply.subspan(received, count))) return received;
       received += count;
     } else if (queued < 0 || AwaitInput(deadline) != StatusWait::Arrived) {
-      return false;
+      return received;
     }
   }
-  return true;
+  return received;
 }
 
 WriterOperations::StatusWait WriterOperations::AwaitInput(const Deadline& deadline) {
@@ -527,6 +535,29 @@ void WriterOperations::AnnounceRomType() {
   const PortSession session(*this);
   OpenPort();
   QueryChecksum();  // the writer learns the new type from the query; the value is not needed
+}
+
+WriterProbe WriterOperations::ProbeWriter(const std::string& portName) {
+  PageControlLock lock(panel_);
+  const PortSession session(*this);
+  rs232c1.portname = portName;
+  WriterProbe probe;
+  if (!rs232c1.Open()) {
+    probe = {WriterProbeResult::PortNotOpened, "通信回線が開けません"};
+    if (const int error = rs232c1.LastOpenError(); error != 0) {
+      probe.text += '\n' + OpenFailureReason(error, portName);
+    }
+  } else if (const IdentificationReply reply = ExchangeIdentification(); reply.received.empty()) {
+    probe = {WriterProbeResult::Silent, "ライターの応答がありません"};
+  } else if (reply.text == identification.answer()) {
+    probe = {WriterProbeResult::Answered,
+             "ライターが応答しました\n" + EscapeIdText(reply.received)};
+  } else {
+    probe = {WriterProbeResult::OtherAnswer,
+             "ライターとは違う応答がありました\n" + EscapeIdText(reply.received)};
+  }
+  panel_.ShowStatus(probe.text.substr(0, probe.text.find('\n')));
+  return probe;
 }
 
 }  // namespace romwriter

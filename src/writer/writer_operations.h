@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "serial/deadline.h"
@@ -37,6 +38,19 @@ enum class OperationOutcome {
   ImageNotLoaded,       // the image file could not be loaded; the port was not touched
   PortNotOpened,        // the serial port could not be opened
   WriterNotIdentified,  // no writer answered, or its answer differs
+};
+
+// What a probe of a port found.
+enum class WriterProbeResult {
+  Answered,       // the identification answer came as expected
+  OtherAnswer,    // something answered, but not with the expected answer
+  Silent,         // nothing answered within the line time-out
+  PortNotOpened,  // the port could not be opened
+};
+
+struct WriterProbe {
+  WriterProbeResult result;
+  std::string text;  // what the user is told: the status text, then the answer or the reason
 };
 
 // The link to the writer and the user operations, one connection per operation. Runs on one
@@ -77,6 +91,10 @@ class WriterOperations {
   // For a text that names a ROM type: set the range to its chip and query the checksum, which
   // tells the writer the type. Any other text is not sent.
   void AnnounceRomType();
+  // Asks whatever is on `portName` for the writer's identification and tells the result on
+  // the status line, without a box or a beep. No command header follows the query, so the
+  // writer does nothing but answer; closing the port ends the exchange for it.
+  WriterProbe ProbeWriter(const std::string& portName);
 
  private:
   struct ChecksumReply {
@@ -98,6 +116,13 @@ class WriterOperations {
   enum class WriteStatus : std::uint8_t { Done = 0, Pending = 1, WriteError = 255 };
 
   bool SendCommand(int op);
+  struct IdentificationReply {
+    // The buffer's text up to its first zero byte: what is compared with the expected answer.
+    // The answer is read over the query, so a short answer keeps the query's bytes after it.
+    std::string text;
+    std::string received;  // the bytes that came, as they came
+  };
+  IdentificationReply ExchangeIdentification();
   void rs232c1Open(Trs232c& sender);
   void rs232c1Close(Trs232c& sender);
   OperationOutcome Connect(int op);
@@ -116,6 +141,8 @@ class WriterOperations {
   // Reads a reply the writer owes within the line time-out, waiting as AwaitInput does; false
   // when it did not come whole.
   bool ReadReply(std::span<std::uint8_t> reply);
+  // The same, telling how many bytes came.
+  std::size_t ReadReplyBytes(std::span<std::uint8_t> reply);
   OperationOutcome EndStatusWait(StatusWait why);
   WriteStatus PollWriteStatus();
   // The transfer-and-program run behind ProgramFromFile and ProgramFromBuffer.

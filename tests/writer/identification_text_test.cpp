@@ -28,6 +28,25 @@ TEST(UnescapeIdText, ReadsTheFourEscapes) {
   }
 }
 
+// What EscapeIdText writes reads back as the same bytes, so an answer shown can be set.
+TEST(EscapeIdText, WritesWhatUnescapeReadsBack) {
+  struct Row {
+    std::string bytes, text;
+  };
+  const Row rows[] = {
+      {"TEVO-ROM WRITER V1.02", "TEVO-ROM WRITER V1.02"},
+      {"A\r\n", R"(A\r\n)"},
+      {"back\\slash", R"(back\\slash)"},
+      {"\x7F\x1B~\xFF\x80", R"(\x7F\x1B~\xFF\x80)"},
+      {"", ""},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(EscapeIdText(row.bytes), row.text);
+    std::string error;
+    EXPECT_EQ(UnescapeIdText(row.text, error), row.bytes) << row.text;
+  }
+}
+
 TEST(UnescapeIdText, RefusesOtherEscapesWithTheirPlace) {
   for (std::string text : {R"(\t)", R"(abc\)", R"(\x4)", R"(\xG0)", R"(\x)", R"(ab\x+1)"}) {
     std::string error;

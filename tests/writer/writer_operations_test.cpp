@@ -769,6 +769,59 @@ TEST_F(WriterOperationsTest, OverriddenIdentificationReachesTheWire) {
             Cat<std::uint8_t>({Bytes(query.begin(), query.end()), {0x35, 0x01, 0x00, 0x00, 0x40}}));
 }
 
+// A probe sends the identification query alone and tells what came back on the status line
+// only: the port box's helper asks device after device, and a box for each would be noise.
+struct ProbeCase {
+  std::string label;
+  std::string answer;  // the writer's answer in place of its own; empty: its own
+  bool noAnswer;
+  bool missingPort;
+  WriterProbeResult result;
+  std::string text;
+};
+
+class Probes : public WriterOperationsTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(Probes, TellWhetherAWriterAnswered) {
+  const ProbeCase& c = GetParam();
+  WriterFaults faults;
+  if (!c.answer.empty()) faults.answer = c.answer;
+  faults.noAnswer = c.noAnswer;
+  writer->setFaults(faults);
+  const WriterProbe probe = ops.ProbeWriter(c.missingPort ? kMissingPort : writer->slavePath());
+  EXPECT_EQ(probe.result, c.result);
+  EXPECT_EQ(probe.text, c.text);
+  const std::string status = c.text.substr(0, c.text.find('\n'));
+  const Events expected =
+      c.missingPort ? Events{"page off", "status " + status, "page on"}
+                    : Events{"page off", "status! 応答待ち", "status " + status, "page on"};
+  EXPECT_EQ(panel.events, expected);
+  if (!c.missingPort) {
+    EXPECT_EQ(Received(kIdQueryLength), Query());
+  }
+  ExpectPortReleased();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, Probes,
+    ::testing::Values(ProbeCase{"Writer", "", false, false, WriterProbeResult::Answered,
+                                "ライターが応答しました\nTEVO-ROM WRITER V1.02"},
+                      ProbeCase{"OtherDevice", "MODEM OK\r\n\x01", false, false,
+                                WriterProbeResult::OtherAnswer,
+                                "ライターとは違う応答がありました\nMODEM OK\\r\\n\\x01"},
+                      ProbeCase{"SilentPeer", "", true, false, WriterProbeResult::Silent,
+                                "ライターの応答がありません"},
+                      ProbeCase{"MissingPort", "", false, true, WriterProbeResult::PortNotOpened,
+                                std::string("通信回線が開けません\n") + std::strerror(ENOENT)}),
+    [](const ::testing::TestParamInfo<ProbeCase>& info) { return info.param.label; });
+
+// The probe leaves the writer no command half sent: the next operation identifies it anew.
+TEST_F(WriterOperationsTest, AnOperationAfterAProbeFindsTheWriterReady) {
+  ASSERT_EQ(ops.ProbeWriter(writer->slavePath()).result, WriterProbeResult::Answered);
+  EXPECT_EQ(ops.ReadChipIntoWriter(), OperationOutcome::Done);
+  EXPECT_EQ(writer->headers().size(), 1u);
+}
+
 // Text the type box may hold on its way to a type, or instead of one.
 class UnknownRomTypes : public WriterOperationsTest,
                         public ::testing::WithParamInterface<const char*> {};
