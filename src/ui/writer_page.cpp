@@ -20,6 +20,7 @@
 #include "ui/image_edits.h"
 #include "ui/number_text.h"
 #include "ui/placed_controls.h"
+#include "ui/port_helper_dialog.h"
 #include "ui/port_name_edit.h"
 #include "ui/serial_devices.h"
 #include "ui/spin_edit.h"
@@ -68,6 +69,9 @@ void WriterPage::CreateControls() {
   ComboBox1->setLineEdit(new PortNameEdit(ComboBox1));
   ComboBox1->setCompleter(nullptr);
   FitPortListWidth();
+  // Under the port box, where the form has nothing.
+  m_portHelperButton =
+      MakeButton(page, "PortHelperButton", QStringLiteral("ポート確認"), 72, 40, 65, 21);
   MakeLabel(page, QStringLiteral("ROMタイプ"), 152, 20);
   ComboBox2 =
       MakeComboBox(page, "ComboBox2", {"27256", "27128", "2764", "2864"}, "27256", 216, 16, 73, 21);
@@ -159,6 +163,7 @@ void WriterPage::ConnectHandlers() {
   disconnect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, ComboBox2, nullptr);
   connect(Edit1, &QLineEdit::textChanged, this, &WriterPage::Edit1Change);
   connect(Button5, &QPushButton::clicked, this, &WriterPage::Button5Click);
+  connect(m_portHelperButton, &QPushButton::clicked, this, &WriterPage::PortHelperClick);
   connect(Button4, &QPushButton::clicked, this, &WriterPage::Button4click);
 
   connect(Button1, &QPushButton::clicked, this, &WriterPage::Button1Click);
@@ -230,6 +235,15 @@ void WriterPage::Button4click() { window()->close(); }
 void WriterPage::Button5Click() {
   if (std::optional<QString> name = m_dialogs.chooseFileToOpen(window(), Edit1->text())) {
     Edit1->setText(*name);
+  }
+}
+
+void WriterPage::PortHelperClick() {
+  PortHelperDialog dialog(
+      DescribedSerialDevices(), PortText(),
+      [this](const std::string& port) { return m_writer.ProbeWriter(port); }, window());
+  if (dialog.exec() == QDialog::Accepted && !dialog.ChosenPort().isEmpty()) {
+    SetPortText(dialog.ChosenPort());
   }
 }
 

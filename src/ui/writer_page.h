@@ -46,6 +46,9 @@ class WriterPage final : public QWidget {
   void Edit1Change();
   void Button4click();
   void Button5Click();
+  // The port helper: lists the serial devices, asks one for the writer, and takes the chosen
+  // one as the port.
+  void PortHelperClick();
 
   // The operation buttons, each handing over to its writer operation.
   void Button1Click();
@@ -89,6 +92,7 @@ class WriterPage final : public QWidget {
   ImageEdits& m_edits;
   Dialogs& m_dialogs;
   QComboBox* ComboBox1;
+  QPushButton* m_portHelperButton;
   QComboBox* ComboBox2;
   SpinEdit* SpinEdit1;
   SpinEdit* SpinEdit2;
