@@ -30,6 +30,22 @@ std::optional<fs::path> UsbDeviceAbove(const fs::path& device, const fs::path& d
   return std::nullopt;
 }
 
+// The driver that serves the port. Since Linux 6.5 a UART's tty hangs from the serial core's
+// own port and controller devices (bus serial-base, drivers "port" and "ctrl"), which say
+// nothing of the hardware: the driver that does is the one above them.
+std::string DriverOf(const fs::path& device, const fs::path& devicesRoot) {
+  std::error_code error;
+  for (fs::path folder = device; folder.has_relative_path() && folder != devicesRoot;
+       folder = folder.parent_path()) {
+    const fs::path driver = fs::read_symlink(folder / "driver", error);
+    if (error) return {};
+    if (driver.parent_path().parent_path().filename() != "serial-base") {
+      return driver.filename().string();
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 SerialDeviceDescription DescribeSerialDevice(const fs::path& sysfs, std::string_view name) {
@@ -37,10 +53,9 @@ SerialDeviceDescription DescribeSerialDevice(const fs::path& sysfs, std::string_
   std::error_code error;
   const fs::path device = fs::canonical(sysfs / "class" / "tty" / name / "device", error);
   if (error) return description;
-  const fs::path driver = fs::read_symlink(device / "driver", error);
-  if (!error) description.driver = driver.filename().string();
   const fs::path devicesRoot = fs::canonical(sysfs / "devices", error);
   if (error) return description;
+  description.driver = DriverOf(device, devicesRoot);
   if (const std::optional<fs::path> usb = UsbDeviceAbove(device, devicesRoot)) {
     description.usbVendorId = Attribute(*usb, "idVendor");
     description.usbProductId = Attribute(*usb, "idProduct");

@@ -23,8 +23,9 @@ struct DescribedSerialDevice {
 };
 
 // Reads the description of the terminal device `name` ("ttyUSB0") from the sysfs tree at
-// `sysfs` ("/sys"): the driver from class/tty/<name>/device/driver, the USB fields from the
-// nearest device above it in sysfs's devices tree that has an idVendor file.
+// `sysfs` ("/sys"): the driver from class/tty/<name>/device/driver (for the serial core's own
+// devices, from the nearest device above them whose driver is of another bus), the USB fields
+// from the nearest device above it in sysfs's devices tree that has an idVendor file.
 SerialDeviceDescription DescribeSerialDevice(const std::filesystem::path& sysfs,
                                              std::string_view name);
 

@@ -17,11 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // A sysfs tree of one terminal device: class/tty/<name>/device links to `device` below
-// devices/, whose driver link names `driver`; `files` are attribute files under devices/.
+// devices/; each of `drivers` gives a folder below devices/ a driver link to
+// bus/<bus>/drivers/<driver>; `files` are attribute files under devices/.
 struct FakeTty {
   std::string name;
-  std::string device;  // below devices/; empty: no device link
-  std::string driver;  // empty: no driver link
+  std::string device;                          // empty: no device link
+  std::map<std::string, std::string> drivers;  // folder -> "bus/driver"
   std::map<std::string, std::string> files;
 };
 
@@ -38,10 +39,14 @@ void Build(const fs::path& sysfs, const FakeTty& tty) {
   fs::create_directories(device);
   // Relative, as the kernel's links are.
   fs::create_symlink(fs::relative(device, classEntry), classEntry / "device");
-  if (tty.driver.empty()) return;
-  const fs::path driver = sysfs / "bus" / "drivers" / tty.driver;
-  fs::create_directories(driver);
-  fs::create_symlink(fs::relative(driver, device), device / "driver");
+  for (const auto& [folder, busDriver] : tty.drivers) {
+    const std::string bus = busDriver.substr(0, busDriver.find('/'));
+    const fs::path driver =
+        sysfs / "bus" / bus / "drivers" / busDriver.substr(busDriver.find('/') + 1);
+    fs::create_directories(driver);
+    const fs::path owner = sysfs / "devices" / folder;
+    fs::create_symlink(fs::relative(driver, owner), owner / "driver");
+  }
 }
 
 struct DescriptionCase {
@@ -76,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"UsbConverterPort",
                         {"ttyUSB0",
                          std::string(kUsbDevice) + "/1-2:1.0/ttyUSB0",
-                         "ftdi_sio",
+                         {{std::string(kUsbDevice) + "/1-2:1.0/ttyUSB0", "usb-serial/ftdi_sio"},
+                          {std::string(kUsbDevice) + "/1-2:1.0", "usb/usbserial_generic"}},
                          {{"pci0000:00/0000:00:14.0/usb1/idVendor", "1d6b"},
                           {"pci0000:00/0000:00:14.0/usb1/idProduct", "0002"},
                           {std::string(kUsbDevice) + "/idVendor", "0403"},
@@ -89,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"UsbInterface",
                         {"ttyACM0",
                          std::string(kUsbDevice) + "/1-2:1.0",
-                         "cdc_acm",
+                         {{std::string(kUsbDevice) + "/1-2:1.0", "usb/cdc_acm"}},
                          {{std::string(kUsbDevice) + "/idVendor", "2341"},
                           {std::string(kUsbDevice) + "/idProduct", "0043"},
                           {std::string(kUsbDevice) + "/product", "Arduino Uno"}}},
@@ -98,18 +104,30 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"UsbWithoutNames",
                         {"ttyUSB1",
                          std::string(kUsbDevice) + "/1-2:1.0/ttyUSB1",
-                         "ch341-uart",
+                         {{std::string(kUsbDevice) + "/1-2:1.0/ttyUSB1", "usb-serial/ch341-uart"}},
                          {{std::string(kUsbDevice) + "/idVendor", "1a86"},
                           {std::string(kUsbDevice) + "/idProduct", "7523"}}},
                         {"ch341-uart", "1a86", "7523", "", ""},
                         "ch341-uart, USB 1a86:7523"},
-        DescriptionCase{"OnboardUart",
-                        {"ttyS0", "platform/serial8250", "serial8250", {}},
-                        {"serial8250", "", "", "", ""},
-                        "serial8250"},
         DescriptionCase{
-            "DeviceWithoutDriver", {"ttyS1", "pnp0/00:02", "", {}}, {"", "", "", "", ""}, ""},
-        DescriptionCase{"NoDeviceLink", {"ttyS2", "", "", {}}, {"", "", "", "", ""}, ""}),
+            "OnboardUart",
+            {"ttyS0", "platform/serial8250", {{"platform/serial8250", "platform/serial8250"}}, {}},
+            {"serial8250", "", "", "", ""},
+            "serial8250"},
+        // Since Linux 6.5 the tty hangs from the serial core's port below its controller,
+        // and the UART's own driver is above both.
+        DescriptionCase{"SerialCorePort",
+                        {"ttyS1",
+                         "pnp0/00:00/00:00:0/00:00:0.0",
+                         {{"pnp0/00:00/00:00:0/00:00:0.0", "serial-base/port"},
+                          {"pnp0/00:00/00:00:0", "serial-base/ctrl"},
+                          {"pnp0/00:00", "pnp/serial"}},
+                         {}},
+                        {"serial", "", "", "", ""},
+                        "serial"},
+        DescriptionCase{
+            "DeviceWithoutDriver", {"ttyS2", "pnp0/00:02", {}, {}}, {"", "", "", "", ""}, ""},
+        DescriptionCase{"NoDeviceLink", {"ttyS3", "", {}, {}}, {"", "", "", "", ""}, ""}),
     [](const ::testing::TestParamInfo<DescriptionCase>& info) { return info.param.label; });
 
 TEST(DescribeSerialDevice, ADeviceSysfsDoesNotKnowIsDescribedByNothing) {
