@@ -11,6 +11,7 @@
 
 #include "app/cli_options.h"
 #include "ui/dialogs.h"
+#include "ui/japanese_translation.h"
 #include "ui/main_window.h"
 #include "ui/settings_location.h"
 #include "virtualwriter/virtual_writer.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
     return romwriter::cli::kExitOk;
   }
   QApplication app(argc, argv);
+  if (!romwriter::InstallJapaneseTranslation(app)) {
+    std::cerr << "romwriter: Qt's Japanese translation (qt6-translations-l10n) is missing\n";
+  }
   const QStringList args = QCoreApplication::arguments().mid(1);
   const bool demo = args == QStringList{QStringLiteral("--demo")};
   if (!args.isEmpty() && !demo) {

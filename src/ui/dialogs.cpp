@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "image/io_error.h"
@@ -33,6 +34,23 @@ class YesNoBox final : public QMessageBox {
   bool m_closedByTitleBar = false;
 };
 
+// The image files by their extensions, as the load tells the formats apart, then any file.
+QStringList ImageFileFilters() {
+  return {QStringLiteral("イメージファイル (*.hex *.ihx *.ihex *.s *.mot *.s19 *.s28 *.s37 *.srec "
+                         "*.sx *.bin)"),
+          QStringLiteral("インテルＨＥＸ (*.hex *.ihx *.ihex)"),
+          QStringLiteral("モトローラＳ (*.s *.mot *.s19 *.s28 *.s37 *.srec *.sx)"),
+          QStringLiteral("バイナリ (*.bin)"), QStringLiteral("すべてのファイル (*)")};
+}
+
+// A file dialog that opens where the last file lies.
+void StartAt(QFileDialog& dialog, const QString& lastName) {
+  dialog.setNameFilters(ImageFileFilters());
+  if (lastName.isEmpty()) return;
+  const QFileInfo last(lastName);
+  dialog.setDirectory(last.absoluteDir());
+}
+
 std::optional<QString> RunFileDialog(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
@@ -62,23 +80,45 @@ bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& t
   return answer == QMessageBox::Yes || (answer == QMessageBox::No && closedToYes);
 }
 
+UnsavedEditsChoice QtDialogs::askUnsavedEdits(QWidget* parent, const QString& title,
+                                              const QString& text) {
+  QMessageBox box(QMessageBox::Warning, title, text,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return UnsavedEditsChoice::Save;
+    case QMessageBox::Discard:
+      return UnsavedEditsChoice::Discard;
+    default:
+      return UnsavedEditsChoice::Cancel;
+  }
+}
+
 void QtDialogs::showError(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
   box.exec();
 }
 
-std::optional<QString> QtDialogs::chooseFileToOpen(QWidget* parent) {
+std::optional<QString> QtDialogs::chooseFileToOpen(QWidget* parent, const QString& lastName) {
   QFileDialog dialog(parent);
+  StartAt(dialog, lastName);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   return RunFileDialog(dialog);
 }
 
-std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent) {
+std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent, const QString& lastName) {
   QFileDialog dialog(parent);
+  StartAt(dialog, lastName);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   return RunFileDialog(dialog);
+}
+
+std::string FileErrorText(const QString& fileName, int code) {
+  return fileName.toStdString() + '\n' + IoErrorText(code);
 }
 
 void ShowErrorBox(Dialogs& dialogs, QWidget* parent, const std::string& title,

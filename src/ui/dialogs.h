@@ -11,6 +11,9 @@ class QWidget;
 
 namespace romwriter {
 
+// The answers to the question about edits not yet saved.
+enum class UnsavedEditsChoice { Save, Discard, Cancel };
+
 // The modal boxes and file choosers through which the window talks to the user, and the
 // beep. The window asks through this seam so that its tests can answer without a person.
 class Dialogs {
@@ -24,12 +27,16 @@ class Dialogs {
   // default.
   virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text,
                         DefaultAnswer defaultAnswer) = 0;
+  // Save, discard or cancel: Save the default, Esc and the title bar cancel.
+  virtual UnsavedEditsChoice askUnsavedEdits(QWidget* parent, const QString& title,
+                                             const QString& text) = 0;
   // One OK button and the stop icon.
   virtual void showError(QWidget* parent, const QString& title, const QString& text) = 0;
+  // Both file choosers open in the folder of `lastName` (the file last used, may be empty).
   // A name typed by the user need not exist. std::nullopt when the user cancels.
-  virtual std::optional<QString> chooseFileToOpen(QWidget* parent) = 0;
+  virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) = 0;
   // Asks before replacing an existing file. std::nullopt when the user cancels.
-  virtual std::optional<QString> chooseFileToSave(QWidget* parent) = 0;
+  virtual std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) = 0;
 };
 
 // The boxes and file dialogs of the desktop.
@@ -39,10 +46,15 @@ class QtDialogs final : public Dialogs {
   void showMessage(QWidget* parent, const QString& title, const QString& text) override;
   bool askYesNo(QWidget* parent, const QString& title, const QString& text,
                 DefaultAnswer defaultAnswer) override;
+  UnsavedEditsChoice askUnsavedEdits(QWidget* parent, const QString& title,
+                                     const QString& text) override;
   void showError(QWidget* parent, const QString& title, const QString& text) override;
-  std::optional<QString> chooseFileToOpen(QWidget* parent) override;
-  std::optional<QString> chooseFileToSave(QWidget* parent) override;
+  std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) override;
+  std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) override;
 };
+
+// The file's name on a line of its own, then the text for the system's error code.
+std::string FileErrorText(const QString& fileName, int code);
 
 // The error box: stop icon, the application's title, the text with the full stop rule.
 void ShowErrorBox(Dialogs& dialogs, QWidget* parent, const std::string& title,

@@ -12,6 +12,7 @@
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/grid_model.h"
+#include "ui/image_edits.h"
 #include "ui/placed_controls.h"
 #include "ui/string_grid.h"
 
@@ -27,12 +28,15 @@ bool IsHexDigit(QChar key) { return (key >= u'0' && key <= u'9') || (key >= u'A'
 
 }  // namespace
 
-EditorPage::EditorPage(ImageBuffer& image, Dialogs& dialogs, const std::string& title,
+EditorPage::EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs,
+                       const std::string& title, std::function<QString()> lastFileName,
                        QWidget* parent)
     : QWidget(parent),
       m_imageBuf(image),
+      m_edits(edits),
       m_dialogs(dialogs),
       m_title(title),
+      m_lastFileName(std::move(lastFileName)),
       m_gridModel(new GridModel(this)) {
   setObjectName(QStringLiteral("TabSheet3"));
   StringGrid1 = new StringGrid(*m_gridModel, this);
@@ -42,6 +46,7 @@ EditorPage::EditorPage(ImageBuffer& image, Dialogs& dialogs, const std::string& 
   Button3 = MakeButton(this, "Button3", QStringLiteral("保存"), 8, 376, 75, 25);
   connect(Button3, &QPushButton::clicked, this, &EditorPage::Button3Click);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
+  connect(m_gridModel, &GridModel::cellEdited, &m_edits, &ImageEdits::mark);
   for (auto [key, direction] :
        {std::pair{QKeySequence(Qt::Key_F3), 1}, {QKeySequence(Qt::SHIFT | Qt::Key_F3), -1}}) {
     auto* shortcut = new QShortcut(key, this);
@@ -104,7 +109,7 @@ void EditorPage::StringGrid1KeyPress(QChar& key) {
   LastCol = grid.col();
   LastRow = grid.row();
   key = key.toUpper();
-  if (!IsHexDigit(key)) {
+  if (!IsHexDigit(key) || grid.editorIsFull()) {
     m_dialogs.beep();
     key = QChar();
   }
@@ -112,13 +117,18 @@ void EditorPage::StringGrid1KeyPress(QChar& key) {
 
 void EditorPage::FocusGrid() { StringGrid1->setFocus(); }
 
-void EditorPage::Button3Click() {
-  const std::optional<QString> name = m_dialogs.chooseFileToSave(window());
-  if (!name) return;
+void EditorPage::Button3Click() { SaveImage(); }
+
+bool EditorPage::SaveImage() {
+  const std::optional<QString> name = m_dialogs.chooseFileToSave(window(), m_lastFileName());
+  if (!name) return false;
   GridToBuffer();
   if (std::optional<IoError> error = WriteRawImageFile(name->toStdString(), m_imageBuf)) {
-    ShowErrorBox(m_dialogs, window(), m_title, IoErrorText(error->code));
+    ShowErrorBox(m_dialogs, window(), m_title, FileErrorText(*name, error->code));
+    return false;
   }
+  m_edits.forget();
+  return true;
 }
 
 }  // namespace romwriter

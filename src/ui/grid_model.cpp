@@ -80,6 +80,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   if (cell == text) return true;
   cell = text;
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+  emit cellEdited();
   return true;
 }
 

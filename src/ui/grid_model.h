@@ -43,6 +43,10 @@ class GridModel final : public QAbstractTableModel {
   const std::vector<std::int32_t>& markedAddresses() const { return m_marked; }
   bool isMarked(int row, int column) const;
 
+ signals:
+  // A byte cell's text was changed through setData, as the cell editor does.
+  void cellEdited();
+
  private:
   static std::size_t cellIndex(int row, int column) {
     return static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <span>
+#include <system_error>
 #include <vector>
 
 #include "image/cp932.h"
@@ -120,15 +121,20 @@ std::string ProgramText(std::string_view bytes) {
 }
 
 // Only a regular file is a settings file: a pipe or a device standing at the name would
-// block the start-up or feed it without end. A missing file reads as empty.
-std::optional<std::string> ReadFileBytes(const std::string& path) {
+// block the start-up or feed it without end. A missing file reads as empty. std::nullopt with
+// `error` set, in the system's words, when the file cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::string& error) {
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) {
     if (errno == ENOENT) return std::string();
+    error = std::generic_category().message(errno);
     return std::nullopt;
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = std::generic_category().message(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    return std::nullopt;
+  }
   std::string bytes;
   std::array<char, 4096> chunk;
   for (;;) {
@@ -136,16 +142,20 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     if (got == 0) return bytes;
     if (got < 0) {
       if (errno == EINTR) continue;
+      error = std::generic_category().message(errno);
       return std::nullopt;
     }
     bytes.append(chunk.data(), static_cast<std::size_t>(got));
   }
 }
 
-bool WriteFileBytes(const std::string& path, std::string_view bytes) {
+// False with `error` set, in the system's words, when the file cannot be written.
+bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
   const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                           bytes.size());
-  return !SaveFileAtomically(path, raw, NonRegularTarget::kRefuse);
+  const std::error_code failure = SaveFileAtomically(path, raw, NonRegularTarget::kRefuse);
+  if (failure) error = failure.message();
+  return !failure;
 }
 
 std::string Joined(const std::vector<Line>& lines) {
@@ -161,7 +171,8 @@ std::string Joined(const std::vector<Line>& lines) {
 
 std::optional<std::string> IniFile::readValue(std::string_view section,
                                               std::string_view key) const {
-  const std::optional<std::string> bytes = ReadFileBytes(m_path);
+  std::string error;
+  const std::optional<std::string> bytes = ReadFileBytes(m_path, error);
   if (!bytes) return std::nullopt;
   const std::vector<Line> lines = SplitLines(*bytes);
   const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
@@ -171,7 +182,7 @@ std::optional<std::string> IniFile::readValue(std::string_view section,
 }
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-  const std::optional<std::string> bytes = ReadFileBytes(m_path);
+  const std::optional<std::string> bytes = ReadFileBytes(m_path, m_writeError);
   if (!bytes) return false;
   const std::string sectionLine = "[" + DiskBytes(section) + "]";
   const std::string keyLine = DiskBytes(key) + "=" + DiskBytes(value);
@@ -190,7 +201,7 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     auto at = lines.insert(insertAt, Line{keyLine, kNewLine});
     if (!place.sectionEnd) lines.insert(at, Line{sectionLine, kNewLine});
   }
-  return WriteFileBytes(m_path, Joined(lines));
+  return WriteFileBytes(m_path, Joined(lines), m_writeError);
 }
 
 }  // namespace romwriter

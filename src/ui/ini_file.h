@@ -29,11 +29,13 @@ class IniFile {
   // the key at the end of its section, and keeps every other line as it was; a value equal to
   // the one read keeps its bytes on disk. The file is replaced only once the new one is
   // complete. False when it cannot be written or is not a regular file, which is never read
-  // either.
+  // either; writeError() then says why, in the system's words.
   bool writeString(std::string_view section, std::string_view key, std::string_view value);
+  const std::string& writeError() const { return m_writeError; }
 
  private:
   std::string m_path;
+  std::string m_writeError;
 };
 
 }  // namespace romwriter

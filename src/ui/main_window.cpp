@@ -2,12 +2,17 @@
 
 #include <QCloseEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
+#include <utility>
 
 #include "image/rom_type.h"
 #include "ui/application_title.h"
+#include "ui/dialogs.h"
 #include "ui/editor_page.h"
 #include "ui/fonts.h"
+#include "ui/image_edits.h"
 #include "ui/placed_controls.h"
 #include "ui/qt_line_event_dispatcher.h"
 #include "ui/settings.h"
@@ -19,6 +24,7 @@ namespace {
 constexpr int kWindowFontPixels = 12;
 constexpr int kPageFontPixels = 13;
 constexpr int kEditorPageIndex = 1;
+const QString kWindowTitle = QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02");
 
 }  // namespace
 
@@ -27,8 +33,9 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
       m_settingsPath(romwriter::LocateSettingsFile(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
       m_dialogs(dialogs),
+      m_edits(new ImageEdits(m_imageBuf, dialogs, m_title, this)),
       m_writer(*this, {}, std::make_unique<QtLineEventDispatcher>()) {
-  setWindowTitle(QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02"));
+  setWindowTitle(kWindowTitle);
   resize(kClientWidth, kClientHeight);
   if (const QScreen* screen = this->screen()) {
     move(screen->availableGeometry().center() - rect().center());
@@ -38,15 +45,47 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setFont(ProportionalJapaneseFont(kPageFontPixels));
   Place(PageControl1, 8, 8, 641, 441);
-  m_writerPage = new WriterPage(m_writer, m_dialogs);
-  m_editorPage = new EditorPage(m_imageBuf, m_dialogs, m_title);
+  // The page tabs are on the Tab key's round, so the pages can be reached without a mouse.
+  PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
+  m_writerPage = new WriterPage(m_writer, *m_edits, m_dialogs);
+  m_editorPage = new EditorPage(m_imageBuf, *m_edits, m_dialogs, m_title,
+                                [this] { return m_writerPage->FileName(); });
   PageControl1->addTab(m_writerPage, QStringLiteral("ライター制御"));
   PageControl1->addTab(m_editorPage, QStringLiteral("バッファ編集"));
   connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
+  connect(m_edits, &ImageEdits::pendingChanged, this, &Tmain::ShowEditsInTitle);
   connect(m_writerPage, &WriterPage::rangeChanged, this, &Tmain::ShowRangeChecksum);
   connect(m_writerPage, &WriterPage::chipVerified, this, &Tmain::ShowVerification);
+  AddPageShortcuts();
   FormCreate();
 }
+
+// The page turns from anywhere in the window, the grid included, which keeps Tab for itself.
+void Tmain::AddPageShortcuts() {
+  const std::pair<QKeySequence, int> turns[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Tab), +1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageDown), +1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+  };
+  for (const auto& [keys, step] : turns) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [this, step] { TurnPage(step); });
+  }
+}
+
+void Tmain::TurnPage(int step) {
+  if (OperationRunning()) return;
+  const int count = PageControl1->count();
+  PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + count) % count);
+}
+
+void Tmain::ShowEditsInTitle(bool pending) {
+  setWindowTitle(pending ? QStringLiteral("*") + kWindowTitle : kWindowTitle);
+}
+
+bool Tmain::OperationRunning() const { return !PageControl1->isEnabled(); }
 
 Tmain::~Tmain() = default;
 
@@ -65,7 +104,33 @@ void Tmain::FormCreate() {
   ShowRangeChecksum();
 }
 
-bool Tmain::FormClose() { return SaveSettings(); }
+bool Tmain::FormClose() {
+  // Cutting an operation short would leave the writer waiting for data in mid-command.
+  if (OperationRunning()) {
+    m_closeAfterOperation = m_dialogs.askYesNo(
+        this, QString::fromStdString(m_title),
+        QStringLiteral("ライターとの操作を実行中です。ライターがデータを待ったままにならないよう、"
+                       "操作は終わりまで続けます。\n操作が終わったらウィンドウを閉じますか？"),
+        DefaultAnswer::Yes);
+    return false;
+  }
+  return KeepOrDropEdits() && SaveSettings();
+}
+
+bool Tmain::KeepOrDropEdits() {
+  if (!m_edits->pending()) return true;
+  switch (m_dialogs.askUnsavedEdits(
+      this, QString::fromStdString(m_title),
+      QStringLiteral("バッファに保存していない編集があります。保存しますか？"))) {
+    case UnsavedEditsChoice::Save:
+      return m_editorPage->SaveImage();
+    case UnsavedEditsChoice::Discard:
+      return true;
+    case UnsavedEditsChoice::Cancel:
+      return false;
+  }
+  return false;
+}
 
 void Tmain::closeEvent(QCloseEvent* event) {
   if (FormClose()) {

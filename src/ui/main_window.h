@@ -15,6 +15,7 @@ namespace romwriter {
 
 class Dialogs;
 class EditorPage;
+class ImageEdits;
 class WriterPage;
 
 // The main window "main": the page control with the writer page and the buffer editor page,
@@ -37,10 +38,16 @@ class Tmain final : public QWidget, public OperatorPanel {
   void UseDemoPort(const QString& devicePath);
 
   void FormCreate();
+  // False keeps the window open: an operation still runs (the window closes once it has
+  // ended, if the user wants), the user cancelled saving the edits, or the settings could not
+  // be written and the user chose not to close without them.
   bool FormClose();
   void PageControl1Change();
+  // Turns to the next page (+1) or the previous one (-1), round, unless an operation runs.
+  void TurnPage(int step);
 
-  // The settings file.
+  // The settings file. SaveSettings is true once written, or when the user chooses to close
+  // without the settings after being told why they cannot be written.
   void LoadSettings();
   bool SaveSettings();
 
@@ -80,17 +87,23 @@ class Tmain final : public QWidget, public OperatorPanel {
 
  private:
   void ApplyWriterIdSettings();
+  void AddPageShortcuts();
+  void ShowEditsInTitle(bool pending);
+  bool OperationRunning() const;
+  bool KeepOrDropEdits();
 
   std::string m_settingsPath;
   std::string m_title;
   Dialogs& m_dialogs;
   ImageBuffer m_imageBuf{};
+  ImageEdits* m_edits;
   QTabWidget* PageControl1;
   WriterPage* m_writerPage;
   EditorPage* m_editorPage;
   QString m_demoPort;
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;
+  bool m_closeAfterOperation = false;
   WriterOperations m_writer;
 };
 

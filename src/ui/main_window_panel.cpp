@@ -7,6 +7,7 @@
 #include "image/image_loader.h"
 #include "ui/dialogs.h"
 #include "ui/editor_page.h"
+#include "ui/image_edits.h"
 #include "ui/main_window.h"
 #include "ui/writer_page.h"
 
@@ -40,7 +41,11 @@ void Tmain::ShowMessage(std::string_view text) {
 }
 
 bool Tmain::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) {
-  return m_dialogs.askYesNo(this, Text(m_title), Text(text), defaultAnswer);
+  if (m_dialogs.askYesNo(this, Text(m_title), Text(text), defaultAnswer)) return true;
+  // Every question asks whether to go on; the status line must not keep reporting the
+  // connection as if the operation went on.
+  m_writerPage->ShowStopped();
+  return false;
 }
 
 bool Tmain::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
@@ -94,24 +99,38 @@ void Tmain::SetPageControlEnabled(bool enabled) {
   if (enabled && m_focusBeforeDisable) m_focusBeforeDisable->setFocus();
   // An operation may have loaded or read a new image.
   if (enabled) ShowRangeChecksum();
+  // The user asked to close while the operation ran; it has ended now, and the window closes
+  // once the operation's handler has returned, its final status shown until then.
+  if (enabled && m_closeAfterOperation) {
+    m_closeAfterOperation = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
 }
 
 bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
-  const LoadResult result = romwriter::LoadImageFile(
-      m_writerPage->FileName().toStdString(), m_writerPage->FileFormatIndex(), m_imageBuf,
-      [&](const std::string& text, std::uint64_t repeats) {
-        diagnostics.Add(text, repeats);
-        ShowStatusAtOnce(text);
-      });
+  const QString fileName = m_writerPage->FileName();
+  if (!m_edits->mayReplace(this, QStringLiteral("バッファに保存していない編集があります。\n"
+                                                "ファイル「%1」を読み込んで置き換えますか？")
+                                     .arg(fileName))) {
+    m_writerPage->ShowStopped();
+    return false;
+  }
+  const LoadResult result =
+      romwriter::LoadImageFile(fileName.toStdString(), m_writerPage->FileFormatIndex(), m_imageBuf,
+                               [&](const std::string& text, std::uint64_t repeats) {
+                                 diagnostics.Add(text, repeats);
+                                 ShowStatusAtOnce(text);
+                               });
   switch (result.status) {
     case LoadResult::Status::Loaded:
       m_editorPage->MarkDifferences({});
       m_editorPage->BufferToGrid();
+      m_edits->forget();
       return true;
     case LoadResult::Status::EmptyName:
       return false;
     case LoadResult::Status::IoFailed:
-      ShowErrorBox(IoErrorText(result.error.code));
+      ShowErrorBox(FileErrorText(fileName, result.error.code));
       return false;
   }
   return false;

@@ -1,3 +1,4 @@
+#include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/settings.h"
 #include "ui/writer_page.h"
@@ -32,9 +33,14 @@ bool Tmain::SaveSettings() {
       .romType = m_writerPage->RomTypeText().toStdString(),
       .fileName = m_writerPage->FileName().toStdString(),
   };
-  if (WriteSettings(m_settingsPath, settings)) return true;
-  ShowErrorBox(SettingsWriteErrorText(m_settingsPath));
-  return false;
+  const std::optional<std::string> failure = WriteSettings(m_settingsPath, settings);
+  if (!failure) return true;
+  // The box says why, and a file that cannot be written need not keep the window open for
+  // good: the user may close without the settings.
+  const QString question = QString::fromStdString(SettingsWriteErrorText(m_settingsPath)) +
+                           QStringLiteral("\n（") + QString::fromStdString(*failure) +
+                           QStringLiteral("）\n\n設定を保存せずに終了しますか？");
+  return m_dialogs.askYesNo(this, QString::fromStdString(m_title), question, DefaultAnswer::No);
 }
 
 }  // namespace romwriter

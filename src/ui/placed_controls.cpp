@@ -26,6 +26,8 @@ QPushButton* MakeButton(QWidget* page, const char* name, const QString& caption,
                         int width, int height) {
   auto* button = new QPushButton(caption, page);
   button->setObjectName(name);
+  // Enter presses the button that has the focus, as Space does.
+  button->setAutoDefault(true);
   Place(button, left, top, width, height);
   return button;
 }
@@ -51,6 +53,8 @@ QLineEdit* MakeReadOnlyEdit(QWidget* page, const char* name, int left, int top, 
   auto* edit = new QLineEdit(page);
   edit->setObjectName(name);
   edit->setReadOnly(true);
+  // A display, not a field: Tab passes it by, a click still lets its text be copied.
+  edit->setFocusPolicy(Qt::ClickFocus);
   Place(edit, left, top, width, height);
   return edit;
 }

@@ -1,5 +1,8 @@
 #include "ui/settings.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "ui/ini_file.h"
 
 namespace romwriter {
@@ -31,13 +34,15 @@ WriterIdSettings ReadWriterIdSettings(const std::string& path) {
   return {ini.readValue(kWriterSection, kIdQueryKey), ini.readValue(kWriterSection, kIdAnswerKey)};
 }
 
-bool WriteSettings(const std::string& path, const Settings& settings) {
+std::optional<std::string> WriteSettings(const std::string& path, const Settings& settings) {
   // The user's configuration folder may not exist before the first save.
-  if (!CreateSettingsFolder(path)) return false;
+  if (!CreateSettingsFolder(path)) return std::generic_category().message(errno);
   IniFile ini(path);
-  return ini.writeString(kSection, kPortKey, settings.portName) &&
-         ini.writeString(kSection, kRomTypeKey, settings.romType) &&
-         ini.writeString(kSection, kFileNameKey, settings.fileName);
+  const bool written = ini.writeString(kSection, kPortKey, settings.portName) &&
+                       ini.writeString(kSection, kRomTypeKey, settings.romType) &&
+                       ini.writeString(kSection, kFileNameKey, settings.fileName);
+  if (written) return std::nullopt;
+  return ini.writeError();
 }
 
 std::string SettingsWriteErrorText(const std::string& path) { return path + " に書き込めません"; }

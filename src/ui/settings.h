@@ -27,8 +27,8 @@ Settings ReadSettings(const std::string& path);
 WriterIdSettings ReadWriterIdSettings(const std::string& path);
 
 // Writes the three keys one after another; a failure leaves the keys after it unwritten.
-// False when the file cannot be written.
-bool WriteSettings(const std::string& path, const Settings& settings);
+// std::nullopt when written, else the system's reason why the file cannot be written.
+std::optional<std::string> WriteSettings(const std::string& path, const Settings& settings);
 
 // "<path> に書き込めません": what the user is told when WriteSettings fails.
 std::string SettingsWriteErrorText(const std::string& path);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <optional>
 
 #include "ui/grid_model.h"
@@ -17,6 +18,8 @@ constexpr int kRowHeight = 20;
 constexpr int kLabelColumnWidth = 35;
 constexpr int kByteColumnWidth = 23;
 constexpr int kAsciiColumnWidth = 170;
+constexpr int kLastByteColumn = GridModel::kByteColumns - 1;
+constexpr int kLastRow = GridModel::kRows - 1;
 
 // The character a key types, as the grid's key-press handler sees it: control keys such as
 // Backspace, Enter, Escape and Ctrl+C are characters too; Tab, Delete, arrows and page keys
@@ -57,6 +60,8 @@ class CellDelegate final : public QStyledItemDelegate {
                         const QModelIndex& index) const override {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
+    // A byte has two digits; a third, pasted or typed behind them, would be stored wrongly.
+    editor->setMaxLength(2);
     const QPersistentModelIndex cell(index);
     QObject::connect(editor, &QLineEdit::textChanged, editor, [this, cell](const QString& text) {
       if (cell.isValid()) m_model.setData(cell, text, Qt::EditRole);
@@ -124,11 +129,18 @@ void StringGrid::setCurrentCell(int col, int row) {
 
 QString StringGrid::cellText(int col, int row) const { return m_model.cellText(row - 1, col - 1); }
 
+bool StringGrid::editorIsFull() const {
+  const QLineEdit* lineEdit = editor();
+  return lineEdit != nullptr && lineEdit->text().size() >= lineEdit->maxLength() &&
+         !lineEdit->hasSelectedText();
+}
+
 void StringGrid::refreshEditor() {
   if (QLineEdit* lineEdit = editor()) itemDelegate()->setEditorData(lineEdit, currentIndex());
 }
 
 bool StringGrid::handleKeyPress(QKeyEvent* event) {
+  if (handleNavigationKey(event)) return true;
   std::optional<QChar> typed = CharacterOf(*event);
   if (!typed) return false;
   QChar key = *typed;
@@ -136,6 +148,67 @@ bool StringGrid::handleKeyPress(QKeyEvent* event) {
   if (key.isNull()) return true;
   if (!editor()) openEditor();
   if (QLineEdit* lineEdit = editor()) lineEdit->insert(QString(key));
+  return true;
+}
+
+bool StringGrid::handleNavigationKey(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      QTableView::keyPressEvent(event);
+      return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+      focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+      return true;
+    default:
+      return false;
+  }
+}
+
+QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex current = currentIndex();
+  const int row = current.row();
+  const int column = std::min(current.column(), kLastByteColumn);
+  const bool control = modifiers & Qt::ControlModifier;
+  switch (action) {
+    case MoveLeft:
+      return m_model.index(row, std::max(column - 1, 0));
+    case MoveRight:
+      return m_model.index(row, std::min(column + 1, kLastByteColumn));
+    case MoveHome:
+      return m_model.index(control ? 0 : row, 0);
+    case MoveEnd:
+      return m_model.index(control ? kLastRow : row, kLastByteColumn);
+    case MoveNext:
+      if (current.column() < kLastByteColumn) return m_model.index(row, column + 1);
+      return row < kLastRow ? m_model.index(row + 1, 0) : current;
+    case MovePrevious:
+      if (current.column() > 0) return m_model.index(row, column - 1);
+      return row > 0 ? m_model.index(row - 1, kLastByteColumn) : current;
+    default:
+      return QTableView::moveCursor(action, modifiers);
+  }
+}
+
+// Tab moves to the next byte cell, and out of the grid from its last one; Shift+Tab likewise
+// backwards from the first.
+bool StringGrid::focusNextPrevChild(bool next) {
+  const QModelIndex current = currentIndex();
+  const QModelIndex target = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+  if (target != current) {
+    setCurrentIndex(target);
+    return true;
+  }
+  QWidget* outside = next ? nextInFocusChain() : previousInFocusChain();
+  while (outside != this && (isAncestorOf(outside) || !outside->isVisible() ||
+                             !outside->isEnabled() || !(outside->focusPolicy() & Qt::TabFocus))) {
+    outside = next ? outside->nextInFocusChain() : outside->previousInFocusChain();
+  }
+  if (outside != this) outside->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
 }
 

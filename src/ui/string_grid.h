@@ -11,8 +11,11 @@ class GridModel;
 // focus, shows the cell's text entirely selected, and copies every change into the cell at
 // once. Every character key, typed into the grid or its editor, first goes to the key-press
 // handler, which may move the current cell, change the key or refuse it (set it to none); an
-// accepted key then replaces the editor's selection. Tab moves between cells; keys without a
-// character (arrows, Delete, page keys) work as the grid and editor make them.
+// accepted key then replaces the editor's selection, and the editor never holds more than two
+// characters. The keyboard moves between the byte cells only: Tab, the arrows, Home and End
+// (Ctrl+Home and Ctrl+End to the first and the last byte), and Tab leaves the grid from its
+// last byte (Shift+Tab from its first), so the keyboard never gets stuck in it. Delete works as
+// the editor makes it.
 //
 // Cells are named as the grid shows them: column 1 to 16 the bytes, 17 the ASCII column, row 1
 // to 2,048; column 0 and row 0 are the headers.
@@ -30,6 +33,9 @@ class StringGrid final : public QTableView {
   int row() const { return currentIndex().row() + 1; }
   void setCurrentCell(int col, int row);
   QString cellText(int col, int row) const;
+  // True when the open editor holds two characters none of which is selected: a typed
+  // character would have no place.
+  bool editorIsFull() const;
 
   // Gives an open editor the text its cell has now, after the cells changed under it.
   void refreshEditor();
@@ -39,12 +45,16 @@ class StringGrid final : public QTableView {
   bool handleKeyPress(QKeyEvent* event);
 
  protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  bool focusNextPrevChild(bool next) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool hasFocusWithin() const;
+  // Keys the editor would keep for itself but that move between cells or out of the grid.
+  bool handleNavigationKey(QKeyEvent* event);
   void openEditor();
   QLineEdit* editor() const;
 

@@ -1,6 +1,7 @@
 #include "ui/writer_page.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,8 +17,10 @@
 #include "image/format_choice.h"
 #include "image/rom_type.h"
 #include "ui/dialogs.h"
+#include "ui/image_edits.h"
 #include "ui/number_text.h"
 #include "ui/placed_controls.h"
+#include "ui/port_name_edit.h"
 #include "ui/serial_devices.h"
 #include "ui/spin_edit.h"
 #include "writer/range_checksum.h"
@@ -30,12 +33,31 @@ QString Text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// The status line and the progress bars report on a running operation while the page is
+// disabled for it: they keep their enabled colours.
+void KeepColoursWhenDisabled(QWidget* control) {
+  QPalette palette = control->palette();
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto colorRole = static_cast<QPalette::ColorRole>(role);
+    palette.setColor(QPalette::Disabled, colorRole, palette.color(QPalette::Active, colorRole));
+  }
+  control->setPalette(palette);
+}
+
+// Shows a display in red, or in its usual colours.
+void ShowAsWrong(QLineEdit* display, bool wrong) {
+  QPalette palette;
+  if (wrong) palette.setColor(QPalette::Text, Qt::red);
+  display->setPalette(palette);
+}
+
 std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0 : 1; }
 
 }  // namespace
 
-WriterPage::WriterPage(WriterOperations& writer, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_writer(writer), m_dialogs(dialogs) {
+WriterPage::WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
+                       QWidget* parent)
+    : QWidget(parent), m_writer(writer), m_edits(edits), m_dialogs(dialogs) {
   setObjectName(QStringLiteral("TabSheet1"));
   CreateControls();
   ConnectHandlers();
@@ -46,6 +68,9 @@ void WriterPage::CreateControls() {
   MakeLabel(page, QStringLiteral("通信ポート"), 8, 20);
   const QStringList ports = PortBoxItems();
   ComboBox1 = MakeComboBox(page, "ComboBox1", ports, "COM1", 72, 16, 65, 21);
+  ComboBox1->setLineEdit(new PortNameEdit(ComboBox1));
+  ComboBox1->setCompleter(nullptr);
+  FitPortListWidth();
   MakeLabel(page, QStringLiteral("ROMタイプ"), 152, 20);
   ComboBox2 =
       MakeComboBox(page, "ComboBox2", {"27256", "27128", "2764", "2864"}, "27256", 216, 16, 73, 21);
@@ -114,6 +139,10 @@ void WriterPage::CreateControls() {
   StatusBar1->addWidget(m_statusPanel, 1);
   m_writerChecksum = new QLabel(StatusBar1);
   StatusBar1->addPermanentWidget(m_writerChecksum);
+  for (QWidget* report : {static_cast<QWidget*>(StatusBar1), static_cast<QWidget*>(ProgressBar1),
+                          static_cast<QWidget*>(ProgressBar2)}) {
+    KeepColoursWhenDisabled(report);
+  }
   // The bar keeps to the foot of the page, whose height the style's tab bar decides; every
   // other control keeps its own place, outside the layout.
   auto* foot = new QVBoxLayout(page);
@@ -175,8 +204,14 @@ void WriterPage::ShowRangeSize() {
   const std::int32_t end = SpinEdit2->text().isEmpty() ? 0 : SpinEdit2->value();
   const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(end) -
                                                static_cast<std::uint32_t>(start) + 1u);
+  // A start beyond the end is no range: its size shows as the negative number it is, in red,
+  // rather than as a huge 32-bit two's complement that the display cannot hold.
+  const bool inverted = count <= 0;
   Edit2->setText(QString::number(count));
-  Edit5->setText(QString::fromStdString(HexDisplayText(count)));
+  Edit5->setText(inverted ? QStringLiteral("-") + QString::fromStdString(HexDisplayText(-count))
+                          : QString::fromStdString(HexDisplayText(count)));
+  ShowAsWrong(Edit2, inverted);
+  ShowAsWrong(Edit5, inverted);
 }
 
 void WriterPage::SpinEdit1Change() {
@@ -206,7 +241,9 @@ void WriterPage::SetRadioGroupIndex(int index) {
 void WriterPage::Button4click() { window()->close(); }
 
 void WriterPage::Button5Click() {
-  if (std::optional<QString> name = m_dialogs.chooseFileToOpen(window())) Edit1->setText(*name);
+  if (std::optional<QString> name = m_dialogs.chooseFileToOpen(window(), Edit1->text())) {
+    Edit1->setText(*name);
+  }
 }
 
 // ---- The operation buttons ----
@@ -215,7 +252,14 @@ void WriterPage::Button1Click() { m_writer.ProgramFromFile(); }
 void WriterPage::Button2Click() { m_writer.ProgramFromBuffer(); }
 void WriterPage::B2Click() { m_writer.ProgramFromWriterMemory(); }
 void WriterPage::B3Click() { m_writer.UploadFile(); }
-void WriterPage::Button8Click() { m_writer.ReadChipToBuffer(); }
+void WriterPage::Button8Click() {
+  if (!m_edits.mayReplace(window(), QStringLiteral("バッファに保存していない編集があります。\n"
+                                                   "ROMの内容で置き換えますか？"))) {
+    ShowStopped();
+    return;
+  }
+  m_edits.replaceBy([this] { m_writer.ReadChipToBuffer(); });
+}
 void WriterPage::Button9Click() { m_writer.ReadChipIntoWriter(); }
 void WriterPage::Button11Click() { m_writer.CompareChipWithWriter(); }
 void WriterPage::B8Click() { m_writer.BlankCheck(); }
@@ -240,7 +284,21 @@ std::int32_t WriterPage::StartAddress() const { return SpinEdit1->value(); }
 std::int32_t WriterPage::EndAddress() const { return SpinEdit2->value(); }
 QString WriterPage::PortText() const { return ComboBox1->currentText(); }
 void WriterPage::SetPortText(const QString& port) { ComboBox1->setEditText(port); }
-void WriterPage::AddPort(const QString& port) { ComboBox1->addItem(port); }
+void WriterPage::AddPort(const QString& port) {
+  ComboBox1->addItem(port);
+  FitPortListWidth();
+}
+
+// The box is narrow; its list is as wide as its longest entry, so every device path shows whole.
+void WriterPage::FitPortListWidth() {
+  int widest = 0;
+  for (int item = 0; item < ComboBox1->count(); ++item) {
+    widest =
+        std::max(widest, ComboBox1->fontMetrics().horizontalAdvance(ComboBox1->itemText(item)));
+  }
+  constexpr int kItemMargins = 24;
+  ComboBox1->view()->setMinimumWidth(widest + kItemMargins);
+}
 QString WriterPage::RomTypeText() const { return ComboBox2->currentText(); }
 void WriterPage::SetRomTypeText(const QString& romType) { ComboBox2->setEditText(romType); }
 QString WriterPage::FileName() const { return Edit1->text(); }
@@ -253,6 +311,8 @@ void WriterPage::ShowStatusAtOnce(std::string_view text) {
   ShowStatus(text);
   StatusBar1->repaint();
 }
+
+void WriterPage::ShowStopped() { ShowStatus("中止しました"); }
 
 QString WriterPage::StatusText() const { return m_statusPanel->text(); }
 

@@ -24,6 +24,7 @@ class QStatusBar;
 namespace romwriter {
 
 class Dialogs;
+class ImageEdits;
 class SpinEdit;
 class WriterOperations;
 
@@ -35,7 +36,9 @@ class WriterPage final : public QWidget {
   Q_OBJECT
 
  public:
-  WriterPage(WriterOperations& writer, Dialogs& dialogs, QWidget* parent = nullptr);
+  // `edits` is asked before a read of the chip replaces the image buffer.
+  WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
+             QWidget* parent = nullptr);
 
   // The address range.
   void ClearRange();
@@ -79,6 +82,8 @@ class WriterPage final : public QWidget {
 
   void ShowStatus(std::string_view text);
   void ShowStatusAtOnce(std::string_view text);
+  // The status line after the user has declined to go on.
+  void ShowStopped();
   QString StatusText() const;
   void SetUpProgress(ProgressBarId bar, std::int32_t max);
   void SetProgress(ProgressBarId bar, std::int32_t position);
@@ -94,10 +99,12 @@ class WriterPage final : public QWidget {
   void CreateControls();
   void ConnectHandlers();
   void SetRadioGroupIndex(int index);
+  void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
 
   WriterOperations& m_writer;
+  ImageEdits& m_edits;
   Dialogs& m_dialogs;
   QComboBox* ComboBox1;
   QComboBox* ComboBox2;

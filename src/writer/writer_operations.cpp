@@ -18,7 +18,7 @@
 namespace romwriter {
 namespace {
 
-// Short enough for the user's side to stay live while a programming run waits for the writer.
+// Short enough for the user's side to stay live while an operation waits for the writer.
 constexpr std::chrono::milliseconds kStatusWaitSlice{50};
 
 constexpr std::string_view kReceiveErrorText = "受信エラー";
@@ -93,7 +93,7 @@ bool WriterOperations::SendCommand(int op) {
   std::copy(query.begin(), query.end(), idBuffer.begin());
   rs232c1.WriteBlock(std::span(idBuffer).first(kIdQueryLength));
   panel_.ShowStatusAtOnce("応答待ち");
-  rs232c1.ReadBlock(std::span(idBuffer).first(kIdAnswerLength));
+  ReadReply(std::span(idBuffer).first(kIdAnswerLength));
   idBuffer[kIdAnswerLength] = 0;
   const std::string_view answer(reinterpret_cast<const char*>(idBuffer.data()));
   if (answer != identification.answer()) {
@@ -131,7 +131,7 @@ OperationOutcome WriterOperations::Connect(int op) {
 WriterOperations::ChecksumReply WriterOperations::QueryChecksumReply() {
   std::array<std::uint8_t, 11> reply{};
   if (!SendCommand(OpChecksum)) return {0, false, false};
-  const bool received = rs232c1.ReadBlock(std::span(reply).first(2));
+  const bool received = ReadReply(std::span(reply).first(2));
   return {static_cast<std::uint16_t>(reply[0] << 8 | reply[1]), true, received};
 }
 
@@ -165,7 +165,7 @@ WriterOperations::BlankCheckReply WriterOperations::RunBlankCheck() {
     return {link, false};
   }
   std::array<std::uint8_t, 2> word{};
-  if (!rs232c1.ReadBlock(word)) return {FailRun(kReceiveErrorText, {}), false};
+  if (!ReadReply(word)) return {FailRun(kReceiveErrorText, {}), false};
   return {OperationOutcome::Done, IsZeroWord(word)};
 }
 
@@ -195,7 +195,26 @@ WriterOperations::WriteStatus WriterOperations::PollWriteStatus() {
 }
 
 WriterOperations::StatusWait WriterOperations::AwaitWriteStatus() {
-  const Deadline deadline(timeouts_.writeStatus);
+  return AwaitInput(Deadline(timeouts_.writeStatus));
+}
+
+bool WriterOperations::ReadReply(std::span<std::uint8_t> reply) {
+  const Deadline deadline(timeouts_.line);
+  std::size_t received = 0;
+  while (received < reply.size()) {
+    const std::int32_t queued = rs232c1.InQueue();
+    if (queued > 0) {
+      const std::size_t count = std::min(static_cast<std::size_t>(queued), reply.size() - received);
+      if (!rs232c1.ReadBlock(reply.subspan(received, count))) return false;
+      received += count;
+    } else if (queued < 0 || AwaitInput(deadline) != StatusWait::Arrived) {
+      return false;
+    }
+  }
+  return true;
+}
+
+WriterOperations::StatusWait WriterOperations::AwaitInput(const Deadline& deadline) {
   while (true) {
     panel_.ProcessMessages();
     // A port closed under the wait is for the next poll to report.
@@ -456,7 +475,7 @@ OperationOutcome WriterOperations::RunInWriterCheck(int op, const ResultTexts& t
   const PortSession session(*this);
   if (OperationOutcome link = Connect(op); link != OperationOutcome::Done) return link;
   std::array<std::uint8_t, 2> word{};
-  if (!rs232c1.ReadBlock(word)) return FailRun(kReceiveErrorText, {});
+  if (!ReadReply(word)) return FailRun(kReceiveErrorText, {});
   const bool success = IsZeroWord(word);
   panel_.ShowStatus(success ? texts.successStatus : texts.failureStatus);
   panel_.Beep();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "serial/deadline.h"
 #include "serial/rs232c.h"
 #include "writer/identification_text.h"
 #include "writer/operator_panel.h"
@@ -124,7 +125,13 @@ class WriterOperations {
                                  std::string_view successText);
   OperationOutcome RunInWriterCheck(int op, const ResultTexts& texts);
   enum class StatusWait { Arrived, Silent, LineLost };
+  // Waits for a received byte until `deadline`, letting the panel's messages run every slice
+  // of the wait so the user's side stays painted.
+  StatusWait AwaitInput(const Deadline& deadline);
   StatusWait AwaitWriteStatus();
+  // Reads a reply the writer owes within the line time-out, waiting as AwaitInput does; false
+  // when it did not come whole.
+  bool ReadReply(std::span<std::uint8_t> reply);
   OperationOutcome EndStatusWait(StatusWait why);
   WriteStatus PollWriteStatus();
   // The transfer-and-program run behind ProgramFromFile and ProgramFromBuffer.

@@ -58,16 +58,25 @@ void PressNamedKey(const QString& name) {
       {"Return", {Qt::Key_Return, {}}},
       {"Escape", {Qt::Key_Escape, {}}},
       {"End", {Qt::Key_End, {}}},
+      {"Home", {Qt::Key_Home, {}}},
+      {"Left", {Qt::Key_Left, {}}},
+      {"Right", {Qt::Key_Right, {}}},
+      {"Down", {Qt::Key_Down, {}}},
+      {"Ctrl+Home", {Qt::Key_Home, Qt::ControlModifier}},
+      {"Ctrl+End", {Qt::Key_End, Qt::ControlModifier}},
       {"Ctrl+V", {Qt::Key_V, Qt::ControlModifier}},
   };
   QVERIFY2(keys.contains(name), qPrintable(name));
   QTest::keyClick(QApplication::focusWidget(), keys[name].first, keys[name].second);
 }
 
-// A step is "@col,row" (a click on the cell), "<Key>" (a key without a character of its own)
-// or characters typed one by one.
+// A step is "@col,row" (a click on the cell), "@editor" (a click into the open cell editor,
+// which leaves its text unselected), "<Key>" (a key without a character of its own) or
+// characters typed one by one.
 void RunStep(StringGrid* grid, const QString& step) {
-  if (step.startsWith(u'@')) {
+  if (step == QStringLiteral("@editor")) {
+    QTest::mouseClick(QApplication::focusWidget(), Qt::LeftButton);
+  } else if (step.startsWith(u'@')) {
     const QStringList place = step.mid(1).split(u',');
     ClickCell(grid, place[0].toInt(), place[1].toInt());
   } else if (step.startsWith(u'<')) {
@@ -110,8 +119,11 @@ class GridEditorTest : public QObject {
     QTest::newRow("the last cell takes no third digit")
         << QStringList{"@16,2048", "123"} << QStringList{"16,2048=12", "1,2048=FF"}
         << QPoint(16, 2048) << 1;
-    QTest::newRow("Tab still moves from the full last cell")
-        << QStringList{"@16,2048", "12", "<Tab>"} << QStringList{"16,2048=12"} << QPoint(17, 2048)
+    QTest::newRow("Tab from a row's last byte goes to the next row, not to ASCII")
+        << QStringList{"@16,7", "<Tab>", "1"} << QStringList{"16,7=FF", "1,8=1"} << QPoint(1, 8)
+        << 0;
+    QTest::newRow("Tab leaves the grid from its full last cell")
+        << QStringList{"@16,2048", "12", "<Tab>"} << QStringList{"16,2048=12"} << QPoint(16, 2048)
         << 0;
     QTest::newRow("lower case enters as upper case")
         << QStringList{"@1,1", "ab"} << QStringList{"1,1=AB"} << QPoint(1, 1) << 0;
@@ -123,8 +135,24 @@ class GridEditorTest : public QObject {
         << QStringList{"1,1=FF", "2,1=FF", "3,1=FF", "4,1=FF"} << QPoint(4, 1) << 4;
     QTest::newRow("Delete deletes")
         << QStringList{"@1,1", "<Delete>"} << QStringList{"1,1="} << QPoint(1, 1) << 0;
-    QTest::newRow("a digit after the selection is gone is added behind")
-        << QStringList{"@1,1", "<End>", "1"} << QStringList{"1,1=FF1"} << QPoint(1, 1) << 0;
+    QTest::newRow("a digit behind two unselected digits is refused")
+        << QStringList{"@1,1", "@editor", "1"} << QStringList{"1,1=FF"} << QPoint(1, 1) << 1;
+    QTest::newRow("Down, Right, then a digit replaces the cell it lands in")
+        << QStringList{"@1,1", "<Down>", "<Right>", "7"} << QStringList{"2,2=7"} << QPoint(2, 2)
+        << 0;
+    QTest::newRow("Left moves to the previous byte")
+        << QStringList{"@5,3", "<Left>", "1"} << QStringList{"4,3=1", "5,3=FF"} << QPoint(4, 3)
+        << 0;
+    QTest::newRow("Right stops at the row's last byte")
+        << QStringList{"@16,3", "<Right>", "1"} << QStringList{"16,3=1"} << QPoint(16, 3) << 0;
+    QTest::newRow("Home moves to the row's first byte")
+        << QStringList{"@5,3", "<Home>", "1"} << QStringList{"1,3=1"} << QPoint(1, 3) << 0;
+    QTest::newRow("End moves to the row's last byte")
+        << QStringList{"@5,3", "<End>", "1"} << QStringList{"16,3=1"} << QPoint(16, 3) << 0;
+    QTest::newRow("Ctrl+Home goes to 0000")
+        << QStringList{"@5,300", "<Ctrl+Home>", "1"} << QStringList{"1,1=1"} << QPoint(1, 1) << 0;
+    QTest::newRow("Ctrl+End goes to 7FFF") << QStringList{"@5,3", "<Ctrl+End>", "1"}
+                                           << QStringList{"16,2048=1"} << QPoint(16, 2048) << 0;
     QTest::newRow("a refused key makes the cell the remembered one")
         << QStringList{"@5,3", "G", "1"} << QStringList{"5,3=FF", "6,3=1"} << QPoint(6, 3) << 1;
     QTest::newRow("the remembered cell outlasts clicks elsewhere")
@@ -162,12 +190,11 @@ class GridEditorTest : public QObject {
     ClickCell(Find<StringGrid>(w, "StringGrid1"), 2, 1);
     PressNamedKey("Delete");
     ClickCell(Find<StringGrid>(w, "StringGrid1"), 3, 1);
-    PressNamedKey("End");
     TypeKeys("1");
     Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
     QCOMPARE(w.ImageBuf()[0], 0x12);
     QCOMPARE(w.ImageBuf()[1], 0x00);
-    QCOMPARE(w.ImageBuf()[2], 0xF1);
+    QCOMPARE(w.ImageBuf()[2], 0x01);
     QCOMPARE(w.ImageBuf()[3], 0xFF);
     QCOMPARE(w.ImageBuf()[0x100], 0xFF);
     QCOMPARE(w.ImageBuf()[0x8000], 0x55);
@@ -197,6 +224,8 @@ class GridEditorTest : public QObject {
   void cellTextsConvertAsHexadecimal() {
     WindowFixture fixture;
     Tmain& w = OpenEditor(fixture);
+    // Away from the cells set here: the open cell editor would take two digits of them only.
+    Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 2);
     auto& model = static_cast<GridModel&>(*Find<StringGrid>(w, "StringGrid1")->model());
     const QStringList texts{"123", "", " 5", "123456789", "0000000FF", "g1", "7"};
     const std::uint8_t expected[] = {0x23, 0, 0, 0, 0xFF, 0, 0x07};
@@ -251,7 +280,8 @@ class GridEditorTest : public QObject {
     fixture.dialogs.saveNames = {fixture.filePath(QStringLiteral("missing/saved.bin"))};
     Find<QPushButton>(w, "Button3")->click();
     QCOMPARE(fixture.dialogs.errors,
-             QStringList{QString::fromStdString(IoErrorText(kIoBadFileName)) + u'.'});
+             QStringList{fixture.filePath(QStringLiteral("missing/saved.bin")) + u'\n' +
+                         QString::fromStdString(IoErrorText(kIoBadFileName)) + u'.'});
     QCOMPARE(fixture.dialogs.lastTitle, QStringLiteral("romwriter"));
 
     // A save that fails part way through its writing leaves the file it was to replace as it
@@ -275,9 +305,11 @@ class GridEditorTest : public QObject {
   void failedLoadShowsTheErrorBoxAndLeavesTheGrid() {
     WindowFixture fixture;
     Tmain& w = OpenEditor(fixture);
-    Find<QLineEdit>(w, "Edit1")->setText(fixture.filePath(QStringLiteral("absent.hex")));
+    const QString absent = fixture.filePath(QStringLiteral("absent.hex"));
+    Find<QLineEdit>(w, "Edit1")->setText(absent);
     QVERIFY(!LoadImage(w));
-    QCOMPARE(fixture.dialogs.errors, QStringList{QStringLiteral("ファイルが見つかりません.")});
+    QCOMPARE(fixture.dialogs.errors,
+             QStringList{absent + QStringLiteral("\nファイルが見つかりません.")});
     Find<QLineEdit>(w, "Edit1")->clear();
     QVERIFY(!LoadImage(w));
     QCOMPARE(w.StatusText(), QStringLiteral("ファイル名が指定されていません。"));
@@ -296,6 +328,78 @@ class GridEditorTest : public QObject {
     QCOMPARE(diagnostics.BadLines(), 1u);
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("12"));
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(2, 1), QStringLiteral("FF"));
+  }
+
+  // Tab leaves the grid from its last byte to the save button, and Enter presses it; Shift+Tab
+  // leaves from the first byte the other way.
+  void keyboardLeavesTheGridBothWays() {
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    Find<QLineEdit>(w, "Edit1")->setText(fixture.filePath(QStringLiteral("last.hex")));
+    auto* grid = Find<StringGrid>(w, "StringGrid1");
+    ClickCell(grid, 3, 3);
+    PressNamedKey("Ctrl+End");
+    PressNamedKey("Tab");
+    QCOMPARE(QApplication::focusWidget(), Find<QPushButton>(w, "Button3"));
+    PressNamedKey("Return");
+    QCOMPARE(fixture.dialogs.lastSaveStart, fixture.filePath(QStringLiteral("last.hex")));
+
+    ClickCell(grid, 3, 3);
+    PressNamedKey("Ctrl+Home");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(QApplication::focusWidget() != nullptr);
+    QVERIFY(QApplication::focusWidget() != grid &&
+            !grid->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(QPoint(grid->col(), grid->row()), QPoint(1, 1));
+  }
+
+  void pageTurnsFromAnywhere_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+Tab")
+        << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+PageDown") << int(Qt::Key_PageDown) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+PageUp") << int(Qt::Key_PageUp) << int(Qt::ControlModifier);
+  }
+
+  void pageTurnsFromAnywhere() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    auto* pages = Find<QTabWidget>(w, "PageControl1");
+    ClickCell(Find<StringGrid>(w, "StringGrid1"), 2, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(pages->currentIndex(), kWriterPage);
+    Find<QLineEdit>(w, "Edit1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(pages->currentIndex(), kEditorPage);
+  }
+
+  void editsMarkTheTitleUntilSavedOrLoaded() {
+    WindowFixture fixture;
+    Tmain& w = OpenEditor(fixture);
+    const QString title = w.windowTitle();
+    ClickCell(Find<StringGrid>(w, "StringGrid1"), 1, 1);
+    QCOMPARE(w.windowTitle(), title);  // opening a cell is no edit
+    TypeKeys("1");
+    QCOMPARE(w.windowTitle(), u'*' + title);
+    fixture.dialogs.saveNames = {fixture.filePath(QStringLiteral("saved.bin"))};
+    Find<QPushButton>(w, "Button3")->click();
+    QCOMPARE(w.windowTitle(), title);
+
+    TypeKeys("2");
+    Find<QLineEdit>(w, "Edit1")->setText(fixture.filePath(QStringLiteral("saved.bin")));
+    fixture.dialogs.answers = {false};
+    QVERIFY(!LoadImage(w));
+    QCOMPARE(fixture.dialogs.questions.size(), 1);
+    QVERIFY(fixture.dialogs.questions.front().contains(fixture.filePath("saved.bin")));
+    QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
+    QCOMPARE(w.windowTitle(), u'*' + title);
+    fixture.dialogs.answers = {true};
+    QVERIFY(LoadImage(w));
+    QCOMPARE(w.windowTitle(), title);
   }
 };
 

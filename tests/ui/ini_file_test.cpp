@@ -51,7 +51,7 @@ TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheFallback) {
 
 TEST_F(IniFileTest, WritingCreatesTheFileAndSectionWithCp932NamesAndCrLfLines) {
   const std::string path = PathOf("romwriter.ini");
-  ASSERT_TRUE(WriteSettings(path, Settings{"COM3", "2764", "/tmp/イメージ.hex"}));
+  ASSERT_EQ(WriteSettings(path, Settings{"COM3", "2764", "/tmp/イメージ.hex"}), std::nullopt);
   EXPECT_EQ(ReadBytes(path), "[TEVO-ROMWRITER]\r\n" + kPortKeyBytes + "=COM3\r\n" +
                                  kRomTypeKeyBytes + "=2764\r\n" + kFileNameKeyBytes +
                                  "=/tmp/\x83\x43\x83\x81\x81\x5B\x83\x57.hex\r\n");
@@ -115,11 +115,11 @@ TEST_F(IniFileTest, ValueInBytesThatAreNotShiftJisIsWrittenBackByteForByte) {
   WriteBytes(path, file);
   Settings read = ReadSettings(path);
   ASSERT_NE(read.fileName.find("\uFFFD"), std::string::npos) << read.fileName;
-  ASSERT_TRUE(WriteSettings(path, read));
+  ASSERT_EQ(WriteSettings(path, read), std::nullopt);
   EXPECT_EQ(ReadBytes(path), file);
 
   read.portName = "COM3";
-  ASSERT_TRUE(WriteSettings(path, read));
+  ASSERT_EQ(WriteSettings(path, read), std::nullopt);
   EXPECT_EQ(ReadBytes(path), "[TEVO-ROMWRITER]\r\n" + kPortKeyBytes + "=COM3\r\n" +
                                  kRomTypeKeyBytes + "=2764\r\n" + kFileNameKeyBytes + oddName +
                                  "\r\n");
@@ -145,7 +145,7 @@ TEST_F(IniFileTest, PipeAtTheSettingsFilesNameIsNeitherReadNorWritten) {
   const Settings read = bounded([&] { return ReadSettings(path); });
   EXPECT_EQ(read.portName, "COM1");
   EXPECT_EQ(read.romType, "27256");
-  EXPECT_FALSE(bounded([&] { return WriteSettings(path, read); }));
+  EXPECT_NE(bounded([&] { return WriteSettings(path, read); }), std::nullopt);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));

@@ -6,12 +6,17 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
 #include "ui/grid_model.h"
+#include "ui/japanese_translation.h"
+#include "ui/port_name_edit.h"
 #include "ui/spin_edit.h"
 #include "ui/string_grid.h"
 #include "window_fixture.h"
@@ -259,11 +264,16 @@ class MainWindowStartupTest : public QObject {
     Tmain& w = fixture.open();
     Find<SpinEdit>(w, "SpinEdit1")->setValue(10);
     Find<SpinEdit>(w, "SpinEdit2")->setValue(5);
+    // An inverted range shows as what it is, in red, not as a two's complement cut short.
     QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("-4"));
-    QCOMPARE(Find<QLineEdit>(w, "Edit5")->text(), QStringLiteral("0xFFFFFFFC"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit5")->text(), QStringLiteral("-0x0004"));
+    for (const char* display : {"Edit2", "Edit5"}) {
+      QCOMPARE(Find<QLineEdit>(w, display)->palette().color(QPalette::Text), QColor(Qt::red));
+    }
     Find<SpinEdit>(w, "SpinEdit1")->clear();
     QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0000"));
     QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("6"));
+    QVERIFY(Find<QLineEdit>(w, "Edit2")->palette().color(QPalette::Text) != QColor(Qt::red));
   }
 
   void typedValueIsClampedWhenTheFieldLosesTheFocus() {
@@ -367,19 +377,119 @@ class MainWindowStartupTest : public QObject {
     QVERIFY(fixture.readFile(fixture.settingsPath()).contains(kPortKey + "=COM3\r\n"));
   }
 
-  void failedSettingsWriteKeepsTheWindowOpen() {
+  // The box says why the file cannot be written and asks whether to close without it: No
+  // keeps the window, a later close tries the whole write again, Yes closes anyway.
+  void failedSettingsWriteAsksWhetherToCloseWithoutThem() {
     WindowFixture fixture;
     // Root writes even read-only files: a folder in the settings file's place stops the write.
     QVERIFY(QDir().mkdir(fixture.settingsPath()));
     Tmain& w = fixture.open();
+    fixture.dialogs.answers = {false};
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
-    QCOMPARE(fixture.dialogs.errors,
-             QStringList{fixture.settingsPath() + QStringLiteral(" に書き込めません.")});
+    QCOMPARE(fixture.dialogs.questions.size(), 1);
+    QCOMPARE(fixture.dialogs.questionDefaults.back(), DefaultAnswer::No);
+    const QString question = fixture.dialogs.questions.front();
+    QVERIFY2(question.startsWith(fixture.settingsPath() + QStringLiteral(" に書き込めません\n（")),
+             qPrintable(question));
+    QVERIFY2(question.section(u'（', 1).size() > QStringLiteral("）\n\n").size() + 2,
+             "the reason is named");
+    QVERIFY(question.endsWith(QStringLiteral("設定を保存せずに終了しますか？")));
     QCOMPARE(fixture.dialogs.lastTitle, QStringLiteral("romwriter"));
-    QVERIFY(QDir().rmdir(fixture.settingsPath()));
-    QVERIFY2(w.close(), "a later close tries the whole write again");
-    QVERIFY(QFile::exists(fixture.settingsPath()));
+    fixture.dialogs.answers = {true};
+    QVERIFY(w.close());
+    QVERIFY(!w.isVisible());
+    QVERIFY(QFileInfo(fixture.settingsPath()).isDir());
+  }
+
+  void unsavedEditsAreAskedAboutOnClosing_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("chooseAName");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("save") << int(UnsavedEditsChoice::Save) << true << true << true;
+    QTest::newRow("save, then cancel the file chooser")
+        << int(UnsavedEditsChoice::Save) << false << false << false;
+    QTest::newRow("discard") << int(UnsavedEditsChoice::Discard) << false << true << false;
+    QTest::newRow("cancel") << int(UnsavedEditsChoice::Cancel) << false << false << false;
+  }
+
+  void unsavedEditsAreAskedAboutOnClosing() {
+    QFETCH(int, answer);
+    QFETCH(bool, chooseAName);
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    QVERIFY(w.close());  // no edits, no question
+    QVERIFY(fixture.dialogs.questions.isEmpty());
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 1);
+    TypeKeys("AB");
+    const QString image = fixture.filePath(QStringLiteral("edits.bin"));
+    if (chooseAName) fixture.dialogs.saveNames = {image};
+    fixture.dialogs.unsavedEditsAnswers = {UnsavedEditsChoice(answer)};
+    QTEST(w.close(), "closes");
+    QCOMPARE(fixture.dialogs.questions,
+             QStringList{QStringLiteral("バッファに保存していない編集があります。保存しますか？")});
+    QTEST(QFile::exists(image), "saved");
+    if (QFile::exists(image)) QCOMPARE(WindowFixture::readFile(image).front(), '\xAB');
+  }
+
+  // Read-only displays are passed by, the page tabs are on the round, and Enter presses the
+  // focused button; the file chooser starts from the last file.
+  void keyboardReachesEveryControlButTheDisplays() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QLineEdit>(w, "Edit1")->setText(QStringLiteral("/tmp/images/last.hex"));
+    Find<SpinEdit>(w, "SpinEdit1")->setFocus();
+    QSet<QWidget*> reached;
+    for (int press = 0; press < 40; ++press) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached << QApplication::focusWidget();
+    }
+    for (const char* display : {"Edit2", "Edit3", "Edit4", "Edit5"}) {
+      QVERIFY2(!reached.contains(Find<QLineEdit>(w, display)), display);
+    }
+    QVERIFY(reached.contains(Find<QTabWidget>(w, "PageControl1")->tabBar()));
+    QVERIFY(reached.contains(Find<QPushButton>(w, "Button4")));
+    Find<QPushButton>(w, "Button5")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.lastOpenStart, QStringLiteral("/tmp/images/last.hex"));
+  }
+
+  void qtsOwnTextsAreJapanese() {
+    QVERIFY(InstallJapaneseTranslation(*QCoreApplication::instance()));
+    QMessageBox box(QMessageBox::Question, QString(), QString(),
+                    QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text().left(2), QStringLiteral("はい"));
+    QCOMPARE(box.button(QMessageBox::No)->text().left(3), QStringLiteral("いいえ"));
+  }
+
+  void portBoxShowsTheWholeDevicePath_data() {
+    QTest::addColumn<QString>("port");
+    QTest::newRow("pseudo-terminal") << QStringLiteral("/dev/pts/1");
+    QTest::newRow("long device path")
+        << QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+  }
+
+  void portBoxShowsTheWholeDevicePath() {
+    QFETCH(QString, port);
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    w.UseDemoPort(port);
+    Find<QLineEdit>(w, "Edit1")->setFocus();
+    auto* combo = Find<QComboBox>(w, "ComboBox1");
+    const auto* edit = qobject_cast<PortNameEdit*>(combo->lineEdit());
+    QVERIFY(edit != nullptr);
+    const QString shown = edit->shownText();
+    // Both ends stay readable; whatever does not fit is left out in the middle.
+    QVERIFY2(shown.startsWith(port.left(2)) && shown.endsWith(port.right(2)), qPrintable(shown));
+    QVERIFY(shown == port || shown.contains(QChar(0x2026)));
+    QVERIFY(edit->fontMetrics().horizontalAdvance(shown) <= edit->width());
+    QCOMPARE(edit->toolTip(), port);
+    QVERIFY(combo->view()->minimumWidth() > combo->fontMetrics().horizontalAdvance(port));
   }
 
   void writerSectionReplacesTheIdentification() {

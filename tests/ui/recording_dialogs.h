@@ -24,6 +24,11 @@ class RecordingDialogs final : public Dialogs {
   // The names the file choosers return in order; a cancel once they run out.
   std::deque<QString> openNames;
   std::deque<QString> saveNames;
+  // The last file names the choosers were given to start from.
+  QString lastOpenStart;
+  QString lastSaveStart;
+  // Answers to the question about unsaved edits in order; Cancel once they run out.
+  std::deque<UnsavedEditsChoice> unsavedEditsAnswers;
 
   void beep() override { ++beeps; }
   void showMessage(QWidget*, const QString& title, const QString& text) override {
@@ -35,24 +40,33 @@ class RecordingDialogs final : public Dialogs {
     lastTitle = title;
     questions << text;
     questionDefaults.push_back(defaultAnswer);
-    if (answers.empty()) return true;
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return Next(answers, true);
+  }
+  UnsavedEditsChoice askUnsavedEdits(QWidget*, const QString& title, const QString& text) override {
+    lastTitle = title;
+    questions << text;
+    return Next(unsavedEditsAnswers, UnsavedEditsChoice::Cancel);
   }
   void showError(QWidget*, const QString& title, const QString& text) override {
     lastTitle = title;
     errors << text;
   }
-  std::optional<QString> chooseFileToOpen(QWidget*) override { return Next(openNames); }
-  std::optional<QString> chooseFileToSave(QWidget*) override { return Next(saveNames); }
+  std::optional<QString> chooseFileToOpen(QWidget*, const QString& lastName) override {
+    lastOpenStart = lastName;
+    return Next<std::optional<QString>>(openNames, std::nullopt);
+  }
+  std::optional<QString> chooseFileToSave(QWidget*, const QString& lastName) override {
+    lastSaveStart = lastName;
+    return Next<std::optional<QString>>(saveNames, std::nullopt);
+  }
 
  private:
-  static std::optional<QString> Next(std::deque<QString>& names) {
-    if (names.empty()) return std::nullopt;
-    QString name = names.front();
-    names.pop_front();
-    return name;
+  template <typename Answer, typename Queue>
+  static Answer Next(Queue& queue, Answer whenEmpty) {
+    if (queue.empty()) return whenEmpty;
+    Answer answer = queue.front();
+    queue.pop_front();
+    return answer;
   }
 };
 

@@ -14,6 +14,7 @@
 #include "ui/spin_edit.h"
 #include "ui/string_grid.h"
 #include "virtualwriter/virtual_writer.h"
+#include "virtualwriter/writer_faults.h"
 #include "window_fixture.h"
 
 namespace romwriter {
@@ -181,9 +182,10 @@ class WriterButtonsTest : public QObject {
 
   void uploadOfAMissingFileShowsTheErrorAndTouchesNoPort() {
     Tmain& w = window();
-    Find<QLineEdit>(w, "Edit1")->setText(m_fixture->filePath(QStringLiteral("absent.bin")));
+    const QString absent = m_fixture->filePath(QStringLiteral("absent.bin"));
+    Find<QLineEdit>(w, "Edit1")->setText(absent);
     Find<QPushButton>(w, "Button7")->click();
-    QCOMPARE(dialogs().errors, QStringList{QStringLiteral("ファイルが見つかりません.")});
+    QCOMPARE(dialogs().errors, QStringList{absent + QStringLiteral("\nファイルが見つかりません.")});
     QVERIFY(m_writer->headers().empty());
   }
 
@@ -213,14 +215,123 @@ class WriterButtonsTest : public QObject {
                           QStringLiteral("ROMの内容とライターのデータは一致しています。")}));
   }
 
-  void closingDuringARunSavesTheSettingsAndTheRunGoesOnToItsEnd() {
+  // Closing asks first; the operation runs to its end with the window, its progress and its
+  // final status in sight, and the window closes then if the user said so.
+  void closingDuringARunWaitsForItsEnd_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("close after the run") << true;
+    QTest::newRow("keep the window") << false;
+  }
+
+  void closingDuringARunWaitsForItsEnd() {
+    QFETCH(bool, answer);
     Tmain& w = window();
-    bool hiddenDuringRun = false;
-    QTimer::singleShot(0, &w, [&] { hiddenDuringRun = w.close() && !w.isVisible(); });
+    dialogs().answers = {answer};
+    bool closedDuringRun = true;
+    bool visibleDuringRun = false;
+    bool progressDuringRun = false;
+    // The close comes once the transfer shows its progress.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, &w, [&] {
+      if (!Find<QProgressBar>(w, "ProgressBar1")->isVisible()) return;
+      closer.stop();
+      closedDuringRun = w.close();
+      visibleDuringRun = w.isVisible();
+      progressDuringRun = Find<QProgressBar>(w, "ProgressBar1")->isVisible();
+    });
+    closer.start(1);
     Find<QPushButton>(w, "Button8")->click();
-    QVERIFY(hiddenDuringRun);
-    QVERIFY(QFile::exists(m_fixture->settingsPath()));
+    QVERIFY(!closedDuringRun);
+    QVERIFY(visibleDuringRun);
+    QVERIFY(progressDuringRun);
+    QCOMPARE(dialogs().questions.size(), 1);
+    QVERIFY(dialogs().questions.front().contains(QStringLiteral("操作は終わりまで続けます")));
     QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+    QVERIFY(w.isVisible());  // the final status stays in sight until the handler returns
+    QTRY_COMPARE(!w.isVisible(), answer);
+    QCOMPARE(QFile::exists(m_fixture->settingsPath()), answer);
+  }
+
+  // The waits for the writer's replies let the window repaint and its timers run, with the
+  // status line reporting what is awaited.
+  void windowStaysLiveWhileItWaitsForAReply() {
+    Tmain& w = window();
+    WriterFaults faults;
+    faults.replyDelay = std::chrono::milliseconds(400);
+    m_writer->setFaults(faults);
+    QStringList statusDuringWait;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, &w, [&] { statusDuringWait << w.StatusText(); });
+    ticker.start(50);
+    Find<QPushButton>(w, "Button12")->click();
+    ticker.stop();
+    QVERIFY2(statusDuringWait.contains(QStringLiteral("応答待ち")),
+             qPrintable(statusDuringWait.join(u',')));
+    QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは消去済みです"));
+  }
+
+  // The page is disabled during an operation, but the status line and the progress bars that
+  // report on it keep their colours.
+  void statusLineStaysReadableWhileThePageIsDisabled() {
+    Tmain& w = window();
+    w.ShowStatus("データ受信中");
+    w.SetUpProgress(ProgressBarId::Transfer, 100);
+    w.SetProgress(ProgressBarId::Transfer, 40);
+    QWidget* status = Find<QWidget>(w, "StatusBar1");
+    QWidget* progress = Find<QProgressBar>(w, "ProgressBar1");
+    const QImage statusEnabled = status->grab().toImage();
+    const QImage progressEnabled = progress->grab().toImage();
+    w.SetPageControlEnabled(false);
+    QCOMPARE(status->grab().toImage(), statusEnabled);
+    QCOMPARE(progress->grab().toImage(), progressEnabled);
+    w.SetPageControlEnabled(true);
+  }
+
+  void answeringNoShowsTheOperationStopped() {
+    Tmain& w = window();
+    m_writer->fillChip(0x00);
+    dialogs().answers = {false};
+    Find<QPushButton>(w, "Button2")->click();
+    QCOMPARE(dialogs().questions.size(), 1);
+    QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
+  }
+
+  // Edits not yet saved are not lost to a read of the chip or a reload of the file without a
+  // Yes; after a read the buffer holds the chip and the edits are gone.
+  void editsAreAskedAboutBeforeTheBufferIsReplaced_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("read the chip into the PC") << QStringLiteral("Button8");
+    QTest::newRow("program from the file") << QStringLiteral("Button1");
+    QTest::newRow("upload the file") << QStringLiteral("Button7");
+  }
+
+  void editsAreAskedAboutBeforeTheBufferIsReplaced() {
+    QFETCH(QString, button);
+    Tmain& w = window();
+    const QString file = m_fixture->filePath(QStringLiteral("image.bin"));
+    WindowFixture::writeFile(file, QByteArray(0x2000, '\x5A'));
+    Find<QLineEdit>(w, "Edit1")->setText(file);
+    m_writer->fillChip(0x42);
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kEditorPage);
+    Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 1);
+    TypeKeys("12");
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
+    const QString editedTitle = w.windowTitle();
+    QVERIFY(editedTitle.startsWith(u'*'));
+
+    dialogs().answers = {false};
+    Find<QPushButton>(w, qPrintable(button))->click();
+    QCOMPARE(dialogs().questions.size(), 1);
+    QVERIFY(dialogs().questions.front().startsWith(QStringLiteral("バッファに保存していない編集")));
+    QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
+    QCOMPARE(w.ImageBuf()[0], 0x12);
+    QVERIFY(m_writer->headers().empty());
+    QCOMPARE(w.windowTitle(), editedTitle);
+
+    dialogs().answers = {true};
+    Find<QPushButton>(w, qPrintable(button))->click();
+    QVERIFY(w.ImageBuf()[0] != 0x12);
+    QCOMPARE(w.windowTitle(), editedTitle.mid(1));
   }
 
   void romTypePickAnnouncesTheChecksumQuery() {
