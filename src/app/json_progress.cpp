@@ -25,6 +25,9 @@ JsonProgress::JsonProgress(std::string_view operation, std::ostream& out)
 
 void JsonProgress::SetUp(ProgressBarId bar, std::int32_t total) {
   Step& step = steps_[Index(bar)];
+  // A run sets a bar up again only after the step before on it succeeded (the overprogram
+  // check's read before the transfer): that step has moved every byte, so it ends at its total.
+  FinishStep(bar);
   step = {};
   step.meter.Start(total, ProgressMeter::Clock::now());
   step.number = ++stepCount_;
@@ -51,14 +54,20 @@ void JsonProgress::WriteObject(std::string_view members) {
 void JsonProgress::Finish(std::string_view outcome, int exitStatus) {
   // The writer may report its end before the last progress byte; a run that succeeded has
   // moved every byte.
-  for (ProgressBarId bar : {ProgressBarId::Transfer, ProgressBarId::Programming}) {
-    Step& step = steps_[Index(bar)];
-    if (exitStatus != 0 || !step.started || step.written == step.meter.Total()) continue;
-    step.meter.Finish(ProgressMeter::Clock::now());
-    WriteStep(bar);
+  if (exitStatus == 0) {
+    for (ProgressBarId bar : {ProgressBarId::Transfer, ProgressBarId::Programming}) {
+      FinishStep(bar);
+    }
   }
   WriteObject("\"outcome\":\"" + std::string(outcome) +
               "\",\"exit_status\":" + std::to_string(exitStatus));
+}
+
+void JsonProgress::FinishStep(ProgressBarId bar) {
+  Step& step = steps_[Index(bar)];
+  if (!step.started || step.written == step.meter.Total()) return;
+  step.meter.Finish(ProgressMeter::Clock::now());
+  WriteStep(bar);
 }
 
 void JsonProgress::WriteStep(ProgressBarId bar) {

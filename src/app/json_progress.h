@@ -15,8 +15,9 @@ namespace romwriter::cli {
 //   {"operation":"upload","phase":"transfer","step":1,"done":4096,"total":8192,
 //    "elapsed_s":4.3,"eta_s":4.2}
 // and a last object with the outcome and the exit status. Each set-up of a bar is a step of
-// its own; within a step `done` never goes down, and after a run that succeeded it ends equal
-// to `total`. A line is written when a step starts, when its percent changes and when it ends.
+// its own; within a step `done` never goes down, and it ends equal to `total` when a later
+// step on its bar follows it or the run succeeds. A line is written when a step starts, when its
+// percent changes and when it ends.
 class JsonProgress {
  public:
   JsonProgress(std::string_view operation, std::ostream& out);
@@ -37,6 +38,8 @@ class JsonProgress {
     int writtenPercent = -1;
   };
 
+  // Counts the bar's step as done in full and writes so, unless it has ended at its total.
+  void FinishStep(ProgressBarId bar);
   void WriteStep(ProgressBarId bar);
 
   std::string operation_;

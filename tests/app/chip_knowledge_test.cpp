@@ -226,20 +226,26 @@ std::map<std::string, std::string> ParseObject(const std::string& line) {
 
 TEST_F(ChipKnowledgeTest, JsonProgressIsOneObjectPerLine) {
   const std::string file = WriteFile("image.bin", Pattern(0x8001));
+  const std::vector<std::uint8_t> blank(0x8000, 0xFF);
+  // Not blank, yet able to take the image: the program reads it first, a step of its own on
+  // the same bar as the transfer that follows.
+  const std::vector<std::uint8_t> holdingTheImage = Pattern(0x8000);
   struct Row {
     std::vector<std::string> args;
     std::string operation;
     int status;
+    const std::vector<std::uint8_t>* chip = nullptr;
   };
   const std::vector<Row> rows = {
-      {{"upload", file}, "upload", 0},
-      {{"program", file, "--type", "27128"}, "program", 0},
-      {{"download", (dir / "out.bin").string(), "--end", "0x3FF"}, "download", 0},
-      {{"verify", file, "--end", "0xFF"}, "verify", 1},
+      {{"upload", file}, "upload", 0, &blank},
+      {{"program", file, "--type", "27128"}, "program", 0, &blank},
+      {{"program", file, "--type", "27128", "--yes"}, "program", 0, &holdingTheImage},
+      {{"download", (dir / "out.bin").string(), "--end", "0x3FF"}, "download", 0, &blank},
+      {{"verify", file, "--end", "0xFF"}, "verify", 1, &blank},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.operation);
-    writer->fillChip(0xFF);
+    writer->setChip(*row.chip);
     std::vector<std::string> args = row.args;
     args.insert(args.end(), {"--progress", "json"});
     const CliRun run = Cli(args);
