@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -202,6 +203,10 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   JsonProgress* jsonOut = json ? &*json : nullptr;
   CancellationToken interruption;
   const InterruptSignals stopOnSignals(interruption);
+  // A reader of the output that goes away (a script that has seen enough of the progress)
+  // would otherwise end the program mid-command, the writer left waiting for the rest of its
+  // data; the writes fail instead and the operation runs to its end.
+  std::signal(SIGPIPE, SIG_IGN);
   TerminalPanel panel(settings, jsonOut);
   WriterOperations operations(panel, {}, nullptr, LinuxCommPortSystem(interruption));
   operations.mayProgramOverConflicts = settings.force;

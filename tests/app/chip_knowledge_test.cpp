@@ -283,5 +283,19 @@ TEST_F(ChipKnowledgeTest, JsonProgressIsOneObjectPerLine) {
   EXPECT_EQ(Cli({"upload", file, "--progress", "text"}).status, 2);
 }
 
+// A production line's script that stops reading the progress must not cut a programming run
+// short: the writer would be left waiting for the rest of the data, the chip half written.
+TEST_F(ChipKnowledgeTest, JsonProgressReaderGoingAwayLeavesTheRunWhole) {
+  const std::vector<std::uint8_t> image = Pattern(0x2000);
+  const std::string file = WriteFile("image.bin", image);
+  writer->fillChip(0xFF);
+  const CliRun run = Cli({"program", file, "--type", "2764", "--progress", "json"}, true,
+                         {.outputReaderGone = true});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("ROM書き込み完了"), std::string::npos) << run.errors;
+  const std::vector<std::uint8_t> chip = writer->chip();
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), chip.begin()));
+}
+
 }  // namespace
 }  // namespace romwriter

@@ -37,13 +37,14 @@ class WriterCliTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   // The command with --port on the writer.
-  CliRun Cli(std::vector<std::string> args, bool withPort = true) {
+  CliRun Cli(std::vector<std::string> args, bool withPort = true,
+             const test::CommandOptions& options = {}) {
     args.insert(args.begin(), ROMWRITER_CLI);
     if (withPort) {
       args.push_back("--port");
       args.push_back(writer->slavePath());
     }
-    const test::CommandResult run = test::RunCommand(args);
+    const test::CommandResult run = test::RunCommand(args, options);
     return {run.status, run.out, run.err};
   }
 
