@@ -17,7 +17,7 @@ namespace {
 constexpr std::array kCommands{
     &kConvertCommand,  &kProgramCommand,        &kProgramFromWriterCommand, &kUploadCommand,
     &kDownloadCommand, &kReadIntoWriterCommand, &kCompareCommand,           &kBlankCheckCommand,
-    &kSimulateCommand, &kPortsCommand,
+    &kVerifyCommand,   &kChecksumCommand,       &kSimulateCommand,          &kPortsCommand,
 };
 
 void PrintUsage(std::ostream& out) {

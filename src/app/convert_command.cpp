@@ -2,15 +2,16 @@
 // window: any image file the window loads becomes the raw image file it would save, or the
 // Intel HEX or S-record file of a range.
 
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/cli_commands.h"
+#include "app/command_image_load.h"
 #include "app/terminal_text.h"
-#include "image/image_loader.h"
+#include "image/format_choice.h"
 #include "image/record_image_file.h"
 
 namespace romwriter::cli {
@@ -59,11 +60,6 @@ std::string ReadOutputChoice(const ParsedArgs& args, OutputChoice& choice) {
   return {};
 }
 
-void ReportIoError(const std::string& fileName, IoError error) {
-  std::cerr << "romwriter-cli convert: " << EscapeControlBytes(fileName) << ": "
-            << ErrorBoxText(IoErrorText(error.code)) << '\n';
-}
-
 int RunConvert(const ParsedArgs& args) {
   if (args.operands.size() != 2) {
     std::cerr << "romwriter-cli convert: expects INPUT and OUTPUT\n";
@@ -71,46 +67,18 @@ int RunConvert(const ParsedArgs& args) {
   }
   const std::string& input = args.operands[0];
   const std::string& outputFile = args.operands[1];
-  int formatIndex = FormatIndexForFileName(input);
-  if (const std::string* format = args.Value("format")) {
-    std::optional<int> chosen = FormatIndexForFormatName(*format);
-    if (!chosen) {
-      std::cerr << "romwriter-cli convert: unknown format '" << EscapeControlBytes(*format)
-                << "' (ihex, srec, raw)\n";
-      return kExitUsage;
-    }
-    formatIndex = *chosen;
-  }
+  const std::optional<int> formatIndex = CommandFormatIndex("convert", args, input);
+  if (!formatIndex) return kExitUsage;
   OutputChoice output;
   if (std::string error = ReadOutputChoice(args, output); !error.empty()) {
     std::cerr << "romwriter-cli convert: " << EscapeControlBytes(error) << '\n';
     return kExitUsage;
   }
-
-  // A file of many bad records writes a line for each: standard error, unbuffered by default
-  // (std::cerr flushes after every insertion), would cost a system call for each of them.
-  // What std::cerr writes later flushes these lines first, so the order holds.
-  static char diagnosticsBuffer[64 * 1024];
-  std::setvbuf(stderr, diagnosticsBuffer, _IOFBF, sizeof diagnosticsBuffer);
   ImageBuffer image;
-  image.fill(kErasedByte);
-  const LoadResult loaded =
-      LoadImageFile(input, formatIndex, image, [](const std::string& text, std::uint64_t repeats) {
-        const std::string line = EscapeControlBytes(RunText(text, repeats)) + '\n';
-        std::fwrite(line.data(), 1, line.size(), stderr);
-      });
-  switch (loaded.status) {
-    case LoadResult::Status::EmptyName:
-      return kExitFailure;  // the load has said so already
-    case LoadResult::Status::IoFailed:
-      ReportIoError(input, loaded.error);
-      return kExitFailure;
-    case LoadResult::Status::Loaded:
-      break;
-  }
+  if (!LoadImageForCommand("convert", input, *formatIndex, image)) return kExitFailure;
   if (std::optional<IoError> error =
           WriteImageFile(outputFile, output.formatIndex, image, output.first, output.last)) {
-    ReportIoError(outputFile, *error);
+    ReportFileError("convert", outputFile, error->code);
     return kExitFailure;
   }
   return kExitOk;

@@ -1,6 +1,9 @@
 #include "ui/editor_page.h"
 
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "image/format_choice.h"
 #include "image/io_error.h"
@@ -49,6 +52,29 @@ EditorPage::EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs,
   connect(m_gridModel, &GridModel::cellEdited, &m_edits, &ImageEdits::mark);
   connect(&m_edits, &ImageEdits::marksCleared, m_gridModel, &GridModel::showEditMarks);
   WireEditorShortcuts();
+}
+
+void EditorPage::MarkDifferences(const std::vector<std::int32_t>& addresses) {
+  m_gridModel->markAddresses(addresses);
+  // F3 goes on with what the user asked for last: these differences now, not a search.
+  if (!addresses.empty()) m_findPattern.clear();
+}
+
+void EditorPage::StepToDifference(int direction) {
+  const std::vector<std::int32_t>& marked = m_gridModel->markedAddresses();
+  if (marked.empty()) return;
+  const std::int32_t here = (StringGrid1->row() - 1) * GridModel::kByteColumns +
+                            std::min(StringGrid1->col(), kLastByteCol) - 1;
+  std::int32_t target = 0;
+  if (direction > 0) {
+    const auto next = std::upper_bound(marked.begin(), marked.end(), here);
+    target = next == marked.end() ? marked.front() : *next;
+  } else {
+    const auto next = std::lower_bound(marked.begin(), marked.end(), here);
+    target = next == marked.begin() ? marked.back() : *std::prev(next);
+  }
+  StringGrid1->setCurrentCell(target % GridModel::kByteColumns + 1,
+                              target / GridModel::kByteColumns + 1);
 }
 
 void EditorPage::BufferToGrid() {

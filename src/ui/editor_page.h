@@ -69,6 +69,11 @@ class EditorPage final : public QWidget {
   // Shades the cells of the addresses a loaded file did not define (one flag per address).
   void ShowDefinedAddresses(std::vector<bool> defined);
   bool IsShaded(int col, int row) const;
+  // The verify's differences, marked in the grid until the next load or verify.
+  void MarkDifferences(const std::vector<std::int32_t>& addresses);
+  // To the next (1) or the previous (-1) marked difference, round the end: F3 while no
+  // search is active, and Shift+F3.
+  void StepToDifference(int direction);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -53,8 +53,7 @@ QString HexText(std::uint32_t value, int digits) {
 
 void EditorPage::WireEditorShortcuts() {
   // Every key of the tools in one place, acting while the focus is on this page. F3 goes on
-  // with a search only while one is active, so that another use of F3 on this page can take
-  // it when there is none.
+  // with a search while one is active, and else steps to the next difference a verify marked.
   const auto add = [this](const QString& text, const QKeySequence& key, auto slot) {
     auto* action = new QAction(text, this);
     action->setShortcut(key);
@@ -66,9 +65,15 @@ void EditorPage::WireEditorShortcuts() {
   add(QStringLiteral("アドレスへ移動"), QKeySequence(Qt::CTRL | Qt::Key_G),
       &EditorPage::PromptGoTo);
   add(QStringLiteral("検索"), QKeySequence(Qt::CTRL | Qt::Key_F), &EditorPage::PromptFind);
-  add(QStringLiteral("次を検索"), QKeySequence(Qt::Key_F3), [this] {
-    if (HasActiveFind()) FindNext();
+  add(QStringLiteral("次を検索・次の相違"), QKeySequence(Qt::Key_F3), [this] {
+    if (HasActiveFind()) {
+      FindNext();
+    } else {
+      StepToDifference(1);
+    }
   });
+  add(QStringLiteral("前の相違"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
+      [this] { StepToDifference(-1); });
   add(QStringLiteral("範囲を埋める"), QKeySequence(Qt::CTRL | Qt::Key_L), &EditorPage::PromptFill);
   add(QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), &EditorPage::CopyHex);
   add(QStringLiteral("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteHex(); });

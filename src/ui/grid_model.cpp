@@ -1,7 +1,7 @@
 #include "ui/grid_model.h"
 
-#include <QBrush>
 #include <QColor>
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -12,6 +12,13 @@
 
 namespace romwriter {
 namespace {
+
+// The differences a verify found, light enough to read the digits on.
+const QColor kMarkedBackground(255, 196, 140);
+// Bytes edited and not yet saved.
+const QColor kEditedBackground(0xFF, 0xE8, 0x90);
+// Addresses the loaded file gave no byte.
+const QColor kUndefinedBackground(0xD8, 0xD8, 0xD8);
 
 const std::array<QString, 256>& ByteTexts() {
   static const std::array<QString, 256> texts = [] {
@@ -39,16 +46,30 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const bool byteCell = index.column() < kByteColumns;
-  if (role == Qt::BackgroundRole && byteCell &&
-      m_edits.isMarked(index.row() * kByteColumns + index.column())) {
-    return QBrush(QColor(0xFF, 0xE8, 0x90));
-  }
-  if (role == Qt::BackgroundRole && isShaded(index.row(), index.column())) {
-    return QBrush(QColor(0xD8, 0xD8, 0xD8));
-  }
+  if (role == Qt::BackgroundRole) return background(index.row(), index.column());
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   return cellText(index.row(), index.column());
+}
+
+// A verify's difference shows over an edit's mark, and both over what the file left out.
+QVariant GridModel::background(int row, int column) const {
+  if (isMarked(row, column)) return kMarkedBackground;
+  if (column < kByteColumns && m_edits.isMarked(row * kByteColumns + column)) {
+    return kEditedBackground;
+  }
+  if (isShaded(row, column)) return kUndefinedBackground;
+  return {};
+}
+
+void GridModel::markAddresses(const std::vector<std::int32_t>& addresses) {
+  m_marked = addresses;
+  std::sort(m_marked.begin(), m_marked.end());
+  emit dataChanged(index(0, 0), index(kRows - 1, kByteColumns - 1), {Qt::BackgroundRole});
+}
+
+bool GridModel::isMarked(int row, int column) const {
+  if (column >= kByteColumns) return false;
+  return std::binary_search(m_marked.begin(), m_marked.end(), row * kByteColumns + column);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -40,6 +40,12 @@ class GridModel final : public QAbstractTableModel {
   // is no hexadecimal number. The ASCII column is not read and the byte at 0x8000 is kept.
   void storeBytes(ImageBuffer& image) const;
 
+  // Gives the byte cells of these addresses a background of their own (the differences a
+  // verify found); an empty list clears the marks.
+  void markAddresses(const std::vector<std::int32_t>& addresses);
+  const std::vector<std::int32_t>& markedAddresses() const { return m_marked; }
+  bool isMarked(int row, int column) const;
+
   // The chip addresses the last loaded file gave a byte, one flag each from 0; the byte cells
   // of the others are shaded. Empty shades nothing.
   void setDefinedAddresses(std::vector<bool> defined);
@@ -52,6 +58,7 @@ class GridModel final : public QAbstractTableModel {
   void cellEdited(int address, const QString& before, const QString& after);
 
  private:
+  QVariant background(int row, int column) const;
   static std::size_t cellIndex(int row, int column) {
     return static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
   }
@@ -59,6 +66,7 @@ class GridModel final : public QAbstractTableModel {
   const ImageEdits& m_edits;
   std::vector<QString> m_cells;
   std::vector<bool> m_defined;
+  std::vector<std::int32_t> m_marked;  // ascending
 };
 
 }  // namespace romwriter

@@ -61,6 +61,8 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   m_editorPage->SetRangeReader([this] { return std::pair(StartAddress(), EndAddress()); });
   connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
   connect(m_edits, &ImageEdits::pendingChanged, this, &Tmain::ShowEditsInTitle);
+  connect(m_writerPage, &WriterPage::rangeChanged, this, &Tmain::ShowRangeChecksum);
+  connect(m_writerPage, &WriterPage::chipVerified, this, &Tmain::ShowVerification);
   AddPageShortcuts();
   FormCreate();
 }
@@ -106,6 +108,7 @@ void Tmain::FormCreate() {
   LoadSettings();
   m_imageBuf.fill(kErasedByte);
   m_editorPage->BufferToGrid();
+  ShowRangeChecksum();
 }
 
 bool Tmain::FormClose() {
@@ -153,6 +156,7 @@ void Tmain::PageControl1Change() {
     m_editorPage->FocusGrid();
   } else if (leftPage == kEditorPageIndex) {
     m_editorPage->GridToBuffer();
+    ShowRangeChecksum();
   }
 }
 

@@ -190,6 +190,36 @@ class EditorToolsTest : public QObject {
     QVERIFY(!m_page->IsEdited(3, 2));
   }
 
+  // F3 goes on with what was asked for last, a search or a verify's differences (0x30 and
+  // 0x50 here); Shift+F3 always steps back through the differences.
+  void f3FollowsTheLastRequest_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("cursorAfter");
+    QTest::newRow("differences only") << QStringList{"verify", "F3"} << 0x30;
+    QTest::newRow("a search after the verify") << QStringList{"verify", "find 41", "F3"} << 0x141;
+    QTest::newRow("a verify after the search") << QStringList{"find 41", "verify", "F3"} << 0x50;
+    QTest::newRow("Shift+F3 during a search")
+        << QStringList{"verify", "find 41", "Shift+F3"} << 0x30;
+    QTest::newRow("a search without differences") << QStringList{"find 41", "F3"} << 0x141;
+  }
+  void f3FollowsTheLastRequest() {
+    QFETCH(QStringList, steps);
+    m_grid->setFocus();
+    m_grid->setCurrentCell(1, 1);
+    for (const QString& step : steps) {
+      if (step == QStringLiteral("verify")) {
+        m_page->MarkDifferences({0x50, 0x30});
+      } else if (step.startsWith(QStringLiteral("find "))) {
+        QVERIFY(m_page->Find(step.mid(5)));
+      } else {
+        const auto modifiers =
+            step.startsWith(QStringLiteral("Shift")) ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3, modifiers);
+      }
+    }
+    QTEST(cursor(), "cursorAfter");
+  }
+
   // What ends the marks of edited cells (0x12 inside the writer page's range 0x10-0x1F, 0x40
   // outside it), whether the title keeps telling of edits, and whether the edits can still be
   // taken back onto the image.
