@@ -107,10 +107,14 @@ bool WriterOperations::SendCommand(int op) {
     return false;
   }
   panel_.ShowStatusAtOnce("接続完了");
+  SendHeader(op);
+  return true;
+}
+
+void WriterOperations::SendHeader(int op) {
   const CommandHeader header =
       BuildCommandHeader(op, panel_.RomTypeText(), panel_.StartAddress(), panel_.EndAddress());
   for (std::uint8_t byte : header) rs232c1.WriteByte(byte);
-  return true;
 }
 
 void WriterOperations::rs232c1Open(Trs232c& sender) {
@@ -539,6 +543,7 @@ WriterProbe WriterOperations::ProbeWriter(const std::string& portName) {
   } else if (const IdentificationReply reply = ExchangeIdentification(); reply.received.empty()) {
     probe = {WriterProbeResult::Silent, "ライターの応答がありません"};
   } else if (reply.text == identification.answer()) {
+    EndProbedExchange();
     probe = {WriterProbeResult::Answered,
              "ライターが応答しました\n" + EscapeIdText(reply.received)};
   } else {
@@ -547,6 +552,17 @@ WriterProbe WriterOperations::ProbeWriter(const std::string& portName) {
   }
   panel_.ShowStatus(probe.text.substr(0, probe.text.find('\n')));
   return probe;
+}
+
+// An identified writer waits for a command header. The checksum query completes the exchange
+// and changes nothing on the writer, so one that does not start afresh when the line closes
+// still reads the next operation's query as a query. With no type in the box there is no
+// header to send, and closing the line is all that ends the exchange.
+void WriterOperations::EndProbedExchange() {
+  if (!FindRomType(panel_.RomTypeText())) return;
+  SendHeader(OpChecksum);
+  std::array<std::uint8_t, 2> checksum{};
+  ReadReply(checksum);
 }
 
 }  // namespace romwriter

@@ -98,8 +98,8 @@ class WriterOperations {
   // tells the writer the type. Any other text is not sent.
   void AnnounceRomType();
   // Asks whatever is on `portName` for the writer's identification and tells the result on
-  // the status line, without a box or a beep. No command header follows the query, so the
-  // writer does nothing but answer; closing the port ends the exchange for it.
+  // the status line, without a box or a beep. A writer that answers is then asked for its
+  // checksum, which leaves it at rest without changing what it holds.
   WriterProbe ProbeWriter(const std::string& portName);
   // Reads the chip over the range into a buffer of its own and compares it with the image
   // buffer; the image buffer and the writer's memory stay as they are.
@@ -125,6 +125,8 @@ class WriterOperations {
   enum class WriteStatus : std::uint8_t { Done = 0, Pending = 1, WriteError = 255 };
 
   bool SendCommand(int op);
+  void SendHeader(int op);
+  void EndProbedExchange();
   struct IdentificationReply {
     // The buffer's text up to its first zero byte: what is compared with the expected answer.
     // The answer is read over the query, so a short answer keeps the query's bytes after it.

@@ -771,8 +771,8 @@ TEST_F(WriterOperationsTest, OverriddenIdentificationReachesTheWire) {
             Cat<std::uint8_t>({Bytes(query.begin(), query.end()), {0x35, 0x01, 0x00, 0x00, 0x40}}));
 }
 
-// A probe sends the identification query alone and tells what came back on the status line
-// only: the port box's helper asks device after device, and a box for each would be noise.
+// A probe tells what came back on the status line only: the port box's helper asks device
+// after device, and a box for each would be noise.
 struct ProbeCase {
   std::string label;
   std::string answer;  // the writer's answer in place of its own; empty: its own
@@ -799,7 +799,8 @@ TEST_P(Probes, TellWhetherAWriterAnswered) {
                     : Events{"page off", "status! 応答待ち", "status " + status, "page on"};
   EXPECT_EQ(panel.events, expected);
   if (!c.missingPort) {
-    EXPECT_EQ(Received(kIdQueryLength), Query());
+    const Bytes received = Received(kIdQueryLength);
+    EXPECT_EQ(Bytes(received.begin(), received.begin() + kIdQueryLength), Query());
   }
   ExpectPortReleased();
 }
@@ -817,11 +818,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::string("通信回線が開けません\n") + std::strerror(ENOENT)}),
     [](const ::testing::TestParamInfo<ProbeCase>& info) { return info.param.label; });
 
-// The probe leaves the writer no command half sent: the next operation identifies it anew.
-TEST_F(WriterOperationsTest, AnOperationAfterAProbeFindsTheWriterReady) {
+// The probe leaves the writer no command half sent, even one that would not start afresh when
+// the line closes: the identification is followed by a checksum query served to its end.
+TEST_F(WriterOperationsTest, AProbeLeavesTheWriterAtRest) {
   ASSERT_EQ(ops.ProbeWriter(writer->slavePath()).result, WriterProbeResult::Answered);
+  ASSERT_EQ(writer->headers().size(), 1u);
+  EXPECT_EQ(writer->headers()[0].operation(), OpChecksum);
+  EXPECT_TRUE(writer->waitForCompletedCommands(1, 1s));
   EXPECT_EQ(ops.ReadChipIntoWriter(), OperationOutcome::Done);
-  EXPECT_EQ(writer->headers().size(), 1u);
+  EXPECT_EQ(writer->headers().size(), 2u);
+}
+
+TEST_F(WriterOperationsTest, AProbeWithNoTypeInTheBoxSendsNoHeader) {
+  panel.romType = "27";
+  ASSERT_EQ(ops.ProbeWriter(writer->slavePath()).result, WriterProbeResult::Answered);
+  EXPECT_EQ(Received(kIdQueryLength), Query());
+  EXPECT_TRUE(writer->headers().empty());
 }
 
 // Text the type box may hold on its way to a type, or instead of one.
