@@ -27,13 +27,13 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
 }  // namespace
 
 void Tmain::CreateRecentFilesButton() {
-  // Right of the file type choice, above the file name, where no control of the page lies.
+  // Right of the file type choice, under the verify button, above the file name.
   m_recentFilesButton = new QToolButton(m_writerPage);
   m_recentFilesButton->setObjectName(QStringLiteral("RecentFilesButton"));
   m_recentFilesButton->setText(QStringLiteral("履歴"));
   m_recentFilesButton->setPopupMode(QToolButton::InstantPopup);
   m_recentFilesButton->setMenu(new QMenu(m_recentFilesButton));
-  Place(m_recentFilesButton, 480, 99, 73, 25);
+  Place(m_recentFilesButton, 480, 104, 145, 22);
   setAcceptDrops(true);
 }
 

@@ -92,7 +92,7 @@ void WriterPage::CreateControls() {
   Label12 = MakeLabel(page, QString(), 304, 64);
   Label12->setObjectName(QStringLiteral("Label12"));
   Label12->resize(321, 15);
-  Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"), 480, 92, 145, 25);
+  Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"), 480, 80, 145, 22);
 
   RadioGroup1 = new QGroupBox(QStringLiteral("ファイルの種類"), page);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));

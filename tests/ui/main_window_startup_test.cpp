@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -457,6 +458,27 @@ class MainWindowStartupTest : public QObject {
     Find<QPushButton>(w, "Button5")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(fixture.dialogs.lastOpenStart, QStringLiteral("/tmp/images/last.hex"));
+  }
+
+  // Controls added beside the form's own find free places; none may cover another. (The
+  // captions are left out: a label's box may reach past its text into its control.)
+  void writerPageControlsDoNotOverlap() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    QWidget* page = Find<QWidget>(w, "TabSheet1");
+    QList<QWidget*> controls;
+    for (QObject* child : page->children()) {
+      auto* widget = qobject_cast<QWidget*>(child);
+      if (widget && !qobject_cast<QLabel*>(widget) && widget->isVisibleTo(page)) controls << widget;
+    }
+    for (int i = 0; i < controls.size(); ++i) {
+      for (int j = i + 1; j < controls.size(); ++j) {
+        const QString pair = controls[i]->objectName() + " / " + controls[j]->objectName() + " (" +
+                             controls[i]->metaObject()->className() + " / " +
+                             controls[j]->metaObject()->className() + ")";
+        QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()), qPrintable(pair));
+      }
+    }
   }
 
   void qtsOwnTextsAreJapanese() {
