@@ -165,7 +165,7 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   CancellationToken interruption;
   const InterruptSignals stopOnSignals(interruption);
   TerminalPanel panel(settings);
-  WriterOperations operations(panel, {}, nullptr, LinuxCommPortSystem(interruption));
+  WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(interruption));
   panel.SetLineEvents(operations.rs232c1.LineEvents());
   if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {
     return UsageError(command.name, error);

@@ -1,0 +1,279 @@
+// The comm port on Windows: the communications API the component's interface was shaped
+// after, with the port opened for overlapped I/O so that every transfer has a time limit of
+// its own.
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+
+#include "platform/cancellation_token.h"
+#include "platform/win32_unique_handle.h"
+#include "serial/comm_port.h"
+#include "serial/deadline.h"
+#include "serial/port_name.h"
+
+namespace romwriter {
+namespace {
+
+// The DCB keeps its flags as bit fields in the 32-bit word after BaudRate; LineState carries
+// that word whole.
+constexpr std::size_t kDcbFlagsOffset = offsetof(DCB, BaudRate) + sizeof(DWORD);
+static_assert(kDcbFlagsOffset + sizeof(DWORD) == offsetof(DCB, wReserved));
+
+// How often WaitForInput looks at the receive queue: the driver has no event for it that
+// would not take the line-event mask away from the watcher.
+constexpr std::chrono::milliseconds kInputPollStep{1};
+
+DWORD WaitMilliseconds(std::chrono::milliseconds timeout) {
+  constexpr auto kLongest = std::chrono::milliseconds(std::numeric_limits<DWORD>::max() - 1);
+  return static_cast<DWORD>(std::clamp(timeout, std::chrono::milliseconds(0), kLongest).count());
+}
+
+UniqueHandle ManualResetEvent() {
+  return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+}
+
+LineState LineStateFromDcb(const DCB& dcb) {
+  LineState state;
+  state.BaudRate = dcb.BaudRate;
+  std::memcpy(&state.Flags, reinterpret_cast<const char*>(&dcb) + kDcbFlagsOffset,
+              sizeof state.Flags);
+  state.XonLim = dcb.XonLim;
+  state.XoffLim = dcb.XoffLim;
+  state.ByteSize = dcb.ByteSize;
+  state.Parity = dcb.Parity;
+  state.StopBits = dcb.StopBits;
+  state.XonChar = static_cast<std::uint8_t>(dcb.XonChar);
+  state.XoffChar = static_cast<std::uint8_t>(dcb.XoffChar);
+  state.ErrorChar = static_cast<std::uint8_t>(dcb.ErrorChar);
+  state.EofChar = static_cast<std::uint8_t>(dcb.EofChar);
+  state.EvtChar = static_cast<std::uint8_t>(dcb.EvtChar);
+  return state;
+}
+
+void ApplyLineState(const LineState& state, DCB& dcb) {
+  dcb.BaudRate = state.BaudRate;
+  std::memcpy(reinterpret_cast<char*>(&dcb) + kDcbFlagsOffset, &state.Flags, sizeof state.Flags);
+  dcb.XonLim = state.XonLim;
+  dcb.XoffLim = state.XoffLim;
+  dcb.ByteSize = state.ByteSize;
+  dcb.Parity = state.Parity;
+  dcb.StopBits = state.StopBits;
+  dcb.XonChar = static_cast<char>(state.XonChar);
+  dcb.XoffChar = static_cast<char>(state.XoffChar);
+  dcb.ErrorChar = static_cast<char>(state.ErrorChar);
+  dcb.EofChar = static_cast<char>(state.EofChar);
+  dcb.EvtChar = static_cast<char>(state.EvtChar);
+}
+
+class Win32CommPort final : public CommPort {
+ public:
+  Win32CommPort(UniqueHandle port, UniqueHandle readEvent, UniqueHandle writeEvent,
+                UniqueHandle waitEvent, const CancellationToken* cancellation)
+      : port_(std::move(port)),
+        readEvent_(std::move(readEvent)),
+        writeEvent_(std::move(writeEvent)),
+        waitEvent_(std::move(waitEvent)),
+        cancellation_(cancellation) {}
+  ~Win32CommPort() override { Close(); }
+
+  bool SetupQueues(std::int32_t rxSize, std::int32_t txSize) override {
+    return SetupComm(port_.get(), static_cast<DWORD>(rxSize), static_cast<DWORD>(txSize)) ||
+           Fail(false);
+  }
+
+  LineState GetState() override {
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(port_.get(), &dcb)) Fail(false);
+    return LineStateFromDcb(dcb);
+  }
+
+  bool SetState(const LineState& state) override {
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    GetCommState(port_.get(), &dcb);
+    ApplyLineState(state, dcb);
+    return SetCommState(port_.get(), &dcb) || Fail(false);
+  }
+
+  CommTimeouts GetTimeouts() override {
+    COMMTIMEOUTS record{};
+    if (!GetCommTimeouts(port_.get(), &record)) Fail(false);
+    return {record.ReadIntervalTimeout, record.ReadTotalTimeoutMultiplier,
+            record.ReadTotalTimeoutConstant, record.WriteTotalTimeoutMultiplier,
+            record.WriteTotalTimeoutConstant};
+  }
+
+  bool SetTimeouts(const CommTimeouts& timeouts) override {
+    COMMTIMEOUTS record{timeouts.ReadIntervalTimeout, timeouts.ReadTotalTimeoutMultiplier,
+                        timeouts.ReadTotalTimeoutConstant, timeouts.WriteTotalTimeoutMultiplier,
+                        timeouts.WriteTotalTimeoutConstant};
+    return SetCommTimeouts(port_.get(), &record) || Fail(false);
+  }
+
+  bool SetEventMask(std::uint32_t mask) override {
+    return SetCommMask(port_.get(), mask) || Fail(false);
+  }
+
+  bool Purge(std::uint32_t flags) override { return PurgeComm(port_.get(), flags) || Fail(false); }
+
+  std::int32_t InputQueued() override {
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(port_.get(), &errors, &status)) return Fail(-1);
+    return static_cast<std::int32_t>(
+        std::min<DWORD>(status.cbInQue, std::numeric_limits<std::int32_t>::max()));
+  }
+
+  bool Escape(EscapeCode code) override {
+    return EscapeCommFunction(port_.get(), static_cast<DWORD>(code)) || Fail(false);
+  }
+
+  // Only the watcher waits here, so the wait's record and event are its own. A mask of 0
+  // makes the driver refuse the wait at once, which ends the watcher's pass.
+  bool WaitEvent(std::uint32_t& occurred) override {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = waitEvent_.get();
+    ResetEvent(waitEvent_.get());
+    DWORD events = 0;
+    if (!WaitCommEvent(port_.get(), &events, &overlapped)) {
+      if (GetLastError() != ERROR_IO_PENDING) return Fail(false);
+      DWORD unused = 0;
+      if (!GetOverlappedResult(port_.get(), &overlapped, &unused, TRUE)) return Fail(false);
+    }
+    occurred = events;
+    return true;
+  }
+
+  std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
+    return Transfer(readEvent_, timeout, [&](OVERLAPPED& overlapped, DWORD& count) {
+      return ReadFile(port_.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count,
+                      &overlapped);
+    });
+  }
+
+  std::size_t Write(std::span<const std::uint8_t> buffer,
+                    std::chrono::milliseconds timeout) override {
+    return Transfer(writeEvent_, timeout, [&](OVERLAPPED& overlapped, DWORD& count) {
+      return WriteFile(port_.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count,
+                       &overlapped);
+    });
+  }
+
+  InputWait WaitForInput(std::chrono::milliseconds timeout) override {
+    const Deadline deadline(timeout);
+    for (;;) {
+      // A cancelled port ends every wait at once, so waiting again would be no different.
+      if (Cancelled()) return InputWait::LineLost;
+      const std::int32_t queued = InputQueued();
+      // A port that can no longer tell (an adapter pulled out) will never deliver.
+      if (queued < 0) return InputWait::LineLost;
+      if (queued > 0) return InputWait::Arrived;
+      if (deadline.Expired()) return InputWait::TimedOut;
+      WaitCancellation(std::min(kInputPollStep, deadline.Remaining()));
+    }
+  }
+
+  bool Close() override {
+    if (!port_) return false;
+    return port_.Close() || Fail(false);
+  }
+
+  int LastError() const override { return lastError_.load(); }
+
+ private:
+  // One overlapped request and one bounded wait. A request still pending at the end of the
+  // wait is cancelled and waited for, so that nothing touches the caller's bytes afterwards.
+  // ReadFile and WriteFile reset the event themselves as the request starts; resetting it
+  // beforehand would cost every byte one more trip into the system.
+  template <typename Start>
+  std::size_t Transfer(const UniqueHandle& event, std::chrono::milliseconds timeout, Start start) {
+    if (Cancelled()) return 0;
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = event.get();
+    DWORD count = 0;
+    if (start(overlapped, count)) return count;
+    if (GetLastError() != ERROR_IO_PENDING) return Fail(std::size_t{0});
+    const std::array<HANDLE, 2> ends{event.get(), CancellationEvent()};
+    const DWORD endCount = ends[1] != nullptr ? 2 : 1;
+    if (WaitForMultipleObjects(endCount, ends.data(), FALSE, WaitMilliseconds(timeout)) !=
+        WAIT_OBJECT_0) {
+      CancelIoEx(port_.get(), &overlapped);
+      GetOverlappedResult(port_.get(), &overlapped, &count, TRUE);
+      return count;
+    }
+    if (!GetOverlappedResult(port_.get(), &overlapped, &count, FALSE)) Fail(false);
+    return count;
+  }
+
+  bool Cancelled() const { return cancellation_ != nullptr && cancellation_->IsCancelled(); }
+  HANDLE CancellationEvent() const {
+    return cancellation_ != nullptr ? cancellation_->Event() : nullptr;
+  }
+
+  // Sleeps for `pause`, or less once the port is cancelled.
+  void WaitCancellation(std::chrono::milliseconds pause) const {
+    if (HANDLE cancelled = CancellationEvent()) {
+      WaitForSingleObject(cancelled, WaitMilliseconds(pause));
+    } else {
+      Sleep(WaitMilliseconds(pause));
+    }
+  }
+
+  template <typename T>
+  T Fail(T result) {
+    lastError_ = static_cast<int>(GetLastError());
+    return result;
+  }
+
+  UniqueHandle port_;
+  UniqueHandle readEvent_;
+  UniqueHandle writeEvent_;
+  UniqueHandle waitEvent_;
+  const CancellationToken* cancellation_;
+  // InputQueued also runs on the watcher's thread.
+  std::atomic<int> lastError_{0};
+};
+
+class Win32System final : public CommPortSystem {
+ public:
+  explicit Win32System(const CancellationToken* cancellation) : cancellation_(cancellation) {}
+
+  std::unique_ptr<CommPort> Open(const std::string& portname, int& error) override {
+    UniqueHandle port(CreateFileA(DevicePath(portname).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                  nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr));
+    UniqueHandle readEvent = port ? ManualResetEvent() : UniqueHandle();
+    UniqueHandle writeEvent = readEvent ? ManualResetEvent() : UniqueHandle();
+    UniqueHandle waitEvent = writeEvent ? ManualResetEvent() : UniqueHandle();
+    if (!waitEvent) {
+      error = static_cast<int>(GetLastError());
+      return nullptr;
+    }
+    error = 0;
+    return std::make_unique<Win32CommPort>(std::move(port), std::move(readEvent),
+                                           std::move(writeEvent), std::move(waitEvent),
+                                           cancellation_);
+  }
+
+ private:
+  const CancellationToken* cancellation_;
+};
+
+}  // namespace
+
+std::shared_ptr<CommPortSystem> NativeCommPortSystem() {
+  static const auto system = std::make_shared<Win32System>(nullptr);
+  return system;
+}
+
+std::shared_ptr<CommPortSystem> NativeCommPortSystem(const CancellationToken& cancellation) {
+  return std::make_shared<Win32System>(&cancellation);
+}
+
+}  // namespace romwriter
