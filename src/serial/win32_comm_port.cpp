@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "platform/cancellation_token.h"
 #include "platform/win32_unique_handle.h"
 #include "serial/comm_port.h"
 #include "serial/deadline.h"
 #include "serial/port_name.h"
+#include "serial/read_ahead_buffer.h"
 
 namespace romwriter {
 namespace {
@@ -23,6 +25,9 @@ namespace {
 // that word whole.
 constexpr std::size_t kDcbFlagsOffset = offsetof(DCB, BaudRate) + sizeof(DWORD);
 static_assert(kDcbFlagsOffset + sizeof(DWORD) == offsetof(DCB, wReserved));
+
+// The most bytes one read takes from the driver ahead of what it was asked for.
+constexpr std::size_t kReadAheadLimit = 4096;
 
 // How often WaitForInput looks at the receive queue: the driver has no event for it that
 // would not take the line-event mask away from the watcher.
@@ -120,14 +125,16 @@ class Win32CommPort final : public CommPort {
     return SetCommMask(port_.get(), mask) || Fail(false);
   }
 
-  bool Purge(std::uint32_t flags) override { return PurgeComm(port_.get(), flags) || Fail(false); }
+  bool Purge(std::uint32_t flags) override {
+    if ((flags & PURGE_RXCLEAR) != 0) readAhead_.Clear();
+    return PurgeComm(port_.get(), flags) || Fail(false);
+  }
 
   std::int32_t InputQueued() override {
-    DWORD errors = 0;
-    COMSTAT status{};
-    if (!ClearCommError(port_.get(), &errors, &status)) return Fail(-1);
-    return static_cast<std::int32_t>(
-        std::min<DWORD>(status.cbInQue, std::numeric_limits<std::int32_t>::max()));
+    const std::optional<DWORD> queued = DriverQueued();
+    if (!queued) return -1;
+    return static_cast<std::int32_t>(std::min<std::size_t>(
+        *queued + readAhead_.Size(), std::numeric_limits<std::int32_t>::max()));
   }
 
   bool Escape(EscapeCode code) override {
@@ -150,11 +157,25 @@ class Win32CommPort final : public CommPort {
     return true;
   }
 
+  // A read the driver can serve at once takes everything the driver holds, and the next reads
+  // are served from that: one request a byte costs a trip into the system for every byte (and
+  // several round trips to the wine server under Wine).
   std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
-    return Transfer(readEvent_, timeout, [&](OVERLAPPED& overlapped, DWORD& count) {
-      return ReadFile(port_.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count,
-                      &overlapped);
-    });
+    if (Cancelled()) return 0;
+    const std::size_t kept = readAhead_.Take(buffer);
+    const std::span<std::uint8_t> rest = buffer.subspan(kept);
+    if (rest.empty()) return kept;
+    const std::optional<DWORD> queued = DriverQueued();
+    if (!queued || *queued < rest.size() || rest.size() >= kReadAheadLimit) {
+      return kept + ReadRequest(rest, timeout);
+    }
+    std::array<std::uint8_t, kReadAheadLimit> chunk;
+    const std::size_t got =
+        ReadRequest(std::span(chunk).first(std::min<std::size_t>(*queued, chunk.size())), timeout);
+    const std::size_t used = std::min(got, rest.size());
+    std::copy_n(chunk.begin(), used, rest.begin());
+    readAhead_.Append(std::span(chunk).subspan(used, got - used));
+    return kept + used;
   }
 
   std::size_t Write(std::span<const std::uint8_t> buffer,
@@ -211,6 +232,21 @@ class Win32CommPort final : public CommPort {
     return count;
   }
 
+  std::size_t ReadRequest(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) {
+    return Transfer(readEvent_, timeout, [&](OVERLAPPED& overlapped, DWORD& count) {
+      return ReadFile(port_.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count,
+                      &overlapped);
+    });
+  }
+
+  // Bytes the driver has received and not yet handed over; nothing when it cannot tell.
+  std::optional<DWORD> DriverQueued() {
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(port_.get(), &errors, &status)) return Fail(std::optional<DWORD>());
+    return status.cbInQue;
+  }
+
   bool Cancelled() const { return cancellation_ != nullptr && cancellation_->IsCancelled(); }
   HANDLE CancellationEvent() const {
     return cancellation_ != nullptr ? cancellation_->Event() : nullptr;
@@ -236,6 +272,7 @@ class Win32CommPort final : public CommPort {
   UniqueHandle writeEvent_;
   UniqueHandle waitEvent_;
   const CancellationToken* cancellation_;
+  ReadAheadBuffer readAhead_;
   // InputQueued also runs on the watcher's thread.
   std::atomic<int> lastError_{0};
 };
