@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/cancellation_token.h"
 #include "platform/win32_unique_handle.h"
@@ -28,6 +30,9 @@ static_assert(kDcbFlagsOffset + sizeof(DWORD) == offsetof(DCB, wReserved));
 
 // The most bytes one read takes from the driver ahead of what it was asked for.
 constexpr std::size_t kReadAheadLimit = 4096;
+
+// The most written bytes held back before they go to the driver together.
+constexpr std::size_t kWriteBehindLimit = 64;
 
 // How often WaitForInput looks at the receive queue: the driver has no event for it that
 // would not take the line-event mask away from the watcher.
@@ -87,6 +92,7 @@ class Win32CommPort final : public CommPort {
   ~Win32CommPort() override { Close(); }
 
   bool SetupQueues(std::int32_t rxSize, std::int32_t txSize) override {
+    SendHeldBytes();
     return SetupComm(port_.get(), static_cast<DWORD>(rxSize), static_cast<DWORD>(txSize)) ||
            Fail(false);
   }
@@ -102,6 +108,7 @@ class Win32CommPort final : public CommPort {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     GetCommState(port_.get(), &dcb);
+    SendHeldBytes();
     ApplyLineState(state, dcb);
     return SetCommState(port_.get(), &dcb) || Fail(false);
   }
@@ -118,6 +125,7 @@ class Win32CommPort final : public CommPort {
     COMMTIMEOUTS record{timeouts.ReadIntervalTimeout, timeouts.ReadTotalTimeoutMultiplier,
                         timeouts.ReadTotalTimeoutConstant, timeouts.WriteTotalTimeoutMultiplier,
                         timeouts.WriteTotalTimeoutConstant};
+    SendHeldBytes();
     return SetCommTimeouts(port_.get(), &record) || Fail(false);
   }
 
@@ -126,11 +134,13 @@ class Win32CommPort final : public CommPort {
   }
 
   bool Purge(std::uint32_t flags) override {
+    SendHeldBytes();
     if ((flags & PURGE_RXCLEAR) != 0) readAhead_.Clear();
     return PurgeComm(port_.get(), flags) || Fail(false);
   }
 
   std::int32_t InputQueued() override {
+    SendHeldBytes();
     const std::optional<DWORD> queued = DriverQueued();
     if (!queued) return -1;
     return static_cast<std::int32_t>(std::min<std::size_t>(
@@ -138,6 +148,7 @@ class Win32CommPort final : public CommPort {
   }
 
   bool Escape(EscapeCode code) override {
+    SendHeldBytes();
     return EscapeCommFunction(port_.get(), static_cast<DWORD>(code)) || Fail(false);
   }
 
@@ -162,6 +173,7 @@ class Win32CommPort final : public CommPort {
   // several round trips to the wine server under Wine).
   std::size_t Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
     if (Cancelled()) return 0;
+    SendHeldBytes();
     const std::size_t kept = readAhead_.Take(buffer);
     const std::span<std::uint8_t> rest = buffer.subspan(kept);
     if (rest.empty()) return kept;
@@ -178,12 +190,23 @@ class Win32CommPort final : public CommPort {
     return kept + used;
   }
 
+  // Small writes are held back and go to the driver together once they fill kWriteBehindLimit,
+  // or before anything else is done with the port (a read, a wait for input, a purge, a line
+  // change, the close), so that a reply is never awaited for bytes still held here. Like the
+  // driver's own transmit queue, a held byte counts as written; a failure to send it shows at
+  // the write that sends it. One request a byte would cost a trip into the system for every
+  // byte, and several round trips to the wine server under Wine.
   std::size_t Write(std::span<const std::uint8_t> buffer,
                     std::chrono::milliseconds timeout) override {
-    return Transfer(writeEvent_, timeout, [&](OVERLAPPED& overlapped, DWORD& count) {
-      return WriteFile(port_.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count,
-                       &overlapped);
-    });
+    if (Cancelled()) return 0;
+    const std::lock_guard hold(heldLock_);
+    if (held_.size() + buffer.size() > kWriteBehindLimit) {
+      if (!SendHeld()) return 0;
+      if (buffer.size() > kWriteBehindLimit) return WriteRequest(buffer, timeout);
+    }
+    held_.insert(held_.end(), buffer.begin(), buffer.end());
+    heldTimeout_ = timeout;
+    return buffer.size();
   }
 
   InputWait WaitForInput(std::chrono::milliseconds timeout) override {
@@ -202,6 +225,7 @@ class Win32CommPort final : public CommPort {
 
   bool Close() override {
     if (!port_) return false;
+    SendHeldBytes();
     return port_.Close() || Fail(false);
   }
 
@@ -230,6 +254,28 @@ class Win32CommPort final : public CommPort {
     }
     if (!GetOverlappedResult(port_.get(), &overlapped, &count, FALSE)) Fail(false);
     return count;
+  }
+
+  std::size_t WriteRequest(std::span<const std::uint8_t> buffer,
+                           std::chrono::milliseconds timeout) {
+    return Transfer(writeEvent_, timeout, [&](OVERLAPPED& overlapped, DWORD& count) {
+      return WriteFile(port_.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &count,
+                       &overlapped);
+    });
+  }
+
+  // Whether every held byte went; those that did not are dropped, as a write given up on must
+  // not go on trickling out later. heldLock_ must be held.
+  bool SendHeld() {
+    if (held_.empty()) return true;
+    const bool sent = WriteRequest(held_, heldTimeout_) == held_.size();
+    held_.clear();
+    return sent;
+  }
+
+  void SendHeldBytes() {
+    const std::lock_guard hold(heldLock_);
+    SendHeld();
   }
 
   std::size_t ReadRequest(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) {
@@ -273,6 +319,11 @@ class Win32CommPort final : public CommPort {
   UniqueHandle waitEvent_;
   const CancellationToken* cancellation_;
   ReadAheadBuffer readAhead_;
+  // Written bytes not yet given to the driver, and the time limit their write was given.
+  // InputQueued sends them from the watcher's thread too.
+  std::mutex heldLock_;
+  std::vector<std::uint8_t> held_;
+  std::chrono::milliseconds heldTimeout_{0};
   // InputQueued also runs on the watcher's thread.
   std::atomic<int> lastError_{0};
 };

@@ -1,5 +1,5 @@
-// The Win32 port's transfers and waits against a cancellation token. A named pipe stands in for
-// the line: it takes the same overlapped reads and writes as a comm device.
+// The Win32 port's transfers and waits. A named pipe stands in for the line: it takes the same
+// overlapped reads and writes as a comm device (the comm calls fail on it).
 #include "serial/win32_comm_macros.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cancellation_token.h"
 #include "platform/win32_unique_handle.h"
@@ -38,6 +39,17 @@ class PipeLine {
     return WriteFile(server_.get(), &byte, 1, &written, nullptr) && written == 1;
   }
 
+  // What the port has put on the line so far; nothing is waited for.
+  std::vector<std::uint8_t> Arrived() {
+    DWORD available = 0;
+    if (!PeekNamedPipe(server_.get(), nullptr, 0, nullptr, &available, nullptr)) return {};
+    std::vector<std::uint8_t> bytes(available);
+    DWORD read = 0;
+    if (available > 0) ReadFile(server_.get(), bytes.data(), available, &read, nullptr);
+    bytes.resize(read);
+    return bytes;
+  }
+
  private:
   std::string name_;
   UniqueHandle server_;
@@ -62,6 +74,40 @@ TEST(Win32CancelledPortTest, EndsItsWaitsAtOnceAndMovesNoBytes) {
   EXPECT_EQ(port->WaitForInput(60s), InputWait::LineLost);
   EXPECT_EQ(port->Write(byte, 60s), 0u);
   EXPECT_LT(Clock::now() - started, 30s);
+}
+
+std::unique_ptr<CommPort> OpenPort(const PipeLine& line) {
+  int error = 0;
+  std::unique_ptr<CommPort> port = NativeCommPortSystem()->Open(line.Name(), error);
+  EXPECT_NE(port, nullptr) << error;
+  return port;
+}
+
+// Bytes written one at a time may be held back and sent together, but every one of them is on
+// the line, in order, before the port looks for a reply, purges or closes; none is sent twice.
+TEST(Win32CommPortTest, WrittenBytesAreOnTheLineBeforeTheNextStep) {
+  const std::pair<const char*, void (*)(CommPort&)> nextSteps[] = {
+      {"wait for input", [](CommPort& port) { port.WaitForInput(0ms); }},
+      {"queued input", [](CommPort& port) { port.InputQueued(); }},
+      {"read",
+       [](CommPort& port) {
+         std::array<std::uint8_t, 1> byte{};
+         port.Read(byte, 0ms);
+       }},
+      {"purge", [](CommPort& port) { port.Purge(PURGE_RXCLEAR); }},
+      {"close", [](CommPort& port) { port.Close(); }},
+  };
+  std::vector<std::uint8_t> sent(150);
+  for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<std::uint8_t>(i * 7);
+  for (const auto& [name, nextStep] : nextSteps) {
+    PipeLine line;
+    ASSERT_TRUE(line.Valid());
+    const std::unique_ptr<CommPort> port = OpenPort(line);
+    ASSERT_NE(port, nullptr);
+    for (std::uint8_t byte : sent) ASSERT_EQ(port->Write(std::span(&byte, 1), 1s), 1u) << name;
+    nextStep(*port);
+    EXPECT_EQ(line.Arrived(), sent) << name;
+  }
 }
 
 }  // namespace
