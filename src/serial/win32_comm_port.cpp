@@ -105,10 +105,10 @@ class Win32CommPort final : public CommPort {
   }
 
   bool SetState(const LineState& state) override {
+    SendHeldBytes();
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     GetCommState(port_.get(), &dcb);
-    SendHeldBytes();
     ApplyLineState(state, dcb);
     return SetCommState(port_.get(), &dcb) || Fail(false);
   }
@@ -122,10 +122,10 @@ class Win32CommPort final : public CommPort {
   }
 
   bool SetTimeouts(const CommTimeouts& timeouts) override {
+    SendHeldBytes();
     COMMTIMEOUTS record{timeouts.ReadIntervalTimeout, timeouts.ReadTotalTimeoutMultiplier,
                         timeouts.ReadTotalTimeoutConstant, timeouts.WriteTotalTimeoutMultiplier,
                         timeouts.WriteTotalTimeoutConstant};
-    SendHeldBytes();
     return SetCommTimeouts(port_.get(), &record) || Fail(false);
   }
 
