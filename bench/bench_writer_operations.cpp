@@ -13,11 +13,15 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "virtualwriter/virtual_writer.h"
+#include "writer/chip_verify.h"
 #include "writer/writer_operations.h"
 
 namespace romwriter {
@@ -38,6 +42,7 @@ class QuietPanel : public OperatorPanel {
   void Beep() override {}
   void ShowMessage(std::string_view) override {}
   bool AskYesNo(std::string_view, DefaultAnswer) override { return true; }
+  void ShowWriterChecksum(std::uint16_t) override {}
   void SetUpProgress(ProgressBarId, std::int32_t) override {}
   void SetProgress(ProgressBarId, std::int32_t) override {}
   void HideProgress(ProgressBarId) override {}
@@ -66,7 +71,13 @@ double ThreadCpuSeconds() {
 // The programming time a byte that `romwriter-cli simulate` takes by default.
 constexpr std::chrono::microseconds kSimulatedProgramTime{1000};
 
-void RunOperation(benchmark::State& state, Operation operation, LinePacing pacing) {
+// What the chip holds when an operation starts: erased, or the panel's image (a verify that
+// finds them equal).
+enum class ChipStart { Erased, HoldsImage };
+
+void RunOperation(benchmark::State& state,
+                  const std::function<OperationOutcome(WriterOperations&)>& run, LinePacing pacing,
+                  ChipStart chipStart = ChipStart::Erased) {
   VirtualWriterOptions options;
   options.pacing = pacing;
   options.programTimePerByte =
@@ -84,12 +95,16 @@ void RunOperation(benchmark::State& state, Operation operation, LinePacing pacin
   double wall = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    writer.fillChip(0xFF);
+    if (chipStart == ChipStart::HoldsImage) {
+      writer.setChip(std::span(panel.ImageBuf()).first(kWriterMemorySize));
+    } else {
+      writer.fillChip(0xFF);
+    }
     writer.clearTrace();
     state.ResumeTiming();
     const double cpuBefore = ThreadCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    const OperationOutcome outcome = (operations.*operation)();
+    const OperationOutcome outcome = run(operations);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     cpu += ThreadCpuSeconds() - cpuBefore;
     if (outcome != OperationOutcome::Done) {
@@ -98,17 +113,30 @@ void RunOperation(benchmark::State& state, Operation operation, LinePacing pacin
     }
   }
   state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
+  state.counters["cpu_s_per_run"] =
+      cpu / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 0x8000);
 }
 
+std::function<OperationOutcome(WriterOperations&)> Calling(Operation operation) {
+  return [operation](WriterOperations& o) { return (o.*operation)(); };
+}
+
 void Unpaced(benchmark::State& state, Operation operation) {
-  RunOperation(state, operation, LinePacing::None);
+  RunOperation(state, Calling(operation), LinePacing::None);
 }
 void Replies9600(benchmark::State& state, Operation operation) {
-  RunOperation(state, operation, LinePacing::Replies);
+  RunOperation(state, Calling(operation), LinePacing::Replies);
 }
 void Strict9600(benchmark::State& state, Operation operation) {
-  RunOperation(state, operation, LinePacing::Strict);
+  RunOperation(state, Calling(operation), LinePacing::Strict);
+}
+// The whole 27256 read back and compared with the image buffer (target: under 0.5 s of the
+// program's own CPU time).
+void UnpacedVerify(benchmark::State& state) {
+  RunOperation(
+      state, [](WriterOperations& o) { return o.VerifyChipAgainstBuffer().outcome; },
+      LinePacing::None, ChipStart::HoldsImage);
 }
 
 BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::UploadFile)->Unit(benchmark::kMillisecond);
@@ -116,6 +144,7 @@ BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::ReadChipToBuffer)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::ProgramFromBuffer)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(UnpacedVerify)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Replies9600, Upload, &WriterOperations::UploadFile)
     ->Iterations(1)
     ->UseRealTime()

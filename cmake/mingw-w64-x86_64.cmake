@@ -15,6 +15,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# zlib from libz.a, not from its DLL's import library, which FindZLIB would take first.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # Test programs (GoogleTest discovery included) run under Wine when it is there.
 find_program(ROMWRITER_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)

@@ -26,6 +26,8 @@ extern const Command kDownloadCommand;           // writer_commands.cpp
 extern const Command kReadIntoWriterCommand;     // writer_commands.cpp
 extern const Command kCompareCommand;            // writer_commands.cpp
 extern const Command kBlankCheckCommand;         // writer_commands.cpp
+extern const Command kVerifyCommand;             // writer_commands.cpp
+extern const Command kChecksumCommand;           // checksum_command.cpp
 extern const Command kPortsCommand;              // ports_command.cpp
 
 }  // namespace romwriter::cli

@@ -19,6 +19,7 @@ std::vector<const Command*> Commands() {
   std::vector<const Command*> commands{
       &kConvertCommand,  &kProgramCommand,        &kProgramFromWriterCommand, &kUploadCommand,
       &kDownloadCommand, &kReadIntoWriterCommand, &kCompareCommand,           &kBlankCheckCommand,
+      &kVerifyCommand,   &kChecksumCommand,
   };
   const std::span<const Command* const> platform = PlatformCommands();
   commands.insert(commands.end(), platform.begin(), platform.end());

@@ -1,6 +1,7 @@
 #include "app/cli_options.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace romwriter::cli {
 
@@ -11,6 +12,20 @@ bool ParsedArgs::HasFlag(std::string_view name) const {
 const std::string* ParsedArgs::Value(std::string_view name) const {
   auto it = values.find(name);
   return it == values.end() ? nullptr : &it->second;
+}
+
+std::optional<std::int32_t> ParseAddress(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  std::int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs) {

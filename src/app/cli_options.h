@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +27,10 @@ struct ParsedArgs {
   bool HasFlag(std::string_view name) const;
   const std::string* Value(std::string_view name) const;
 };
+
+// An address given as an option: decimal, or hexadecimal after "0x"; none when negative or
+// not a number.
+std::optional<std::int32_t> ParseAddress(std::string_view text);
 
 ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs);
 

@@ -15,6 +15,9 @@ namespace romwriter::cli {
 std::span<const Command* const> PlatformCommands();
 // A line for the usage text about what this system's build leaves out; empty when nothing.
 std::string_view PlatformUsageNote();
+// From here on a write to output whose reader has gone fails instead of ending the program
+// (SIGPIPE on Linux; Windows sends no signal for it).
+void OutliveOutputReader();
 // Readies the console for UTF-8 text and returns the arguments after the program's name,
 // in UTF-8.
 std::vector<std::string> StartConsole(int argc, char** argv);

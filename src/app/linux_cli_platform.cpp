@@ -1,5 +1,7 @@
 #include "app/cli_platform.h"
 
+#include <csignal>
+
 namespace romwriter::cli {
 namespace {
 
@@ -10,6 +12,8 @@ constexpr const Command* kLinuxCommands[] = {&kSimulateCommand};
 std::span<const Command* const> PlatformCommands() { return kLinuxCommands; }
 
 std::string_view PlatformUsageNote() { return {}; }
+
+void OutliveOutputReader() { std::signal(SIGPIPE, SIG_IGN); }
 
 // The terminal already speaks UTF-8, and so do the arguments.
 std::vector<std::string> StartConsole(int argc, char** argv) {

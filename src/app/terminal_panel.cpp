@@ -6,21 +6,38 @@
 #include <iostream>
 #include <string>
 
+#include "app/json_progress.h"
 #include "app/terminal_text.h"
 #include "image/image_loader.h"
 #include "image/rom_type.h"
+#include "writer/range_checksum.h"
 
 namespace romwriter::cli {
 namespace {
 
 constexpr int kBarWidth = 30;
+constexpr std::chrono::milliseconds kBarRedrawInterval{250};
 
 std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0 : 1; }
 
+// "転送 [#####.....] 4096/8192 B 50% 960 B/s 残り 0:04", for each bar shown.
+std::string BarText(std::string_view name, const ProgressMeter& meter) {
+  const int filled = meter.Percent() * kBarWidth / 100;
+  std::string text = std::string(name) + " [" + std::string(filled, '#') +
+                     std::string(kBarWidth - filled, '.') + "] " + std::to_string(meter.Done()) +
+                     "/" + std::to_string(meter.Total()) + " B " + std::to_string(meter.Percent()) +
+                     "%";
+  if (const std::optional<double> rate = meter.Rate()) {
+    text += " " + std::to_string(static_cast<long long>(*rate)) + " B/s 残り " +
+            DurationText(*meter.SecondsLeft());
+  }
+  return text + "  ";
+}
+
 }  // namespace
 
-TerminalPanel::TerminalPanel(TerminalSettings settings)
-    : settings_(std::move(settings)), terminal_(isatty(STDERR_FILENO) == 1) {
+TerminalPanel::TerminalPanel(TerminalSettings settings, JsonProgress* json)
+    : settings_(std::move(settings)), json_(json), terminal_(isatty(STDERR_FILENO) == 1) {
   image_.fill(kErasedByte);
 }
 
@@ -65,18 +82,27 @@ bool TerminalPanel::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer)
   return reply == "y" || reply == "Y" || reply == "yes";
 }
 
+void TerminalPanel::ShowWriterChecksum(std::uint16_t sum) {
+  PrintLine("ライター側チェックサム " + Sum16Text(sum));
+}
+
 void TerminalPanel::SetUpProgress(ProgressBarId bar, std::int32_t max) {
-  bars_[Index(bar)] = {max, 0, true};
+  Bar& shown = bars_[Index(bar)];
+  shown.meter.Start(max, ProgressMeter::Clock::now());
+  shown.visible = true;
+  if (json_) json_->SetUp(bar, max);
   DrawBars();
 }
 
 void TerminalPanel::SetProgress(ProgressBarId bar, std::int32_t position) {
-  bars_[Index(bar)].position = position;
+  bars_[Index(bar)].meter.Advance(position, ProgressMeter::Clock::now());
+  if (json_) json_->Set(bar, position);
   DrawBars();
 }
 
 void TerminalPanel::HideProgress(ProgressBarId bar) {
   bars_[Index(bar)].visible = false;
+  if (json_) json_->Hide(bar);
   ClearBarLine();
   DrawBars();
 }
@@ -122,30 +148,23 @@ void TerminalPanel::PrintLine(std::string_view text) {
   DrawBars();
 }
 
-int TerminalPanel::Percent(const Bar& bar) const {
-  if (bar.max <= 0) return 100;
-  return static_cast<int>(
-      std::clamp<std::int64_t>(std::int64_t{bar.position} * 100 / bar.max, 0, 100));
-}
-
 void TerminalPanel::DrawBars() {
   if (!terminal_) return;
-  const Bar& transfer = bars_[0];
-  const Bar& programming = bars_[1];
-  const int shown = (transfer.visible ? Percent(transfer) + 1 : 0) * 1000 +
-                    (programming.visible ? Percent(programming) + 1 : 0);
-  if (shown == 0 || (barLineShown_ && shown == drawnPercent_)) return;
-  std::string line = "\r";
-  for (const Bar* bar : {&transfer, &programming}) {
-    if (!bar->visible) continue;
-    const int percent = Percent(*bar);
-    const int filled = percent * kBarWidth / 100;
-    line += (bar == &transfer ? "転送 [" : "書込 [") + std::string(filled, '#') +
-            std::string(kBarWidth - filled, '.') + "] " + std::to_string(percent) + "%  ";
-  }
-  std::cerr << line << std::flush;
+  // The rate changes with every byte; the line is redrawn when a percent changes, and
+  // otherwise a few times a second.
+  const ProgressMeter::Clock::time_point now = ProgressMeter::Clock::now();
+  const int percents = (bars_[0].visible ? bars_[0].meter.Percent() + 1 : 0) * 1000 +
+                       (bars_[1].visible ? bars_[1].meter.Percent() + 1 : 0);
+  if (barLineShown_ && percents == drawnPercents_ && now - drawnAt_ < kBarRedrawInterval) return;
+  std::string line;
+  if (bars_[0].visible) line += BarText("転送", bars_[0].meter);
+  if (bars_[1].visible) line += BarText("書込", bars_[1].meter);
+  if (line.empty() || (barLineShown_ && line == drawnLine_)) return;
+  std::cerr << '\r' << line << "\033[K" << std::flush;
   barLineShown_ = true;
-  drawnPercent_ = shown;
+  drawnLine_ = line;
+  drawnPercents_ = percents;
+  drawnAt_ = now;
 }
 
 void TerminalPanel::ClearBarLine() {

@@ -8,6 +8,7 @@
 
 #include "serial/line_event_dispatcher.h"
 #include "writer/operator_panel.h"
+#include "writer/progress_meter.h"
 
 namespace romwriter::cli {
 
@@ -19,15 +20,21 @@ struct TerminalSettings {
   std::int32_t end = 0x7FFF;
   std::string imageFile;        // the file that LoadImageFile reads
   int formatIndex = 0;          // its format, as the window's file-type choice
-  std::optional<bool> answer;   // --yes or --no: the answer to the not-blank question
+  std::optional<bool> answer;   // --yes or --no: the answer to every question
   bool ignoreBadLines = false;  // --ignore-bad-lines: send a file that has bad lines
+  // --force: a 27xx whose bytes need an erase first may be programmed over; without it such a
+  // chip is refused even with --yes.
+  bool force = false;
 };
+
+class JsonProgress;
 
 // The operator panel on a terminal: status texts and boxes on standard error, a progress bar
 // there when it is a terminal, and questions asked on it (or answered by the settings).
 class TerminalPanel : public OperatorPanel {
  public:
-  explicit TerminalPanel(TerminalSettings settings);
+  // `json`, when given, also receives every progress step (--progress json).
+  explicit TerminalPanel(TerminalSettings settings, JsonProgress* json = nullptr);
 
   // The port's line events, delivered wherever the operation lets messages run.
   void SetLineEvents(LineEventDispatcher& lineEvents) { lineEvents_ = &lineEvents; }
@@ -41,6 +48,7 @@ class TerminalPanel : public OperatorPanel {
   void Beep() override;
   void ShowMessage(std::string_view text) override;
   bool AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) override;
+  void ShowWriterChecksum(std::uint16_t sum) override;
   void SetUpProgress(ProgressBarId bar, std::int32_t max) override;
   void SetProgress(ProgressBarId bar, std::int32_t position) override;
   void HideProgress(ProgressBarId bar) override;
@@ -53,22 +61,23 @@ class TerminalPanel : public OperatorPanel {
 
  private:
   struct Bar {
-    std::int32_t max = 0;
-    std::int32_t position = 0;
+    ProgressMeter meter;
     bool visible = false;
   };
 
   void PrintLine(std::string_view text);
   void DrawBars();
   void ClearBarLine();
-  int Percent(const Bar& bar) const;
 
   TerminalSettings settings_;
+  JsonProgress* json_;
   ImageBuffer image_;
   std::array<Bar, 2> bars_;
   bool terminal_;  // standard error is a terminal
   bool barLineShown_ = false;
-  int drawnPercent_ = -1;  // what the bar line shows, to redraw only on a change
+  std::string drawnLine_;  // what the bar line shows, to redraw only on a change
+  int drawnPercents_ = -1;
+  ProgressMeter::Clock::time_point drawnAt_{};
   LineEventDispatcher* lineEvents_ = nullptr;
 };
 

@@ -29,6 +29,8 @@ std::string_view PlatformUsageNote() {
   return "'simulate' (a virtual writer on a pseudo-terminal) exists only in the Linux build.\n";
 }
 
+void OutliveOutputReader() {}
+
 // argv holds the arguments in the ANSI code page, which cannot spell every file name; the
 // wide command line can.
 std::vector<std::string> StartConsole(int, char**) {

@@ -1,6 +1,6 @@
 // romwriter-cli program, program-from-writer, upload, download, read-into-writer, compare and
-// blank-check: the writer page's buttons, each running the same operation as the window with
-// the operator panel on the terminal.
+// blank-check, and verify: the writer page's buttons, each running the same operation as the window
+// with the operator panel on the terminal.
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,12 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/cli_platform.h"
 #include "app/interrupt_signals.h"
+#include "app/json_progress.h"
 #include "app/terminal_panel.h"
 #include "app/terminal_text.h"
+#include "app/verify_report.h"
 #include "image/format_choice.h"
 #include "image/raw_image_file.h"
 #include "image/rom_type.h"
@@ -31,13 +34,14 @@ constexpr std::array<OptionSpec, N + M> Join(const std::array<OptionSpec, N>& fi
   return both;
 }
 
-constexpr std::array<OptionSpec, 6> kLinkOptions{{
+constexpr std::array<OptionSpec, 7> kLinkOptions{{
     {"port", true, "the writer's serial device, e.g. /dev/ttyUSB0 or COM1 (required)"},
     {"type", true, "ROM type: 27256 (default), 27128, 2764 or 2864"},
     {"start", true, "first address, decimal or 0x-hexadecimal (default 0)"},
     {"end", true, "last address, inclusive (default: the chip's last)"},
     {"id-query", true, "identification query, 18 bytes; escapes \\r \\n \\\\ \\xHH"},
     {"id-answer", true, "expected identification answer, 21 bytes; same escapes"},
+    {"progress", true, "json: one JSON object per line on standard output, then the outcome"},
 }};
 constexpr std::array<OptionSpec, 2> kAnswerOptions{{
     {"yes", false, "program a chip that is not blank without asking"},
@@ -48,7 +52,10 @@ constexpr std::array<OptionSpec, 2> kFileOptions{{
     {"ignore-bad-lines", false, "send FILE even when some of its lines could not be read"},
 }};
 constexpr auto kProgrammingOptions = Join(kLinkOptions, kAnswerOptions);
-constexpr auto kProgramFileOptions = Join(kProgrammingOptions, kFileOptions);
+constexpr std::array<OptionSpec, 1> kForceOption{{
+    {"force", false, "program over bytes that need an erase first (--yes does not)"},
+}};
+constexpr auto kProgramFileOptions = Join(Join(kProgrammingOptions, kFileOptions), kForceOption);
 constexpr auto kUploadOptions = Join(kLinkOptions, kFileOptions);
 
 using Operation = OperationOutcome (WriterOperations::*)();
@@ -57,7 +64,7 @@ enum class FileUse { None, ImageToLoad, ImageToSave };
 
 struct WriterCommand {
   std::string_view name;
-  Operation operation;
+  Operation operation;  // null: the verify, which reports its differences itself
   FileUse file;
 };
 
@@ -73,18 +80,22 @@ int Interrupted(std::string_view command, const CancellationToken& interruption)
   return InterruptedExitStatus(interruption);
 }
 
-std::optional<std::int32_t> ParseAddress(std::string_view text) {
-  int base = 10;
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-    base = 16;
+std::string_view OutcomeName(OperationOutcome outcome) {
+  switch (outcome) {
+    case OperationOutcome::Done:
+      return "done";
+    case OperationOutcome::Failed:
+      return "failed";
+    case OperationOutcome::Declined:
+      return "declined";
+    case OperationOutcome::ImageNotLoaded:
+      return "image-not-loaded";
+    case OperationOutcome::PortNotOpened:
+      return "port-not-opened";
+    case OperationOutcome::WriterNotIdentified:
+      return "writer-not-identified";
   }
-  std::int32_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) {
-    return std::nullopt;
-  }
-  return value;
+  return "failed";
 }
 
 int ExitStatus(OperationOutcome outcome) {
@@ -127,6 +138,7 @@ std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
   }
   if (settings.start > settings.end) return "--start lies above --end";
   if (args.HasFlag("yes") && args.HasFlag("no")) return "--yes and --no exclude each other";
+  settings.force = args.HasFlag("force");
   if (args.HasFlag("yes")) settings.answer = true;
   if (args.HasFlag("no")) settings.answer = false;
 
@@ -157,32 +169,61 @@ std::string ReadIdentification(const ParsedArgs& args, Identification& identific
   return {};
 }
 
+// The command's operation; a download whose file cannot be saved has failed. An interrupted
+// operation has closed the port, and nothing is saved after it.
+OperationOutcome RunOperation(WriterOperations& operations, TerminalPanel& panel,
+                              const ParsedArgs& args, const WriterCommand& command,
+                              JsonProgress* json, const CancellationToken& interruption) {
+  if (!command.operation) return VerifyAndReport(operations, panel, json);
+  const OperationOutcome outcome = (operations.*command.operation)();
+  if (interruption.IsCancelled()) return outcome;
+  if (outcome == OperationOutcome::Done && command.file == FileUse::ImageToSave) {
+    const std::string& fileName = args.operands[0];
+    if (std::optional<IoError> error =
+            WriteRawImageFile(fileName, panel.ImageBuf(), &interruption)) {
+      if (interruption.IsCancelled()) return OperationOutcome::Failed;
+      std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(fileName) << ": "
+                << ErrorBoxText(IoErrorText(error->code)) << '\n';
+      return OperationOutcome::Failed;
+    }
+  }
+  return outcome;
+}
+
 int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   TerminalSettings settings;
   if (std::string error = ReadSettings(args, command, settings); !error.empty()) {
     return UsageError(command.name, error);
   }
+  std::optional<JsonProgress> json;
+  if (const std::string* progress = args.Value("progress")) {
+    if (*progress != "json") return UsageError(command.name, "--progress takes only 'json'");
+    json.emplace(command.name, std::cout);
+  }
+  JsonProgress* jsonOut = json ? &*json : nullptr;
   CancellationToken interruption;
   const InterruptSignals stopOnSignals(interruption);
-  TerminalPanel panel(settings);
+  // A reader of the output that goes away (a script that has seen enough of the progress)
+  // would otherwise end the program mid-command, the writer left waiting for the rest of its
+  // data; the writes fail instead and the operation runs to its end.
+  OutliveOutputReader();
+  TerminalPanel panel(settings, jsonOut);
   WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(interruption));
+  operations.mayProgramOverConflicts = settings.force;
   panel.SetLineEvents(operations.rs232c1.LineEvents());
   if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {
     return UsageError(command.name, error);
   }
-  const OperationOutcome outcome = (operations.*command.operation)();
-  if (interruption.IsCancelled()) return Interrupted(command.name, interruption);
-  if (outcome == OperationOutcome::Done && command.file == FileUse::ImageToSave) {
-    const std::string& fileName = args.operands[0];
-    if (std::optional<IoError> error =
-            WriteRawImageFile(fileName, panel.ImageBuf(), &interruption)) {
-      if (interruption.IsCancelled()) return Interrupted(command.name, interruption);
-      std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(fileName) << ": "
-                << ErrorBoxText(IoErrorText(error->code)) << '\n';
-      return kExitFailure;
-    }
+  const OperationOutcome outcome =
+      RunOperation(operations, panel, args, command, jsonOut, interruption);
+  if (interruption.IsCancelled()) {
+    const int status = Interrupted(command.name, interruption);
+    if (json) json->Finish("interrupted", status);
+    return status;
   }
-  return ExitStatus(outcome);
+  const int status = ExitStatus(outcome);
+  if (json) json->Finish(OutcomeName(outcome), status);
+  return status;
 }
 
 constexpr WriterCommand kProgram{"program", &WriterOperations::ProgramFromFile,
@@ -197,6 +238,7 @@ constexpr WriterCommand kReadIntoWriter{"read-into-writer", &WriterOperations::R
 constexpr WriterCommand kCompare{"compare", &WriterOperations::CompareChipWithWriter,
                                  FileUse::None};
 constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::BlankCheck, FileUse::None};
+constexpr WriterCommand kVerify{"verify", nullptr, FileUse::ImageToLoad};
 
 }  // namespace
 
@@ -224,5 +266,10 @@ const Command kCompareCommand{
 const Command kBlankCheckCommand{
     "blank-check", "", "have the writer check that the chip is erased", kLinkOptions,
     [](const ParsedArgs& args) { return RunWriterCommand(args, kBlankCheck); }};
+
+const Command kVerifyCommand{
+    "verify", "FILE",
+    "read the chip and compare it with an image file, listing the differing addresses",
+    kUploadOptions, [](const ParsedArgs& args) { return RunWriterCommand(args, kVerify); }};
 
 }  // namespace romwriter::cli

@@ -1,6 +1,11 @@
 #include "ui/editor_page.h"
 
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "image/io_error.h"
 #include "image/raw_image_file.h"
@@ -42,6 +47,34 @@ EditorPage::EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs,
   connect(Button3, &QPushButton::clicked, this, &EditorPage::Button3Click);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
   connect(m_gridModel, &GridModel::cellEdited, &m_edits, &ImageEdits::mark);
+  for (auto [key, direction] :
+       {std::pair{QKeySequence(Qt::Key_F3), 1}, {QKeySequence(Qt::SHIFT | Qt::Key_F3), -1}}) {
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this,
+            [this, step = direction] { StepToDifference(step); });
+  }
+}
+
+void EditorPage::MarkDifferences(const std::vector<std::int32_t>& addresses) {
+  m_gridModel->markAddresses(addresses);
+}
+
+void EditorPage::StepToDifference(int direction) {
+  const std::vector<std::int32_t>& marked = m_gridModel->markedAddresses();
+  if (marked.empty()) return;
+  const std::int32_t here = (StringGrid1->row() - 1) * GridModel::kByteColumns +
+                            std::min(StringGrid1->col(), kLastByteCol) - 1;
+  std::int32_t target = 0;
+  if (direction > 0) {
+    const auto next = std::upper_bound(marked.begin(), marked.end(), here);
+    target = next == marked.end() ? marked.front() : *next;
+  } else {
+    const auto next = std::lower_bound(marked.begin(), marked.end(), here);
+    target = next == marked.begin() ? marked.back() : *std::prev(next);
+  }
+  StringGrid1->setCurrentCell(target % GridModel::kByteColumns + 1,
+                              target / GridModel::kByteColumns + 1);
 }
 
 void EditorPage::BufferToGrid() {

@@ -2,8 +2,10 @@
 
 #include <QChar>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "image/image_buffer.h"
 
@@ -34,6 +36,10 @@ class EditorPage final : public QWidget {
   void FocusGrid();
   // Asks for a file name and saves the grid as a raw image file; true once saved.
   bool SaveImage();
+  // The verify's differences, marked in the grid until the next load or verify.
+  void MarkDifferences(const std::vector<std::int32_t>& addresses);
+  // F3 and Shift+F3: to the next or the previous marked difference, round the end.
+  void StepToDifference(int direction);
 
  private:
   ImageBuffer& m_imageBuf;

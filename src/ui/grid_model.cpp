@@ -1,5 +1,8 @@
 #include "ui/grid_model.h"
 
+#include <QColor>
+#include <algorithm>
+
 #include <array>
 #include <span>
 
@@ -8,6 +11,9 @@
 
 namespace romwriter {
 namespace {
+
+// The differences a verify found, light enough to read the digits on.
+const QColor kMarkedBackground(255, 196, 140);
 
 const std::array<QString, 256>& ByteTexts() {
   static const std::array<QString, 256> texts = [] {
@@ -32,8 +38,23 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  if (!index.isValid()) return {};
+  if (role == Qt::BackgroundRole) {
+    return isMarked(index.row(), index.column()) ? QVariant(kMarkedBackground) : QVariant();
+  }
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   return cellText(index.row(), index.column());
+}
+
+void GridModel::markAddresses(const std::vector<std::int32_t>& addresses) {
+  m_marked = addresses;
+  std::sort(m_marked.begin(), m_marked.end());
+  emit dataChanged(index(0, 0), index(kRows - 1, kByteColumns - 1), {Qt::BackgroundRole});
+}
+
+bool GridModel::isMarked(int row, int column) const {
+  if (column >= kByteColumns) return false;
+  return std::binary_search(m_marked.begin(), m_marked.end(), row * kByteColumns + column);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -37,6 +37,12 @@ class GridModel final : public QAbstractTableModel {
   // is no hexadecimal number. The ASCII column is not read and the byte at 0x8000 is kept.
   void storeBytes(ImageBuffer& image) const;
 
+  // Gives the byte cells of these addresses a background of their own (the differences a
+  // verify found); an empty list clears the marks.
+  void markAddresses(const std::vector<std::int32_t>& addresses);
+  const std::vector<std::int32_t>& markedAddresses() const { return m_marked; }
+  bool isMarked(int row, int column) const;
+
  signals:
   // A byte cell's text was changed through setData, as the cell editor does.
   void cellEdited();
@@ -47,6 +53,7 @@ class GridModel final : public QAbstractTableModel {
   }
 
   std::vector<QString> m_cells;
+  std::vector<std::int32_t> m_marked;  // ascending
 };
 
 }  // namespace romwriter

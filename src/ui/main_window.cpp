@@ -54,6 +54,8 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   PageControl1->addTab(m_editorPage, QStringLiteral("バッファ編集"));
   connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
   connect(m_edits, &ImageEdits::pendingChanged, this, &Tmain::ShowEditsInTitle);
+  connect(m_writerPage, &WriterPage::rangeChanged, this, &Tmain::ShowRangeChecksum);
+  connect(m_writerPage, &WriterPage::chipVerified, this, &Tmain::ShowVerification);
   AddPageShortcuts();
   FormCreate();
 }
@@ -99,6 +101,7 @@ void Tmain::FormCreate() {
   LoadSettings();
   m_imageBuf.fill(kErasedByte);
   m_editorPage->BufferToGrid();
+  ShowRangeChecksum();
 }
 
 bool Tmain::FormClose() {
@@ -143,6 +146,7 @@ void Tmain::PageControl1Change() {
     m_editorPage->FocusGrid();
   } else {
     m_editorPage->GridToBuffer();
+    ShowRangeChecksum();
   }
 }
 

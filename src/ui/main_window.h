@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/image_buffer.h"
+#include "writer/chip_verify.h"
 #include "writer/operator_panel.h"
 #include "writer/writer_operations.h"
 
@@ -60,6 +61,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   void Beep() override;
   void ShowMessage(std::string_view text) override;
   bool AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) override;
+  void ShowWriterChecksum(std::uint16_t sum) override;
   void SetUpProgress(ProgressBarId bar, std::int32_t max) override;
   void SetProgress(ProgressBarId bar, std::int32_t position) override;
   void HideProgress(ProgressBarId bar) override;
@@ -71,6 +73,11 @@ class Tmain final : public QWidget, public OperatorPanel {
   ImageBuffer& ImageBuf() override { return m_imageBuf; }
 
   void ShowErrorBox(std::string_view text);
+  // The image buffer's sums over the range, under the range fields.
+  void ShowRangeChecksum();
+  // A verify's result: the box with the count and the first addresses, and the marks in the
+  // grid. A verify that could not read the chip has said why already.
+  void ShowVerification(const ChipVerification& result);
   QString StatusText() const;
   const std::string& Title() const { return m_title; }
   WriterOperations& Writer() { return m_writer; }

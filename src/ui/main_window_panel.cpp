@@ -57,6 +57,21 @@ bool Tmain::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
   return AskYesNo(text, DefaultAnswer::No);
 }
 
+void Tmain::ShowWriterChecksum(std::uint16_t sum) { m_writerPage->ShowWriterChecksum(sum); }
+
+void Tmain::ShowRangeChecksum() { m_writerPage->ShowRangeChecksum(m_imageBuf); }
+
+void Tmain::ShowVerification(const ChipVerification& result) {
+  if (!result.ChipRead()) return;
+  std::vector<std::int32_t> addresses;
+  addresses.reserve(result.differences.size());
+  for (const ByteDifference& difference : result.differences) {
+    addresses.push_back(difference.address);
+  }
+  m_editorPage->MarkDifferences(addresses);
+  ShowMessage(VerificationBoxText(result.differences));
+}
+
 void Tmain::ShowErrorBox(std::string_view text) {
   romwriter::ShowErrorBox(m_dialogs, this, m_title, text);
 }
@@ -82,6 +97,8 @@ void Tmain::SetPageControlEnabled(bool enabled) {
   }
   PageControl1->setEnabled(enabled);
   if (enabled && m_focusBeforeDisable) m_focusBeforeDisable->setFocus();
+  // An operation may have loaded or read a new image.
+  if (enabled) ShowRangeChecksum();
   // The user asked to close while the operation ran; it has ended now, and the window closes
   // once the operation's handler has returned, its final status shown until then.
   if (enabled && m_closeAfterOperation) {
@@ -106,6 +123,7 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
                                });
   switch (result.status) {
     case LoadResult::Status::Loaded:
+      m_editorPage->MarkDifferences({});
       m_editorPage->BufferToGrid();
       m_edits->forget();
       return true;

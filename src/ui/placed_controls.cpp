@@ -71,7 +71,7 @@ QProgressBar* MakeProgressBar(QWidget* page, const char* name, int left, int top
   auto* bar = new QProgressBar(page);
   bar->setObjectName(name);
   bar->setRange(0, 100);
-  bar->setTextVisible(false);
+  bar->setTextVisible(true);
   bar->hide();
   Place(bar, left, top, 457, 17);
   return bar;

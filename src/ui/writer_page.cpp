@@ -23,6 +23,7 @@
 #include "ui/port_name_edit.h"
 #include "ui/serial_devices.h"
 #include "ui/spin_edit.h"
+#include "writer/range_checksum.h"
 #include "writer/writer_operations.h"
 
 namespace romwriter {
@@ -49,6 +50,8 @@ void ShowAsWrong(QLineEdit* display, bool wrong) {
   if (wrong) palette.setColor(QPalette::Text, Qt::red);
   display->setPalette(palette);
 }
+
+std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0 : 1; }
 
 }  // namespace
 
@@ -81,6 +84,11 @@ void WriterPage::CreateControls() {
   MakeLabel(page, QStringLiteral("サイズ"), 526, 21);
   Edit2 = MakeReadOnlyEdit(page, "Edit2", 568, 16, 57, 21);
   Edit5 = MakeReadOnlyEdit(page, "Edit5", 568, 40, 57, 21);
+
+  Label12 = MakeLabel(page, QString(), 304, 64);
+  Label12->setObjectName(QStringLiteral("Label12"));
+  Label12->resize(321, 15);
+  Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"), 480, 92, 145, 25);
 
   RadioGroup1 = new QGroupBox(QStringLiteral("ファイルの種類"), page);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -129,6 +137,8 @@ void WriterPage::CreateControls() {
   StatusBar1->setFixedHeight(19);
   m_statusPanel = new QLabel(StatusBar1);
   StatusBar1->addWidget(m_statusPanel, 1);
+  m_writerChecksum = new QLabel(StatusBar1);
+  StatusBar1->addPermanentWidget(m_writerChecksum);
   for (QWidget* report : {static_cast<QWidget*>(StatusBar1), static_cast<QWidget*>(ProgressBar1),
                           static_cast<QWidget*>(ProgressBar2)}) {
     KeepColoursWhenDisabled(report);
@@ -169,6 +179,7 @@ void WriterPage::ConnectHandlers() {
   connect(Button9, &QPushButton::clicked, this, &WriterPage::Button9Click);
   connect(Button11, &QPushButton::clicked, this, &WriterPage::Button11Click);
   connect(Button12, &QPushButton::clicked, this, &WriterPage::B8Click);
+  connect(Button13, &QPushButton::clicked, this, &WriterPage::Button13Click);
 }
 
 // ---- The address range ----
@@ -206,11 +217,13 @@ void WriterPage::ShowRangeSize() {
 void WriterPage::SpinEdit1Change() {
   ShowRangeSize();
   Edit3->setText(QString::fromStdString(HexDisplayText(SpinEdit1->value())));
+  emit rangeChanged();
 }
 
 void WriterPage::SpinEdit2Change() {
   ShowRangeSize();
   Edit4->setText(QString::fromStdString(HexDisplayText(SpinEdit2->value())));
+  emit rangeChanged();
 }
 
 void WriterPage::ComboBox2Click() { ApplyRomType(); }
@@ -250,6 +263,20 @@ void WriterPage::Button8Click() {
 void WriterPage::Button9Click() { m_writer.ReadChipIntoWriter(); }
 void WriterPage::Button11Click() { m_writer.CompareChipWithWriter(); }
 void WriterPage::B8Click() { m_writer.BlankCheck(); }
+void WriterPage::Button13Click() { emit chipVerified(m_writer.VerifyChipAgainstBuffer()); }
+
+void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
+  const std::int32_t start = SpinEdit1->value();
+  const std::int32_t end = SpinEdit2->value();
+  const std::span<const std::uint8_t> range = ImageRange(image, start, end);
+  Label12->setText(range.empty()
+                       ? QString()
+                       : QString::fromStdString(RangeChecksumText(start, end, ChecksumOf(range))));
+}
+
+void WriterPage::ShowWriterChecksum(std::uint16_t sum) {
+  m_writerChecksum->setText(QStringLiteral("ライター側 ") + QString::fromStdString(Sum16Text(sum)));
+}
 
 // ---- What the operations and the settings read and set ----
 
@@ -297,12 +324,30 @@ void WriterPage::SetUpProgress(ProgressBarId bar, std::int32_t max) {
   QProgressBar* progress = ProgressBar(bar);
   progress->setRange(0, max);
   progress->setValue(0);
+  m_progress[Index(bar)].Start(max, ProgressMeter::Clock::now());
+  ShowProgressText(bar);
   progress->show();
 }
 
 void WriterPage::SetProgress(ProgressBarId bar, std::int32_t position) {
   QProgressBar* progress = ProgressBar(bar);
   progress->setValue(std::min(position, progress->maximum()));
+  m_progress[Index(bar)].Advance(position, ProgressMeter::Clock::now());
+  ShowProgressText(bar);
+}
+
+// "転送 45% 残り 0:12": what the bar measures, how far it is, and the time left at the rate
+// measured so far.
+void WriterPage::ShowProgressText(ProgressBarId bar) {
+  const ProgressMeter& meter = m_progress[Index(bar)];
+  QString text =
+      bar == ProgressBarId::Transfer ? QStringLiteral("転送") : QStringLiteral("書き込み");
+  text += QStringLiteral(" %p%");
+  if (const std::optional<double> left = meter.SecondsLeft()) {
+    text += QStringLiteral(" 残り ") + QString::fromStdString(DurationText(*left));
+  }
+  QProgressBar* progress = ProgressBar(bar);
+  if (progress->format() != text) progress->setFormat(text);
 }
 
 void WriterPage::HideProgress(ProgressBarId bar) { ProgressBar(bar)->hide(); }

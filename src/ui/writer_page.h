@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include <array>
+
+#include "image/image_buffer.h"
+#include "writer/chip_verify.h"
 #include "writer/operator_panel.h"
+#include "writer/progress_meter.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -56,6 +61,12 @@ class WriterPage final : public QWidget {
   void Button9Click();
   void Button11Click();
   void B8Click();
+  void Button13Click();
+
+  // The line under the range fields: the image buffer's sums over the range.
+  void ShowRangeChecksum(const ImageBuffer& image);
+  // Beside the status line: the writer's checksum of the last transfer that matched.
+  void ShowWriterChecksum(std::uint16_t sum);
 
   // What the operations and the settings file read and set.
   std::int32_t StartAddress() const;
@@ -78,12 +89,19 @@ class WriterPage final : public QWidget {
   void SetProgress(ProgressBarId bar, std::int32_t position);
   void HideProgress(ProgressBarId bar);
 
+ signals:
+  // The range's start or end changed.
+  void rangeChanged();
+  // A verify ended; its differences when the chip was read.
+  void chipVerified(const romwriter::ChipVerification& result);
+
  private:
   void CreateControls();
   void ConnectHandlers();
   void SetRadioGroupIndex(int index);
   void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
+  void ShowProgressText(ProgressBarId bar);
 
   WriterOperations& m_writer;
   ImageEdits& m_edits;
@@ -109,10 +127,14 @@ class WriterPage final : public QWidget {
   QPushButton* Button9;
   QPushButton* Button11;
   QPushButton* Button12;
+  QPushButton* Button13;
+  QLabel* Label12;
   QProgressBar* ProgressBar1;
   QProgressBar* ProgressBar2;
   QStatusBar* StatusBar1;
   QLabel* m_statusPanel;
+  QLabel* m_writerChecksum;
+  std::array<ProgressMeter, 2> m_progress;
 };
 
 }  // namespace romwriter

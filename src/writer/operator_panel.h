@@ -45,6 +45,8 @@ class OperatorPanel {
   // A Yes/No confirmation; true for Yes. Closing the box without an answer counts as the
   // default answer, Esc as No.
   virtual bool AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) = 0;
+  // The writer's checksum of a transfer that matched the PC's, beside the success text.
+  virtual void ShowWriterChecksum(std::uint16_t sum) = 0;
 
   // Shows the bar with the range 0 to max (max >= 0) at position 0.
   virtual void SetUpProgress(ProgressBarId bar, std::int32_t max) = 0;

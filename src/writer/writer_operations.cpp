@@ -11,6 +11,9 @@
 #include "protocol/command_header.h"
 #include "serial/deadline.h"
 #include "serial/open_failure_reason.h"
+#include "writer/operation_guards.h"
+#include "writer/overprogram_check.h"
+#include "writer/range_checksum.h"
 
 namespace romwriter {
 namespace {
@@ -23,33 +26,6 @@ constexpr std::string_view kWriteErrorText = "書き込みエラー";
 constexpr std::string_view kTransferErrorText = "転送エラー";
 constexpr std::initializer_list<ProgressBarId> kBothBars{ProgressBarId::Transfer,
                                                          ProgressBarId::Programming};
-
-// Clears the user's controls for the length of one operation, so that nothing the user does
-// meanwhile (a second operation, a page turn, a ROM type change) can cut into it.
-class PageControlLock {
- public:
-  explicit PageControlLock(OperatorPanel& panel) : panel_(panel) {
-    panel_.SetPageControlEnabled(false);
-  }
-  ~PageControlLock() { panel_.SetPageControlEnabled(true); }
-  PageControlLock(const PageControlLock&) = delete;
-  PageControlLock& operator=(const PageControlLock&) = delete;
-
- private:
-  OperatorPanel& panel_;
-};
-
-// Closes the port on every way out of an operation, once the operation has tried to open it.
-class PortSession {
- public:
-  explicit PortSession(WriterOperations& operations) : operations_(operations) {}
-  ~PortSession() { operations_.ClosePort(); }
-  PortSession(const PortSession&) = delete;
-  PortSession& operator=(const PortSession&) = delete;
-
- private:
-  WriterOperations& operations_;
-};
 
 std::string OpenFailureBoxText(int error, const std::string& portName) {
   std::string text = "通信回線が開けません。";
@@ -174,6 +150,7 @@ OperationOutcome WriterOperations::CompareChecksum(std::int32_t runningSum,
   }
   if (writer.value == static_cast<std::uint16_t>(runningSum)) {
     panel_.ShowStatus(successText);
+    panel_.ShowWriterChecksum(writer.value);
     return OperationOutcome::Done;
   }
   panel_.ShowStatus("チェックサム不一致");
@@ -329,10 +306,13 @@ OperationOutcome WriterOperations::LoadImageToSend() {
 
 // ---- Programming ----
 
-OperationOutcome WriterOperations::BlankPreCheck() {
+OperationOutcome WriterOperations::BlankPreCheck(PreCheckImage image) {
   // A link failure says nothing about the chip: the run ends on the failure's own report.
   const BlankCheckReply reply = RunBlankCheck();
   if (reply.link != OperationOutcome::Done || reply.blank) return reply.link;
+  if (image == PreCheckImage::Buffer && NeedsOverprogramCheck(panel_.RomTypeText())) {
+    return OverprogramPreCheck();
+  }
   if (panel_.AskYesNo("ＲＯＭが未消去状態ですが、強行しますか？", DefaultAnswer::No)) {
     return OperationOutcome::Done;
   }
@@ -343,7 +323,9 @@ OperationOutcome WriterOperations::ProgramRom() {
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   StartWriteProgress(start, end);
-  if (OperationOutcome pre = BlankPreCheck(); pre != OperationOutcome::Done) return pre;
+  if (OperationOutcome pre = BlankPreCheck(PreCheckImage::Buffer); pre != OperationOutcome::Done) {
+    return pre;
+  }
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpTransferAndProgram); link != OperationOutcome::Done) {
     return link;
@@ -401,7 +383,10 @@ OperationOutcome WriterOperations::ProgramFromWriterMemory() {
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   StartWriteProgress(start, end);
-  if (OperationOutcome pre = BlankPreCheck(); pre != OperationOutcome::Done) return pre;
+  if (OperationOutcome pre = BlankPreCheck(PreCheckImage::WriterMemory);
+      pre != OperationOutcome::Done) {
+    return pre;
+  }
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpProgramFromWriter); link != OperationOutcome::Done) {
     return link;
@@ -458,24 +443,28 @@ OperationOutcome WriterOperations::ReadChipToBuffer() {
   if (!CanStart()) return OperationOutcome::Failed;
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
-  // The previous image stays until a writer has answered and is about to send the new one.
+  return ReadChipRange(start, end, panel_.ImageBuf(), "受信完了");
+}
+
+OperationOutcome WriterOperations::ReadChipRange(std::int32_t start, std::int32_t end,
+                                                 ImageBuffer& into, std::string_view successText) {
+  // The previous contents stay until a writer has answered and is about to send the new ones.
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpReadToPc); link != OperationOutcome::Done) return link;
-  ImageBuffer& image = panel_.ImageBuf();
-  image.fill(0x00);
+  into.fill(0x00);
   panel_.ShowStatusAtOnce("データ受信中");
   SetUpProgress(ProgressBarId::Transfer, start, end);
   std::int32_t runningSum = 0;
   for (std::int32_t address = start; address <= end; ++address) {
     panel_.ProcessMessages();
     panel_.SetProgress(ProgressBarId::Transfer, address - start);
-    std::uint8_t& byte = image[static_cast<std::size_t>(address)];
+    std::uint8_t& byte = into[static_cast<std::size_t>(address)];
     if (!rs232c1.ReadByte(byte)) return FailRun("データ受信エラー", {ProgressBarId::Transfer});
     runningSum += byte;
   }
   panel_.ShowStatusAtOnce("受信終了");
   panel_.HideProgress(ProgressBarId::Transfer);
-  return CompareChecksum(runningSum, "受信完了");
+  return CompareChecksum(runningSum, successText);
 }
 
 // ---- In-writer checks ----

@@ -13,6 +13,8 @@
 
 namespace romwriter {
 
+struct ChipVerification;
+
 // Every reply the writer owes must arrive within this time of the start of its read.
 inline constexpr std::chrono::milliseconds kLineTimeout{2000};
 // A programming run whose writer sends no write-status byte for this long is given up.
@@ -59,6 +61,10 @@ class WriterOperations {
   std::int32_t WriteProgress = 0;
   // The query and answer of the identification exchange; defaults until set.
   Identification identification;
+  // Whether a 27xx whose bytes need an erase first may be programmed over at the user's Yes.
+  // When false such a chip is refused without a question, so that a blanket Yes (the
+  // command-line tool's --yes without --force) never spoils it.
+  bool mayProgramOverConflicts = true;
 
   // The link. An operation opens the port, identifies the writer and sends its command
   // header, exchanges its data, and closes the port on every way out.
@@ -77,6 +83,9 @@ class WriterOperations {
   // For a text that names a ROM type: set the range to its chip and query the checksum, which
   // tells the writer the type. Any other text is not sent.
   void AnnounceRomType();
+  // Reads the chip over the range into a buffer of its own and compares it with the image
+  // buffer; the image buffer and the writer's memory stay as they are.
+  ChipVerification VerifyChipAgainstBuffer();
 
  private:
   struct ChecksumReply {
@@ -106,7 +115,14 @@ class WriterOperations {
   ChecksumReply QueryChecksumReply();
   OperationOutcome CompareChecksum(std::int32_t runningSum, std::string_view successText);
   BlankCheckReply RunBlankCheck();
-  OperationOutcome BlankPreCheck();
+  // What a programming run will write: the image buffer (whose fit over a chip that is not
+  // blank can be checked) or the writer's memory (which the PC does not know).
+  enum class PreCheckImage { Buffer, WriterMemory };
+  OperationOutcome BlankPreCheck(PreCheckImage image);
+  OperationOutcome OverprogramPreCheck();  // overprogram_check.cpp
+  // Reads the chip's range into `into` at the chip's addresses, then compares the checksums.
+  OperationOutcome ReadChipRange(std::int32_t start, std::int32_t end, ImageBuffer& into,
+                                 std::string_view successText);
   OperationOutcome RunInWriterCheck(int op, const ResultTexts& texts);
   enum class StatusWait { Arrived, Silent, LineLost };
   // Waits for a received byte until `deadline`, letting the panel's messages run every slice

@@ -18,6 +18,7 @@
 #include "command_runner.h"
 #include "platform/unique_fd.h"
 #include "virtualwriter/virtual_writer.h"
+#include "writer_cli_fixture.h"
 
 namespace romwriter {
 namespace {
@@ -25,45 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct CliRun {
-  int status = -1;
-  std::string errors;  // standard error
-};
-
-class WriterCommandsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
-    ASSERT_TRUE(created.writer) << created.error;
-    writer = std::move(created.writer);
-    writer->start();
-    dir = fs::temp_directory_path() / ("romwriter-cli-writer-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // The command with --port on the writer, standard input empty and not a terminal.
-  CliRun Cli(std::vector<std::string> args, bool withPort = true) {
-    args.insert(args.begin(), ROMWRITER_CLI);
-    if (withPort) {
-      args.push_back("--port");
-      args.push_back(writer->slavePath());
-    }
-    const test::CommandResult run = test::RunCommand(args);
-    return {run.status, run.err};
-  }
-
-  std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const fs::path path = dir / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-  }
-
-  std::unique_ptr<VirtualWriter> writer;
-  fs::path dir;
-};
+using WriterCommandsTest = WriterCliTest;
 
 std::vector<std::uint8_t> Pattern(std::size_t size) {
   std::vector<std::uint8_t> bytes(size);

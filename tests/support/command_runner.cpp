@@ -69,9 +69,18 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             const posix_spawn_file_actions_t& actions) {
   std::vector<std::string> args = argv;
   std::vector<std::string> env = environment;
+  // The program starts with SIGPIPE at its default, as from a shell, whatever the test ignores.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, args[0].c_str(), &actions, nullptr, Pointers(args).data(),
-                                    Pointers(env).data());
+  const int spawned = ::posix_spawn(&pid, args[0].c_str(), &actions, &attributes,
+                                    Pointers(args).data(), Pointers(env).data());
+  posix_spawnattr_destroy(&attributes);
   return spawned == 0 ? pid : -1;
 }
 
@@ -145,6 +154,7 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const CommandOpti
   in->read.Close();
   out->write.Close();
   err->write.Close();
+  if (options.outputReaderGone) out->read.Close();
   Exchange(options.input ? std::move(in->write) : UniqueFd(), options.input.value_or(""),
            std::move(out->read), std::move(err->read), result);
   result.status = Reap(pid);

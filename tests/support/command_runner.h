@@ -18,6 +18,8 @@ struct CommandOptions {
   std::optional<std::string> input;
   // "NAME=value" entries set on top of the test's own environment.
   std::vector<std::string> environment;
+  // Standard output a pipe that nobody reads: its reader has gone, as `| head` leaves it.
+  bool outputReaderGone = false;
 };
 
 struct CommandResult {

@@ -79,11 +79,13 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(headers.front(), (HeaderFields{0x18, 0, 0x2000}));  // the blank check comes first
   }
 
+  // From the writer's memory, since programming from the buffer reads the chip for the
+  // overprogram check first and asks that check's question instead.
   void notBlankChipAsksAndNoStopsTheRun() {
     Tmain& w = window();
     m_writer->fillChip(0x00);
     dialogs().answers = {false};
-    Find<QPushButton>(w, "Button2")->click();
+    Find<QPushButton>(w, "Button6")->click();
     QCOMPARE(dialogs().questions,
              QStringList{QStringLiteral("ＲＯＭが未消去状態ですが、強行しますか？")});
     QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::No});

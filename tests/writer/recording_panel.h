@@ -42,6 +42,7 @@ class RecordingPanel : public OperatorPanel {
   std::vector<std::string> events;
   std::array<Bar, 2> bars;
   int messageRuns = 0;
+  std::vector<std::uint16_t> writerChecksums;  // kept apart from the events
   bool pageEnabled = true;
 
   RecordingPanel() { image.fill(kErasedByte); }
@@ -61,6 +62,7 @@ class RecordingPanel : public OperatorPanel {
     answers.pop_front();
     return answer;
   }
+  void ShowWriterChecksum(std::uint16_t sum) override { writerChecksums.push_back(sum); }
   void SetUpProgress(ProgressBarId id, std::int32_t max) override {
     Bar& bar = bars[Index(id)];
     bar = {max, 0, 0, true};

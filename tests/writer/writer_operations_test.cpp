@@ -291,7 +291,9 @@ const Events kProgramRun = {"status! データ転送＋ＲＯＭ書き込み中"
 std::vector<Scenario> ProgrammingScenarios() {
   const Bytes blankCheck = Command(0x38);
   return {
-      {"NotBlankAndNo", WithFaults(ResultWord(1)), &W::ProgramFromBuffer, O::Declined,
+      // From the writer's memory: programming from the buffer reads the chip first (the
+      // overprogram check), which the chip knowledge tests cover.
+      {"NotBlankAndNo", WithFaults(ResultWord(1)), &W::ProgramFromWriterMemory, O::Declined,
        Cat<std::string>({{"page off"}, kIdentified, kNotBlankQuestion, {"page on"}}), blankCheck},
       // A pre-check that fails on the link ends the run there: no question about the chip,
       // even for a user who would answer Yes, and no second attempt.

@@ -1,0 +1,76 @@
+#include "writer/chip_verify.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "writer/operation_guards.h"
+#include "writer/range_checksum.h"
+
+namespace romwriter {
+namespace {
+
+// Enough addresses for the user to find the first differences; the grid marks them all.
+constexpr std::size_t kAddressesInBox = 8;
+
+std::string HexAddress(std::int32_t address) {
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "0x%04X", static_cast<unsigned>(address));
+  return text.data();
+}
+
+}  // namespace
+
+std::vector<ByteDifference> DifferingBytes(std::int32_t start, std::span<const std::uint8_t> chip,
+                                           std::span<const std::uint8_t> image) {
+  std::vector<ByteDifference> differences;
+  const std::size_t count = std::min(chip.size(), image.size());
+  for (std::size_t offset = 0; offset < count; ++offset) {
+    if (chip[offset] == image[offset]) continue;
+    differences.push_back({start + static_cast<std::int32_t>(offset), chip[offset], image[offset]});
+  }
+  return differences;
+}
+
+std::string DifferenceLine(const ByteDifference& difference) {
+  std::array<char, 48> text{};
+  std::snprintf(text.data(), text.size(), "%s: chip 0x%02X, file 0x%02X",
+                HexAddress(difference.address).c_str(), unsigned{difference.chip},
+                unsigned{difference.file});
+  return text.data();
+}
+
+std::string VerificationBoxText(const std::vector<ByteDifference>& differences) {
+  if (differences.empty()) return "ROMの内容とバッファは一致しています。";
+  std::string text = "ROMの内容とバッファに" + std::to_string(differences.size()) +
+                     "バイトの違いがあります。\r最初のアドレス:";
+  const std::size_t shown = std::min(differences.size(), kAddressesInBox);
+  for (std::size_t i = 0; i < shown; ++i) text += " " + HexAddress(differences[i].address);
+  if (shown < differences.size()) text += " …";
+  return text;
+}
+
+// The chip goes into a buffer of its own: the image buffer is what it is compared against,
+// and the writer's memory is not used, so neither changes.
+ChipVerification WriterOperations::VerifyChipAgainstBuffer() {
+  PageControlLock lock(panel_);
+  ChipVerification result;
+  if (!CanStart()) return result;
+  const std::int32_t start = panel_.StartAddress();
+  const std::int32_t end = panel_.EndAddress();
+  ImageBuffer chip{};
+  result.outcome = ReadChipRange(start, end, chip, "受信完了");
+  if (result.outcome != OperationOutcome::Done) return result;
+  result.differences = DifferingBytes(start, ImageRange(chip, start, end),
+                                      ImageRange(panel_.ImageBuf(), start, end));
+  if (result.differences.empty()) {
+    panel_.ShowStatus("照合一致");
+    return result;
+  }
+  panel_.ShowStatus("照合不一致 " + std::to_string(result.differences.size()) + "バイト");
+  panel_.Beep();
+  result.outcome = OperationOutcome::Failed;
+  return result;
+}
+
+}  // namespace romwriter
