@@ -7,7 +7,8 @@ namespace romwriter::cli {
 // While it lives, Ctrl-C (SIGINT) and SIGTERM set the token instead of ending the program, so
 // that a writer command stops at its next wait and closes its port as on any other way out. A
 // second signal of the same kind ends the program at once, as it would without this. On
-// Windows the console's Ctrl+C and Ctrl+Break do the same, as SIGINT. One at a time.
+// Windows the console's Ctrl+C and Ctrl+Break do the same, as SIGINT. Only one may live at a
+// time.
 class InterruptSignals {
  public:
   explicit InterruptSignals(CancellationToken& token);
