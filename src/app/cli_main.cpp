@@ -7,28 +7,36 @@
 #include <vector>
 
 #include "app/cli_commands.h"
+#include "app/cli_platform.h"
 #include "app/terminal_text.h"
 
 namespace romwriter::cli {
 namespace {
 
-// Each command adds its entry here, in the order --help lists them. Constant data: nothing
-// runs at start-up before the command is known.
-constexpr std::array kCommands{
-    &kConvertCommand,  &kProgramCommand,        &kProgramFromWriterCommand, &kUploadCommand,
-    &kDownloadCommand, &kReadIntoWriterCommand, &kCompareCommand,           &kBlankCheckCommand,
-    &kVerifyCommand,   &kChecksumCommand,       &kSimulateCommand,          &kPortsCommand,
-};
+// Each command adds its entry here, in the order --help lists them; the commands of one
+// system only (PlatformCommands) come before the port listing.
+std::vector<const Command*> Commands() {
+  std::vector<const Command*> commands{
+      &kConvertCommand,  &kProgramCommand,        &kProgramFromWriterCommand, &kUploadCommand,
+      &kDownloadCommand, &kReadIntoWriterCommand, &kCompareCommand,           &kBlankCheckCommand,
+      &kVerifyCommand,   &kChecksumCommand,
+  };
+  const std::span<const Command* const> platform = PlatformCommands();
+  commands.insert(commands.end(), platform.begin(), platform.end());
+  commands.push_back(&kPortsCommand);
+  return commands;
+}
 
 void PrintUsage(std::ostream& out) {
   out << "Usage: romwriter-cli COMMAND [OPTIONS] [OPERANDS]\n"
          "Drives an EPROM/EEPROM writer on a serial port and converts ROM image files.\n\n"
          "Commands:\n";
-  for (const Command* command : kCommands) {
+  for (const Command* command : Commands()) {
     std::string head = std::string(command->name);
     out << "  " << head << std::string(head.size() < 20 ? 20 - head.size() : 1, ' ')
         << command->summary << '\n';
   }
+  out << PlatformUsageNote();
   out << "\nRun 'romwriter-cli COMMAND --help' for a command's options.\n"
          "  --help      show this help\n"
          "  --version   show the version\n";
@@ -45,8 +53,7 @@ void PrintCommandHelp(const Command& command) {
   std::cout << "  --help                  show this help\n";
 }
 
-int Run(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
   if (args.empty()) {
     PrintUsage(std::cerr);
     return kExitUsage;
@@ -59,7 +66,7 @@ int Run(int argc, char** argv) {
     std::cout << "romwriter-cli " ROMWRITER_VERSION "\n";
     return kExitOk;
   }
-  for (const Command* command : kCommands) {
+  for (const Command* command : Commands()) {
     if (command->name != args[0]) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());
     for (const std::string& arg : rest) {
@@ -85,4 +92,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace romwriter::cli
 
-int main(int argc, char** argv) { return romwriter::cli::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return romwriter::cli::Run(romwriter::cli::StartConsole(argc, argv));
+}

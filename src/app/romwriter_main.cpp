@@ -1,20 +1,21 @@
 // romwriter: the window. `romwriter --demo` serves a simulated writer on a pseudo-terminal
 // in the same process and selects it as the port, so every button can be tried without a
-// writer on the desk. `romwriter --settings-path` names the settings file, also where there
-// is no display.
+// writer on the desk (Linux only). `romwriter --settings-path` names the settings file, also
+// where there is no display.
 
 #include <QApplication>
 #include <QStringList>
 #include <iostream>
-#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/cli_options.h"
+#include "app/demo_writer.h"
 #include "ui/dialogs.h"
 #include "ui/japanese_translation.h"
 #include "ui/main_window.h"
 #include "ui/settings_location.h"
-#include "virtualwriter/virtual_writer.h"
 
 namespace {
 
@@ -43,21 +44,20 @@ int main(int argc, char** argv) {
     return romwriter::cli::kExitUsage;
   }
 
-  std::unique_ptr<romwriter::VirtualWriter> writer;
+  std::optional<std::string> demoPort;
   if (demo) {
-    romwriter::VirtualWriter::Created created = romwriter::VirtualWriter::OnPseudoTerminal();
-    if (!created.writer) {
-      std::cerr << "romwriter: the simulated writer cannot start: " << created.error << '\n';
+    std::string error;
+    demoPort = romwriter::StartDemoWriter(error);
+    if (!demoPort) {
+      std::cerr << "romwriter: the simulated writer cannot start: " << error << '\n';
       return romwriter::cli::kExitFailure;
     }
-    writer = std::move(created.writer);
-    writer->start();
   }
 
   romwriter::QtDialogs dialogs;
   romwriter::Tmain main(QCoreApplication::applicationFilePath().toStdString(), dialogs);
   QApplication::setApplicationName(QString::fromStdString(main.Title()));
-  if (writer) main.UseDemoPort(QString::fromStdString(writer->slavePath()));
+  if (demoPort) main.UseDemoPort(QString::fromStdString(*demoPort));
   main.show();
   return QApplication::exec();
 }

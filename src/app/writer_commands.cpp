@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/cli_platform.h"
 #include "app/interrupt_signals.h"
 #include "app/json_progress.h"
 #include "app/terminal_panel.h"
@@ -206,9 +206,9 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   // A reader of the output that goes away (a script that has seen enough of the progress)
   // would otherwise end the program mid-command, the writer left waiting for the rest of its
   // data; the writes fail instead and the operation runs to its end.
-  std::signal(SIGPIPE, SIG_IGN);
+  OutliveOutputReader();
   TerminalPanel panel(settings, jsonOut);
-  WriterOperations operations(panel, {}, nullptr, LinuxCommPortSystem(interruption));
+  WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(interruption));
   operations.mayProgramOverConflicts = settings.force;
   panel.SetLineEvents(operations.rs232c1.LineEvents());
   if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {

@@ -1,10 +1,7 @@
 #include "image/io_error.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 namespace romwriter {
 namespace {
@@ -12,13 +9,6 @@ namespace {
 // Windows' number for a device I/O error: errno's EIO is 5, which the error box reserves
 // for access denied.
 constexpr int kIoDeviceError = 1117;
-
-bool FolderExists(const std::string& fileName) {
-  std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-  if (folder.empty()) return true;
-  struct stat info {};
-  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 }  // namespace
 
@@ -46,11 +36,6 @@ IoError IoErrorFromErrno(int err) {
     default:
       return {err};
   }
-}
-
-IoError IoErrorForPath(int err, const std::string& fileName) {
-  if (err == ENOENT && !FolderExists(fileName)) return {kIoBadFileName};
-  return IoErrorFromErrno(err);
 }
 
 std::string IoErrorText(int code) {

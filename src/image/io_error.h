@@ -23,8 +23,8 @@ inline constexpr int kIoAccessDenied = 5;
 // failing name is known, so that a missing folder is told apart.
 IoError IoErrorFromErrno(int err);
 
-// As IoErrorFromErrno, but ENOENT for a name whose folder does not exist becomes code 3,
-// as the error box tells a missing folder from a missing file.
+// The error box's code for the system's error `err` (errno on Linux, GetLastError on Windows)
+// from a call on fileName. A missing folder is told apart from a missing file as code 3.
 IoError IoErrorForPath(int err, const std::string& fileName);
 
 // "ファイルが見つかりません" and the rest of the table; "I/O エラー (n)" for any other code.

@@ -25,10 +25,16 @@ enum class NonRegularTarget {
 // a folder that takes no new file are refused with the system's reason, never written over in
 // place. Devices and pipes are written in place or refused, as nonRegular says.
 //
-// A save whose cancellation token is set by the time it would replace the target (or write to a
-// device) stops there with EINTR and leaves nothing of its own behind.
+// On Windows the temporary file reaches the disk (FlushFileBuffers) and is then moved over the
+// target (MoveFileExW, replacing and written through); a symbolic link there is replaced, not
+// followed, and a read-only file or a folder is refused as access denied.
 //
-// Empty on success, else the system's error code of the step that failed.
+// A save whose cancellation token is set by the time it would replace the target (or write to a
+// device) stops there with EINTR (ERROR_OPERATION_ABORTED on Windows) and leaves nothing of its
+// own behind.
+//
+// Empty on success, else the system's error code (errno, or GetLastError on Windows) of the
+// step that failed.
 std::error_code SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                    NonRegularTarget nonRegular,
                                    const CancellationToken* cancellation = nullptr);

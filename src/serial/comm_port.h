@@ -7,6 +7,10 @@
 #include <span>
 #include <string>
 
+#ifdef _WIN32
+#include "serial/win32_comm_macros.h"
+#endif
+
 namespace romwriter {
 
 // The line settings in the shape of the Win32 DCB: the component builds one from its
@@ -106,25 +110,26 @@ class CommPort {
                             std::chrono::milliseconds timeout) = 0;
   virtual InputWait WaitForInput(std::chrono::milliseconds timeout) = 0;
   virtual bool Close() = 0;
-  // The system's reason (errno) for the last call that failed.
+  // The system's reason for the last call that failed (errno; GetLastError on Windows).
   virtual int LastError() const = 0;
 };
 
 class CommPortSystem {
  public:
   virtual ~CommPortSystem() = default;
-  // Opens the port exclusively; nullptr with `error` set to the system's reason when it cannot.
+  // Opens the port exclusively; nullptr with `error` set to the system's reason when it cannot
+  // (errno; GetLastError on Windows).
   virtual std::unique_ptr<CommPort> Open(const std::string& portname, int& error) = 0;
 };
 
 class CancellationToken;
 
-// The ports of this machine, as Linux terminal devices. Each port puts back at Close the
-// terminal settings it found at Open.
-std::shared_ptr<CommPortSystem> LinuxCommPortSystem();
+// The ports of the system the program runs on: terminal devices on Linux, the comm API on
+// Windows. A Linux port puts back at Close the terminal settings it found at Open.
+std::shared_ptr<CommPortSystem> NativeCommPortSystem();
 // The same, with ports that stop moving bytes once `cancellation` is set: every transfer and
 // wait then ends at once, a transfer short and a wait for input as LineLost. The token must
 // outlive the ports.
-std::shared_ptr<CommPortSystem> LinuxCommPortSystem(const CancellationToken& cancellation);
+std::shared_ptr<CommPortSystem> NativeCommPortSystem(const CancellationToken& cancellation);
 
 }  // namespace romwriter

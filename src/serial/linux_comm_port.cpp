@@ -284,12 +284,12 @@ class LinuxSystem final : public CommPortSystem {
 
 }  // namespace
 
-std::shared_ptr<CommPortSystem> LinuxCommPortSystem() {
+std::shared_ptr<CommPortSystem> NativeCommPortSystem() {
   static const auto system = std::make_shared<LinuxSystem>(nullptr);
   return system;
 }
 
-std::shared_ptr<CommPortSystem> LinuxCommPortSystem(const CancellationToken& cancellation) {
+std::shared_ptr<CommPortSystem> NativeCommPortSystem(const CancellationToken& cancellation) {
   return std::make_shared<LinuxSystem>(&cancellation);
 }
 

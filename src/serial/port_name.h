@@ -5,8 +5,11 @@
 
 namespace romwriter {
 
-// "COM1" to "COM256" name /dev/ttyS0 to /dev/ttyS255, as the Windows names of the same ports;
-// any other text is a device path and stays as it is.
+// The path the system opens for the port name the user gave.
+// Linux: "COM1" to "COM256" name /dev/ttyS0 to /dev/ttyS255, as the Windows names of the same
+// ports; any other text is a device path and stays as it is.
+// Windows: the name goes into the device namespace ("\\.\COM10"), where every port is found,
+// COM10 and above included; a name that is already a device or UNC path stays as it is.
 std::string DevicePath(std::string_view portname);
 
 }  // namespace romwriter

@@ -25,7 +25,7 @@ class Trs232c {
   // onCreate is raised at the end of the constructor when given; a handler attached later
   // never is. Line events travel through `lineEvents`; without one, through a LineEventQueue
   // that the owner drains with LineEvents().Drain().
-  explicit Trs232c(std::shared_ptr<CommPortSystem> system = LinuxCommPortSystem(),
+  explicit Trs232c(std::shared_ptr<CommPortSystem> system = NativeCommPortSystem(),
                    TNotifyEvent onCreate = {},
                    std::unique_ptr<LineEventDispatcher> lineEvents = nullptr);
   ~Trs232c();

@@ -3,8 +3,6 @@
 #include <fstream>
 #include <optional>
 
-#include "serial/serial_devices.h"
-
 namespace romwriter {
 namespace {
 
@@ -79,16 +77,6 @@ std::string DescriptionText(const SerialDeviceDescription& description) {
   add(", ", description.manufacturer);
   add(description.manufacturer.empty() ? ", " : " ", description.product);
   return text;
-}
-
-std::vector<DescribedSerialDevice> DescribedSerialDevices() {
-  const fs::path sysfs = "/sys";
-  std::vector<DescribedSerialDevice> devices;
-  for (std::string& path : SerialDevices()) {
-    const std::string name = fs::path(path).filename().string();
-    devices.push_back({std::move(path), DescribeSerialDevice(sysfs, name)});
-  }
-  return devices;
 }
 
 }  // namespace romwriter

@@ -33,7 +33,8 @@ SerialDeviceDescription DescribeSerialDevice(const std::filesystem::path& sysfs,
 // FT232R USB UART". Empty when nothing is known.
 std::string DescriptionText(const SerialDeviceDescription& description);
 
-// SerialDevices(), each with what /sys says of it.
+// SerialDevices(), each with what the system says of it: on Linux what /sys says; on
+// Windows nothing yet, the registry's list of ports names no driver or USB device.
 std::vector<DescribedSerialDevice> DescribedSerialDevices();
 
 }  // namespace romwriter

@@ -11,7 +11,7 @@ namespace romwriter {
 // The Windows names that the port box offers before the devices (see DevicePath).
 inline constexpr std::array<std::string_view, 4> kComPortChoices{"COM1", "COM2", "COM3", "COM4"};
 
-// Whether a UART stands behind a /dev/ttyS device: the kernel makes a ttyS node for every
+// Linux: whether a UART stands behind a /dev/ttyS device: the kernel makes a ttyS node for every
 // port slot it reserves, most of them empty.
 using UartProbe = std::function<bool(const std::string& path)>;
 
@@ -19,13 +19,14 @@ using UartProbe = std::function<bool(const std::string& path)>;
 // cannot ask is kept.
 bool HasUart(const std::string& path);
 
-// Of the entries of `folder`, the serial devices (ttyS*, ttyUSB*, ttyACM*) as paths, without
+// Linux: of the entries of `folder`, the serial devices (ttyS*, ttyUSB*, ttyACM*) as paths, without
 // the ttyS ones `hasUart` rejects, in natural order, so ttyS2 comes before ttyS10.
 std::vector<std::string> SerialDevicesAmong(std::string_view folder,
                                             const std::vector<std::string>& entries,
                                             const UartProbe& hasUart);
 
-// The serial devices of this machine, as the port box offers them after its COM names.
+// The serial devices of this machine, as the port box offers them after its COM names: on
+// Linux the /dev paths, on Windows the COM ports the system lists, in natural order.
 std::vector<std::string> SerialDevices();
 
 }  // namespace romwriter

@@ -1,20 +1,14 @@
 #include "ui/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QUtf8StringView>
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <span>
 #include <system_error>
 #include <vector>
 
 #include "image/cp932.h"
 #include "platform/atomic_file.h"
-#include "platform/unique_fd.h"
+#include "platform/regular_file.h"
 
 namespace romwriter {
 namespace {
@@ -120,35 +114,6 @@ std::string ProgramText(std::string_view bytes) {
   return BytesToDisplayText(bytes);
 }
 
-// Only a regular file is a settings file: a pipe or a device standing at the name would
-// block the start-up or feed it without end. A missing file reads as empty. std::nullopt with
-// `error` set, in the system's words, when the file cannot be read.
-std::optional<std::string> ReadFileBytes(const std::string& path, std::string& error) {
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) {
-    if (errno == ENOENT) return std::string();
-    error = std::generic_category().message(errno);
-    return std::nullopt;
-  }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = std::generic_category().message(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    return std::nullopt;
-  }
-  std::string bytes;
-  std::array<char, 4096> chunk;
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
-    if (got == 0) return bytes;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      error = std::generic_category().message(errno);
-      return std::nullopt;
-    }
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  }
-}
-
 // False with `error` set, in the system's words, when the file cannot be written.
 bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
   const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -171,8 +136,8 @@ std::string Joined(const std::vector<Line>& lines) {
 
 std::optional<std::string> IniFile::readValue(std::string_view section,
                                               std::string_view key) const {
-  std::string error;
-  const std::optional<std::string> bytes = ReadFileBytes(m_path, error);
+  std::error_code error;
+  const std::optional<std::string> bytes = ReadRegularFile(m_path, error);
   if (!bytes) return std::nullopt;
   const std::vector<Line> lines = SplitLines(*bytes);
   const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
@@ -182,8 +147,12 @@ std::optional<std::string> IniFile::readValue(std::string_view section,
 }
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-  const std::optional<std::string> bytes = ReadFileBytes(m_path, m_writeError);
-  if (!bytes) return false;
+  std::error_code error;
+  const std::optional<std::string> bytes = ReadRegularFile(m_path, error);
+  if (!bytes) {
+    m_writeError = error.message();
+    return false;
+  }
   const std::string sectionLine = "[" + DiskBytes(section) + "]";
   const std::string keyLine = DiskBytes(key) + "=" + DiskBytes(value);
 

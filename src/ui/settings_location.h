@@ -19,17 +19,20 @@ struct SettingsPlaces {
   std::optional<std::string> home = std::nullopt;
 };
 
-// Beside the program when the file is already there or could be made there, so that a copy
+// Linux: beside the program when the file is already there or could be made there, so that a copy
 // run from a build or USB folder keeps its settings with it; never for a program installed
-// under /usr. Otherwise, as for an installed program, in the user's configuration folder: $XDG_CONFIG_HOME/romwriter, or
+// under /usr. Otherwise, as for an installed program, in the user's configuration folder:
+// $XDG_CONFIG_HOME/romwriter, or
 // ~/.config/romwriter when that variable is unset, empty or not an absolute path. The file's
 // name is that of the file beside the program. Beside the program, too, when there is no home
 // folder either: the write then fails and says which file it could not write.
 std::string ChooseSettingsPath(std::string_view programPath, const SettingsPlaces& places);
 
+// Linux: what the file system and the environment say about the places above.
 SettingsPlaces ObserveSettingsPlaces(std::string_view programPath);
 
-// ChooseSettingsPath for this machine and user: the file the window reads and writes.
+// The file the window reads and writes: ChooseSettingsPath for this machine and user on Linux,
+// always the file beside the program on Windows.
 std::string LocateSettingsFile(std::string_view programPath);
 
 // The path of the running executable, for callers that have no application object.

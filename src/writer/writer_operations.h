@@ -61,11 +61,11 @@ struct WriterProbe {
 class WriterOperations {
  public:
   // `lineEvents` carries rs232c1's line events to this thread; by default a LineEventQueue.
-  // `ports` opens rs232c1's port: ports from LinuxCommPortSystem(token) end the operation at
+  // `ports` opens rs232c1's port: ports from NativeCommPortSystem(token) end the operation at
   // its next wait once the token is set.
   explicit WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts = {},
                             std::unique_ptr<LineEventDispatcher> lineEvents = nullptr,
-                            std::shared_ptr<CommPortSystem> ports = LinuxCommPortSystem());
+                            std::shared_ptr<CommPortSystem> ports = NativeCommPortSystem());
   WriterOperations(const WriterOperations&) = delete;
   WriterOperations& operator=(const WriterOperations&) = delete;
 

@@ -2,51 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <future>
+#include <algorithm>
+#include <filesystem>
 #include <string>
-#include <thread>
 
-#include "record_test_support.h"
+#include "image_load.h"
 #include "temp_dir.h"
 
 namespace romwriter {
 namespace {
 
+using test::AllAre;
+using test::ErasedWith;
+using test::kPrevious;
+using test::Load;
+using test::LoadFile;
 using test::Texts;
-
-constexpr std::uint8_t kPrevious = 0x5A;
-
-struct Load {
-  LoadResult result;
-  ImageBuffer image;
-  Texts status;
-};
-
-// Loads into an image that holds an earlier image (all 0x5A), as the window's buffer would.
-Load LoadFile(const std::string& fileName, int formatIndex) {
-  Load load;
-  load.image.fill(kPrevious);
-  test::StatusLog log;
-  load.result = LoadImageFile(fileName, formatIndex, load.image, log.Sink());
-  load.status = log.texts;
-  return load;
-}
-
-ImageBuffer ErasedWith(const test::Stores& stores) {
-  ImageBuffer image;
-  image.fill(0xFF);
-  for (const auto& [address, value] : stores) image[address] = value;
-  return image;
-}
-
-bool AllAre(const ImageBuffer& image, std::uint8_t value) {
-  return std::all_of(image.begin(), image.end(), [value](std::uint8_t b) { return b == value; });
-}
 
 TEST(ImageLoaderTest, EmptyNameChangesNothing) {
   Load load = LoadFile("", kIntelHexItem);
@@ -138,60 +109,6 @@ TEST(ImageLoaderTest, ReadingRulesDecideWhichLinesReachTheReader) {
     EXPECT_EQ(load.result.status, LoadResult::Status::Loaded) << c.name;
     EXPECT_EQ(load.image, ErasedWith(c.stores)) << c.name;
     EXPECT_EQ(load.status, c.status) << c.name;
-  }
-}
-
-// A pipe whose writer sends the text and then keeps its end open until the test is over: the
-// load must end where the reading rules end it, without waiting for the pipe to close.
-TEST(ImageLoaderTest, TextLoadEndsAtTheRulesOnAPipeThatStaysOpen) {
-  test::TempDir dir;
-  const struct {
-    std::string name;
-    std::string text;
-    int format;
-  } cases[] = {
-      {"end-record.hex", ":0100000011EE\r\n:00000001FF\r\n", kIntelHexItem},
-      {"end-record-cr.hex", ":0100000011EE\r:00000001FF\r", kIntelHexItem},
-      {"empty-line.s", "S104000011EA\r\n\r\n", kSRecordItem},
-      {"ctrl-z.s", "S104000011EA\r\n\x1A", kSRecordItem},
-  };
-  for (const auto& c : cases) {
-    const std::string fifo = dir.File(c.name);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::promise<void> testOver;
-    std::thread writer([&fifo, &c, over = testOver.get_future()] {
-      const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0) return;
-      if (::write(fd, c.text.data(), c.text.size()) == static_cast<ssize_t>(c.text.size())) {
-        over.wait();
-      }
-      ::close(fd);
-    });
-    std::future<Load> load =
-        std::async(std::launch::async, [&] { return LoadFile(fifo, c.format); });
-    // The bound only turns a hang into a failure: closing the pipe then lets the load end.
-    const bool endedWhileOpen =
-        load.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    testOver.set_value();
-    writer.join();
-    EXPECT_TRUE(endedWhileOpen) << c.name;
-    const Load loaded = load.get();
-    EXPECT_EQ(loaded.result.status, LoadResult::Status::Loaded) << c.name;
-    EXPECT_EQ(loaded.image, ErasedWith({{0, 0x11}})) << c.name;
-    EXPECT_TRUE(loaded.status.empty()) << c.name;
-  }
-}
-
-// /dev/zero is one endless line of NUL bytes: NUL is an ordinary byte of a line, so only the
-// line limit ends it. Its start is diagnosed like any line that is no record, and nothing
-// more is read.
-TEST(ImageLoaderTest, EndlessDeviceEndsAfterItsFirstLineIsDiagnosed) {
-  const Texts status{"スキップ行:1<" + std::string(kLongestLine, '\0') + ">"};
-  for (int format : {kIntelHexItem, kSRecordItem}) {
-    Load load = LoadFile("/dev/zero", format);
-    EXPECT_EQ(load.result.status, LoadResult::Status::Loaded);
-    EXPECT_TRUE(AllAre(load.image, 0xFF));
-    EXPECT_EQ(load.status, status);
   }
 }
 

@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(BitRates, FoundSettingsTest, ::testing::Values(9600, 31
 TEST(CancelledPortTest, EndsItsWaitsAtOnceAndMovesNoBytes) {
   PtyLine line;
   CancellationToken stop;
-  Trs232c port(LinuxCommPortSystem(stop));
+  Trs232c port(NativeCommPortSystem(stop));
   port.portname = line.SlavePath();
   port.rxtimeout = 60000;
   port.txtimeout = 60000;

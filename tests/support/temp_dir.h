@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -11,10 +11,15 @@ namespace romwriter::test {
 // A fresh folder for one test, removed with everything in it when the test ends.
 class TempDir {
  public:
+  // create_directory answers false for a name that exists, so a folder is never shared.
   TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "romwriter-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    std::random_device seed;
+    std::error_code error;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      std::filesystem::path candidate =
+          std::filesystem::temp_directory_path() / ("romwriter-test-" + std::to_string(seed()));
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+    }
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

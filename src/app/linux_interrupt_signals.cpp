@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include "app/interrupt_signals.h"
 
 namespace romwriter::cli {
@@ -5,6 +7,8 @@ namespace {
 
 // The one token the handlers set; a signal handler can reach nothing else.
 CancellationToken* gInterruptToken = nullptr;
+struct sigaction gPreviousInt {};
+struct sigaction gPreviousTerm {};
 
 void SetInterruptToken(int signal) { gInterruptToken->Cancel(signal); }
 
@@ -17,16 +21,14 @@ InterruptSignals::InterruptSignals(CancellationToken& token) {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a question waiting on the terminal ends as unanswered.
   action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, &previousInt_);
-  sigaction(SIGTERM, &action, &previousTerm_);
+  sigaction(SIGINT, &action, &gPreviousInt);
+  sigaction(SIGTERM, &action, &gPreviousTerm);
 }
 
 InterruptSignals::~InterruptSignals() {
-  sigaction(SIGINT, &previousInt_, nullptr);
-  sigaction(SIGTERM, &previousTerm_, nullptr);
+  sigaction(SIGINT, &gPreviousInt, nullptr);
+  sigaction(SIGTERM, &gPreviousTerm, nullptr);
   gInterruptToken = nullptr;
 }
-
-int InterruptedExitStatus(const CancellationToken& token) { return 128 + token.Reason(); }
 
 }  // namespace romwriter::cli

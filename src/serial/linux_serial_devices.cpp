@@ -6,45 +6,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 
 #include "platform/unique_fd.h"
+#include "serial/natural_order.h"
+#include "serial/serial_device_description.h"
 
 namespace romwriter {
 namespace {
 
 constexpr std::string_view kUartPrefix = "ttyS";
 constexpr std::array<std::string_view, 3> kDevicePrefixes{kUartPrefix, "ttyUSB", "ttyACM"};
-
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-// Runs of digits compare by their value, everything else character by character.
-bool NaturalLess(std::string_view a, std::string_view b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (IsDigit(a[i]) && IsDigit(b[j])) {
-      std::size_t iEnd = i;
-      std::size_t jEnd = j;
-      while (iEnd < a.size() && IsDigit(a[iEnd])) ++iEnd;
-      while (jEnd < b.size() && IsDigit(b[jEnd])) ++jEnd;
-      std::string_view x = a.substr(i, iEnd - i);
-      std::string_view y = b.substr(j, jEnd - j);
-      x.remove_prefix(std::min(x.find_first_not_of('0'), x.size()));
-      y.remove_prefix(std::min(y.find_first_not_of('0'), y.size()));
-      if (x.size() != y.size()) return x.size() < y.size();
-      if (x != y) return x < y;
-      i = iEnd;
-      j = jEnd;
-      continue;
-    }
-    if (a[i] != b[j]) return a[i] < b[j];
-    ++i;
-    ++j;
-  }
-  return a.size() - i < b.size() - j;
-}
 
 bool IsSerialDeviceName(std::string_view name) {
   return std::ranges::any_of(kDevicePrefixes, [&](std::string_view prefix) {
@@ -88,6 +60,16 @@ std::vector<std::string> SerialDevices() {
     if (entry->is_character_file(error)) entries.push_back(entry->path().filename().string());
   }
   return SerialDevicesAmong(kFolder, entries, HasUart);
+}
+
+std::vector<DescribedSerialDevice> DescribedSerialDevices() {
+  const std::filesystem::path sysfs = "/sys";
+  std::vector<DescribedSerialDevice> devices;
+  for (std::string& path : SerialDevices()) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    devices.push_back({std::move(path), DescribeSerialDevice(sysfs, name)});
+  }
+  return devices;
 }
 
 }  // namespace romwriter

@@ -1,0 +1,44 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/regular_file.h"
+#include "platform/unique_fd.h"
+
+namespace romwriter {
+namespace {
+
+std::nullopt_t Fail(int code, std::error_code& error) {
+  error = {code, std::system_category()};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFile(const std::string& path, std::error_code& error) {
+  // Non-blocking, so that opening a pipe with no writer does not wait for one.
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) {
+    if (errno == ENOENT) return std::string();
+    return Fail(errno, error);
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return Fail(errno, error);
+  if (!S_ISREG(info.st_mode)) return Fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, error);
+  std::string bytes;
+  std::array<char, 4096> chunk;
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
+    if (got == 0) return bytes;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Fail(errno, error);
+    }
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace romwriter
