@@ -38,8 +38,10 @@ TEST(Win32RawImageFileTest, SaveWritesTheWholeBufferAndReadsBack) {
   auto opened = InputFile::Open(file);
   ASSERT_TRUE(std::holds_alternative<InputFile>(opened));
   ImageBuffer read{};
-  EXPECT_EQ(ReadRawImage(std::get<InputFile>(opened), read), std::nullopt);
+  std::size_t count = 0;
+  EXPECT_EQ(ReadRawImage(std::get<InputFile>(opened), read, count), std::nullopt);
   EXPECT_EQ(read, Pattern());
+  EXPECT_EQ(count, read.size());
 }
 
 TEST(Win32RawImageFileTest, SaveReplacesALongerFileAndLeavesNothingBeside) {
