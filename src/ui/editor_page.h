@@ -97,6 +97,7 @@ class EditorPage final : public QWidget {
   void ApplyTexts(const std::vector<std::pair<int, QString>>& texts);
   bool SelectBytes(int address, int count);
   void ShowCursor();
+  bool Replay(const EditHistory::Step* step, QString EditHistory::CellChange::*side);
 
   EditHistory m_history;
   bool m_replaying = false;

@@ -29,6 +29,10 @@ int AddressOf(int col, int row) { return (row - 1) * GridModel::kByteColumns + (
 int ColOf(int address) { return address % GridModel::kByteColumns + 1; }
 int RowOf(int address) { return address / GridModel::kByteColumns + 1; }
 
+QModelIndex CellIndex(const GridModel& model, int address) {
+  return model.index(RowOf(address) - 1, ColOf(address) - 1);
+}
+
 // A hexadecimal number of one to eight digits, nothing else.
 std::optional<std::uint32_t> HexNumber(const QString& text) {
   static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{1,8}$"));
@@ -174,7 +178,7 @@ bool EditorPage::SelectBytes(int address, int count) {
   StringGrid1->setCurrentCell(ColOf(address), RowOf(address));
   QItemSelection selection;
   for (int at = address; at < address + count; ++at) {
-    const QModelIndex cell = m_gridModel->index(RowOf(at) - 1, ColOf(at) - 1);
+    const QModelIndex cell = CellIndex(*m_gridModel, at);
     selection.select(cell, cell);
   }
   StringGrid1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
@@ -241,7 +245,7 @@ void EditorPage::ApplyTexts(const std::vector<std::pair<int, QString>>& texts) {
     const QString before = m_gridModel->cellText(RowOf(at) - 1, ColOf(at) - 1);
     if (before == text) continue;
     step.push_back({at, before, text});
-    m_gridModel->setData(m_gridModel->index(RowOf(at) - 1, ColOf(at) - 1), text, Qt::EditRole);
+    m_gridModel->setData(CellIndex(*m_gridModel, at), text, Qt::EditRole);
   }
   m_replaying = false;
   if (!step.empty()) m_history.Record(std::move(step));
@@ -249,32 +253,19 @@ void EditorPage::ApplyTexts(const std::vector<std::pair<int, QString>>& texts) {
   ShowCursor();
 }
 
-bool EditorPage::Undo() {
-  const EditHistory::Step* step = m_history.Undo();
-  if (step == nullptr) {
-    m_dialogs.beep();
-    return false;
-  }
-  m_replaying = true;
-  for (const EditHistory::CellChange& change : *step) {
-    m_gridModel->setData(m_gridModel->index(RowOf(change.address) - 1, ColOf(change.address) - 1),
-                         change.before, Qt::EditRole);
-  }
-  m_replaying = false;
-  StringGrid1->refreshEditor();
-  return true;
-}
+bool EditorPage::Undo() { return Replay(m_history.Undo(), &EditHistory::CellChange::before); }
 
-bool EditorPage::Redo() {
-  const EditHistory::Step* step = m_history.Redo();
+bool EditorPage::Redo() { return Replay(m_history.Redo(), &EditHistory::CellChange::after); }
+
+// Puts back one side of a recorded step; no step left to take is told with a beep.
+bool EditorPage::Replay(const EditHistory::Step* step, QString EditHistory::CellChange::*side) {
   if (step == nullptr) {
     m_dialogs.beep();
     return false;
   }
   m_replaying = true;
   for (const EditHistory::CellChange& change : *step) {
-    m_gridModel->setData(m_gridModel->index(RowOf(change.address) - 1, ColOf(change.address) - 1),
-                         change.after, Qt::EditRole);
+    m_gridModel->setData(CellIndex(*m_gridModel, change.address), change.*side, Qt::EditRole);
   }
   m_replaying = false;
   StringGrid1->refreshEditor();
