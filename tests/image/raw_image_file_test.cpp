@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/cancellation_token.h"
+#include "raw_image_samples.h"
 #include "temp_dir.h"
 
 namespace romwriter {
@@ -18,37 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ImageBuffer Pattern() {
-  ImageBuffer image;
-  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13 + 1);
-  image[0x8000] = 0x55;
-  return image;
-}
-
-std::string AsBytes(const ImageBuffer& image) {
-  return std::string(reinterpret_cast<const char*>(image.data()), image.size());
-}
-
-std::size_t EntriesIn(const fs::path& folder) {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
-
-TEST(RawImageFileTest, WritesTheWholeBufferAndReadsItBack) {
-  test::TempDir dir;
-  const std::string file = dir.File("rom.bin");
-  ASSERT_EQ(WriteRawImageFile(file, Pattern()), std::nullopt);
-  EXPECT_EQ(test::ReadBytes(file), AsBytes(Pattern()));
-
-  auto opened = InputFile::Open(file);
-  ASSERT_TRUE(std::holds_alternative<InputFile>(opened));
-  ImageBuffer image;
-  image.fill(0xFF);
-  std::size_t count = 0;
-  EXPECT_EQ(ReadRawImage(std::get<InputFile>(opened), image, count), std::nullopt);
-  EXPECT_EQ(image, Pattern());  // the byte at 0x8000 included
-  EXPECT_EQ(count, kImageBufSize);
-}
+using test::AsBytes;
+using test::EntriesIn;
+using test::Pattern;
 
 TEST(RawImageFileTest, ReplacesALongerFileAndKeepsItsPermissions) {
   test::TempDir dir;

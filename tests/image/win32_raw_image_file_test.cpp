@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "image/raw_image_file.h"
+#include "raw_image_samples.h"
 #include "temp_dir.h"
 
 namespace romwriter {
@@ -13,36 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ImageBuffer Pattern() {
-  ImageBuffer image;
-  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 13 + 1);
-  image[0x8000] = 0x55;
-  return image;
-}
-
-std::string AsBytes(const ImageBuffer& image) {
-  return std::string(reinterpret_cast<const char*>(image.data()), image.size());
-}
-
-std::size_t EntriesIn(const fs::path& folder) {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
-
-TEST(Win32RawImageFileTest, SaveWritesTheWholeBufferAndReadsBack) {
-  test::TempDir dir;
-  const std::string file = dir.File("rom.bin");
-  ASSERT_EQ(WriteRawImageFile(file, Pattern()), std::nullopt);
-  EXPECT_EQ(test::ReadBytes(file), AsBytes(Pattern()));
-
-  auto opened = InputFile::Open(file);
-  ASSERT_TRUE(std::holds_alternative<InputFile>(opened));
-  ImageBuffer read{};
-  std::size_t count = 0;
-  EXPECT_EQ(ReadRawImage(std::get<InputFile>(opened), read, count), std::nullopt);
-  EXPECT_EQ(read, Pattern());
-  EXPECT_EQ(count, read.size());
-}
+using test::AsBytes;
+using test::EntriesIn;
+using test::Pattern;
 
 TEST(Win32RawImageFileTest, SaveReplacesALongerFileAndLeavesNothingBeside) {
   test::TempDir dir;
