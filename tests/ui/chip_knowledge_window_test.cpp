@@ -14,7 +14,7 @@
 #include "ui/spin_edit.h"
 #include "ui/string_grid.h"
 #include "virtualwriter/virtual_writer.h"
-#include "window_fixture.h"
+#include "writer_window_fixture.h"
 
 namespace romwriter {
 
@@ -25,11 +25,11 @@ class ChipKnowledgeWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<VirtualWriter> m_writer;
-  std::unique_ptr<WindowFixture> m_fixture;
+  std::unique_ptr<WriterWindowFixture> m_bench;
 
-  Tmain& window() { return m_fixture->window(); }
-  RecordingDialogs& dialogs() { return m_fixture->dialogs; }
+  Tmain& window() { return m_bench->window.window(); }
+  RecordingDialogs& dialogs() { return m_bench->window.dialogs; }
+  VirtualWriter& writer() { return *m_bench->writer; }
 
   // What the line under the range fields should say, worked out here byte by byte.
   static QString ExpectedLine(const ImageBuffer& image, int start, int end) {
@@ -60,21 +60,12 @@ class ChipKnowledgeWindowTest : public QObject {
 
  private slots:
   void init() {
-    VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
-    QVERIFY2(created.writer != nullptr, created.error.c_str());
-    m_writer = std::move(created.writer);
-    m_writer->start();
-    m_fixture = std::make_unique<WindowFixture>();
-    Tmain& w = m_fixture->open();
-    Find<QComboBox>(w, "ComboBox1")->setEditText(QString::fromStdString(m_writer->slavePath()));
-    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2764"));
-    w.ApplyRomType();
+    m_bench = std::make_unique<WriterWindowFixture>();
+    const std::string error = m_bench->open();
+    QVERIFY2(error.empty(), error.c_str());
   }
 
-  void cleanup() {
-    m_fixture.reset();
-    m_writer.reset();
-  }
+  void cleanup() { m_bench.reset(); }
 
   void checksumLineFollowsTheRangeAndTheBuffer() {
     Tmain& w = window();
@@ -96,7 +87,7 @@ class ChipKnowledgeWindowTest : public QObject {
     std::vector<std::uint8_t> chip(0x2000, 0xFF);
     chip[0x0010] = 0x00;
     chip[0x0100] = 0x12;
-    m_writer->setChip(chip);
+    writer().setChip(chip);
     const ImageBuffer before = w.ImageBuf();
     Find<QPushButton>(w, "Button13")->click();
 
@@ -122,7 +113,7 @@ class ChipKnowledgeWindowTest : public QObject {
 
     // An equal chip clears the marks.
     Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
-    m_writer->fillChip(0xFF);
+    writer().fillChip(0xFF);
     Find<QPushButton>(w, "Button13")->click();
     QCOMPARE(dialogs().messages.last(), QStringLiteral("ROMの内容とバッファは一致しています。"));
     QVERIFY(!Marked(0x10) && !Marked(0x100));
@@ -133,13 +124,13 @@ class ChipKnowledgeWindowTest : public QObject {
     w.ImageBuf()[0x20] = 0x0F;
     std::vector<std::uint8_t> chip(0x2000, 0xFF);
     chip[0x20] = 0xF0;  // the low bits the image wants are already 0
-    m_writer->setChip(chip);
+    writer().setChip(chip);
     dialogs().answers = {false};
     Find<QPushButton>(w, "Button2")->click();
     QCOMPARE(dialogs().questions.size(), 1);
     QVERIFY(dialogs().questions.front().contains(QStringLiteral("0x0020")));
     QVERIFY(dialogs().questionDefaults == std::vector{DefaultAnswer::No});
-    for (const HeaderFields& header : m_writer->headers()) QVERIFY(header.commandByte != 0x11);
+    for (const HeaderFields& header : writer().headers()) QVERIFY(header.commandByte != 0x11);
   }
 
   void barsSayWhatTheyMeasure() {

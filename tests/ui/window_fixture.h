@@ -69,6 +69,14 @@ Control* Find(const QWidget& window, const char* name) {
   return control;
 }
 
+// The window set on a writer's port with a 2764 (the shortest runs), as the user sets the
+// boxes.
+inline void UseWriter2764(Tmain& window, const std::string& port) {
+  Find<QComboBox>(window, "ComboBox1")->setEditText(QString::fromStdString(port));
+  Find<QComboBox>(window, "ComboBox2")->setEditText(QStringLiteral("2764"));
+  window.ApplyRomType();
+}
+
 // The file format choices of the radio group, by index.
 inline QButtonGroup* RadioGroupItems(const QWidget& window) {
   return Find<QGroupBox>(window, "RadioGroup1")->findChild<QButtonGroup*>();

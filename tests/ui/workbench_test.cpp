@@ -8,8 +8,7 @@
 #include "image/load_diagnostics.h"
 #include "ui/operation_log.h"
 #include "ui/string_grid.h"
-#include "virtualwriter/virtual_writer.h"
-#include "window_fixture.h"
+#include "writer_window_fixture.h"
 
 namespace romwriter {
 
@@ -122,15 +121,11 @@ class WorkbenchTest : public QObject {
   }
 
   void operationLogsItsStatusTextsAndBoxes() {
-    VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
-    QVERIFY2(created.writer != nullptr, created.error.c_str());
-    created.writer->start();
-    WindowFixture fixture;
-    Tmain& w = fixture.open();
-    Find<QComboBox>(w, "ComboBox1")
-        ->setEditText(QString::fromStdString(created.writer->slavePath()));
-    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2764"));
-    w.ApplyRomType();
+    WriterWindowFixture bench;
+    const std::string error = bench.open();
+    QVERIFY2(error.empty(), error.c_str());
+    WindowFixture& fixture = bench.window;
+    Tmain& w = fixture.window();
     Find<QPushButton>(w, "Button12")->click();
     QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは消去済みです"));
     QCOMPARE(fixture.dialogs.messages.size(), 1);

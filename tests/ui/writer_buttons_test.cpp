@@ -15,7 +15,7 @@
 #include "ui/string_grid.h"
 #include "virtualwriter/virtual_writer.h"
 #include "virtualwriter/writer_faults.h"
-#include "window_fixture.h"
+#include "writer_window_fixture.h"
 
 namespace romwriter {
 
@@ -27,30 +27,21 @@ class WriterButtonsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<VirtualWriter> m_writer;
-  std::unique_ptr<WindowFixture> m_fixture;
+  std::unique_ptr<WriterWindowFixture> m_bench;
 
   // The window, set to a 2764 (the shortest runs) on the virtual writer's port.
-  Tmain& window() { return m_fixture->window(); }
-  RecordingDialogs& dialogs() { return m_fixture->dialogs; }
+  Tmain& window() { return m_bench->window.window(); }
+  RecordingDialogs& dialogs() { return m_bench->window.dialogs; }
+  VirtualWriter& writer() { return *m_bench->writer; }
 
  private slots:
   void init() {
-    VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
-    QVERIFY2(created.writer != nullptr, created.error.c_str());
-    m_writer = std::move(created.writer);
-    m_writer->start();
-    m_fixture = std::make_unique<WindowFixture>();
-    Tmain& w = m_fixture->open();
-    Find<QComboBox>(w, "ComboBox1")->setEditText(QString::fromStdString(m_writer->slavePath()));
-    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2764"));
-    w.ApplyRomType();
+    m_bench = std::make_unique<WriterWindowFixture>();
+    const std::string error = m_bench->open();
+    QVERIFY2(error.empty(), error.c_str());
   }
 
-  void cleanup() {
-    m_fixture.reset();
-    m_writer.reset();
-  }
+  void cleanup() { m_bench.reset(); }
 
   void programsTheChipFromTheBufferAsEdited() {
     Tmain& w = window();
@@ -70,11 +61,11 @@ class WriterButtonsTest : public QObject {
     QVERIFY2(!pageEnabledDuringRun, "the page control is disabled while the writer works");
     QVERIFY(Find<QTabWidget>(w, "PageControl1")->isEnabled());
     QVERIFY(!Find<QProgressBar>(w, "ProgressBar1")->isVisible());
-    const std::vector<std::uint8_t> chip = m_writer->chip();
+    const std::vector<std::uint8_t> chip = writer().chip();
     QCOMPARE(chip[0], 0x12);
     QCOMPARE(chip[1], 0x34);
     QCOMPARE(chip[2], 0xFF);
-    const std::vector<HeaderFields> headers = m_writer->headers();
+    const std::vector<HeaderFields> headers = writer().headers();
     QVERIFY(!headers.empty());
     QCOMPARE(headers.front(), (HeaderFields{0x18, 0, 0x2000}));  // the blank check comes first
   }
@@ -83,14 +74,14 @@ class WriterButtonsTest : public QObject {
   // overprogram check first and asks that check's question instead.
   void notBlankChipAsksAndNoStopsTheRun() {
     Tmain& w = window();
-    m_writer->fillChip(0x00);
+    writer().fillChip(0x00);
     dialogs().answers = {false};
     Find<QPushButton>(w, "Button6")->click();
     QCOMPARE(dialogs().questions,
              QStringList{QStringLiteral("ＲＯＭが未消去状態ですが、強行しますか？")});
     QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::No});
-    QCOMPARE(m_writer->headers().size(), std::size_t{1});
-    QCOMPARE(m_writer->chip()[0], 0x00);
+    QCOMPARE(writer().headers().size(), std::size_t{1});
+    QCOMPARE(writer().chip()[0], 0x00);
   }
 
   // A writer that cannot be reached says nothing about the chip: no not-erased report, and no
@@ -114,7 +105,7 @@ class WriterButtonsTest : public QObject {
     QByteArray text = ":0100000012ED\n";
     for (int line = 2; line <= 13; ++line) text += "no record " + QByteArray::number(line) + "\n";
     text += ":00000001FF\n";
-    const QString file = m_fixture->filePath(QStringLiteral("bad.hex"));
+    const QString file = m_bench->window.filePath(QStringLiteral("bad.hex"));
     WindowFixture::writeFile(file, text);
     Find<QLineEdit>(w, "Edit1")->setText(file);
     dialogs().answers = {false};
@@ -127,12 +118,12 @@ class WriterButtonsTest : public QObject {
     QVERIFY(!question.contains(QStringLiteral("no record 12")));
     QVERIFY(question.endsWith(QStringLiteral("このまま転送しますか？")));
     QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::No});
-    QVERIFY(m_writer->headers().empty());
+    QVERIFY(writer().headers().empty());
 
     dialogs().answers = {false};
     Find<QPushButton>(w, "Button7")->click();
     QCOMPARE(dialogs().questions.size(), 2);
-    QVERIFY(m_writer->headers().empty());
+    QVERIFY(writer().headers().empty());
   }
 
   void invertedRangeIsRefusedBeforeThePortOpens() {
@@ -144,7 +135,7 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(w.StatusText(), QStringLiteral("アドレス範囲エラー"));
     QCOMPARE(dialogs().messages,
              QStringList{QStringLiteral("先頭アドレスが終了アドレスを超えています。")});
-    QVERIFY(m_writer->headers().empty());
+    QVERIFY(writer().headers().empty());
     QCOMPARE(w.ImageBuf()[0], 0x5A);
   }
 
@@ -152,7 +143,7 @@ class WriterButtonsTest : public QObject {
     Tmain& w = window();
     std::vector<std::uint8_t> image(k2764Size);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
-    m_writer->setChip(image);
+    writer().setChip(image);
 
     Find<QPushButton>(w, "Button8")->click();
 
@@ -171,22 +162,22 @@ class WriterButtonsTest : public QObject {
 
   void uploadLoadsTheFileAndSendsIt() {
     Tmain& w = window();
-    const QString file = m_fixture->filePath(QStringLiteral("image.bin"));
+    const QString file = m_bench->window.filePath(QStringLiteral("image.bin"));
     WindowFixture::writeFile(file, QByteArray(0x2000, '\x5A'));
     Find<QLineEdit>(w, "Edit1")->setText(file);
     Find<QPushButton>(w, "Button7")->click();
     QCOMPARE(w.StatusText(), QStringLiteral("転送完了"));
-    QCOMPARE(m_writer->memory()[0x1FFF], 0x5A);
+    QCOMPARE(writer().memory()[0x1FFF], 0x5A);
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("5A"));
   }
 
   void uploadOfAMissingFileShowsTheErrorAndTouchesNoPort() {
     Tmain& w = window();
-    const QString absent = m_fixture->filePath(QStringLiteral("absent.bin"));
+    const QString absent = m_bench->window.filePath(QStringLiteral("absent.bin"));
     Find<QLineEdit>(w, "Edit1")->setText(absent);
     Find<QPushButton>(w, "Button7")->click();
     QCOMPARE(dialogs().errors, QStringList{absent + QStringLiteral("\nファイルが見つかりません.")});
-    QVERIFY(m_writer->headers().empty());
+    QVERIFY(writer().headers().empty());
   }
 
   void blankCheckReportsBothAnswers() {
@@ -197,7 +188,7 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(dialogs().beeps, 1);
     QCOMPARE(dialogs().lastTitle, QStringLiteral("romwriter"));
 
-    m_writer->setChip(std::vector<std::uint8_t>{0x00});
+    writer().setChip(std::vector<std::uint8_t>{0x00});
     Find<QPushButton>(w, "Button12")->click();
     QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは未消去状態です"));
     QCOMPARE(dialogs().messages.last(), QStringLiteral("このROMは消去されていません。"));
@@ -205,7 +196,7 @@ class WriterButtonsTest : public QObject {
 
   void readIntoTheWriterThenCompare() {
     Tmain& w = window();
-    m_writer->fillChip(0x42);
+    writer().fillChip(0x42);
     Find<QPushButton>(w, "Button9")->click();
     QCOMPARE(w.StatusText(), QStringLiteral("読み取り完了"));
     Find<QPushButton>(w, "Button11")->click();
@@ -249,7 +240,7 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
     QVERIFY(w.isVisible());  // the final status stays in sight until the handler returns
     QTRY_COMPARE(!w.isVisible(), answer);
-    QCOMPARE(QFile::exists(m_fixture->settingsPath()), answer);
+    QCOMPARE(QFile::exists(m_bench->window.settingsPath()), answer);
   }
 
   // The waits for the writer's replies let the window repaint and its timers run, with the
@@ -258,7 +249,7 @@ class WriterButtonsTest : public QObject {
     Tmain& w = window();
     WriterFaults faults;
     faults.replyDelay = std::chrono::milliseconds(400);
-    m_writer->setFaults(faults);
+    writer().setFaults(faults);
     QStringList statusDuringWait;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, &w, [&] { statusDuringWait << w.StatusText(); });
@@ -289,7 +280,7 @@ class WriterButtonsTest : public QObject {
 
   void answeringNoShowsTheOperationStopped() {
     Tmain& w = window();
-    m_writer->fillChip(0x00);
+    writer().fillChip(0x00);
     dialogs().answers = {false};
     Find<QPushButton>(w, "Button2")->click();
     QCOMPARE(dialogs().questions.size(), 1);
@@ -308,10 +299,10 @@ class WriterButtonsTest : public QObject {
   void editsAreAskedAboutBeforeTheBufferIsReplaced() {
     QFETCH(QString, button);
     Tmain& w = window();
-    const QString file = m_fixture->filePath(QStringLiteral("image.bin"));
+    const QString file = m_bench->window.filePath(QStringLiteral("image.bin"));
     WindowFixture::writeFile(file, QByteArray(0x2000, '\x5A'));
     Find<QLineEdit>(w, "Edit1")->setText(file);
-    m_writer->fillChip(0x42);
+    writer().fillChip(0x42);
     Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kEditorPage);
     Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 1);
     TypeKeys("12");
@@ -325,7 +316,7 @@ class WriterButtonsTest : public QObject {
     QVERIFY(dialogs().questions.front().startsWith(QStringLiteral("バッファに保存していない編集")));
     QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
     QCOMPARE(w.ImageBuf()[0], 0x12);
-    QVERIFY(m_writer->headers().empty());
+    QVERIFY(writer().headers().empty());
     QCOMPARE(w.windowTitle(), editedTitle);
 
     dialogs().answers = {true};
@@ -337,11 +328,11 @@ class WriterButtonsTest : public QObject {
   void romTypePickAnnouncesTheChecksumQuery() {
     Tmain& w = window();
     PickFromList(Find<QComboBox>(w, "ComboBox2"), QStringLiteral("2864"));
-    QVERIFY(m_writer->waitForCompletedCommands(1, std::chrono::seconds(2)));
-    QCOMPARE(m_writer->headers(), (std::vector<HeaderFields>{{0x19, 0, 0x2000}}));
+    QVERIFY(writer().waitForCompletedCommands(1, std::chrono::seconds(2)));
+    QCOMPARE(writer().headers(), (std::vector<HeaderFields>{{0x19, 0, 0x2000}}));
     PickFromList(Find<QComboBox>(w, "ComboBox2"), QStringLiteral("27256"));
-    QVERIFY(m_writer->waitForCompletedCommands(2, std::chrono::seconds(2)));
-    QCOMPARE(m_writer->headers().back(), (HeaderFields{0x39, 0, 0x8000}));
+    QVERIFY(writer().waitForCompletedCommands(2, std::chrono::seconds(2)));
+    QCOMPARE(writer().headers().back(), (HeaderFields{0x39, 0, 0x8000}));
     QVERIFY(dialogs().messages.isEmpty());
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
   }
