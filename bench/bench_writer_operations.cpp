@@ -48,8 +48,13 @@ class QuietPanel : public OperatorPanel {
   void HideProgress(ProgressBarId) override {}
   void ProcessMessages() override {}
   void SetPageControlEnabled(bool) override {}
-  bool LoadImageFile(LoadDiagnostics&) override { return true; }
+  bool LoadImageFile(LoadDiagnostics&, LoadSummary& summary) override {
+    summary.addresses.Insert(0, static_cast<std::int64_t>(kChipBytes));
+    return true;
+  }
   bool SendDespiteBadLines(const LoadDiagnostics&) override { return true; }
+  bool LoadAgainWithOffset(std::string_view, std::optional<std::int64_t>) override { return false; }
+  bool SendDespiteBytesOutside(std::string_view) override { return true; }
   void ApplyRomType() override {}
   ImageBuffer& ImageBuf() override { return image_; }
 

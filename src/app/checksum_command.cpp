@@ -2,6 +2,7 @@
 // without a writer: "0x0000-0x1FFF sum16=0x1234 crc32=0x89ABCDEF".
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,12 +16,14 @@
 namespace romwriter::cli {
 namespace {
 
-constexpr OptionSpec kChecksumOptions[] = {
-    {"type", true, "ROM type: 27256 (default), 27128, 2764 or 2864"},
-    {"start", true, "first address, decimal or 0x-hexadecimal (default 0)"},
-    {"end", true, "last address, inclusive (default and at most: the chip's last)"},
-    {"format", true, "ihex, srec or raw (default: by FILE's extension)"},
-};
+constexpr auto kChecksumOptions =
+    Join(std::array<OptionSpec, 4>{{
+             {"type", true, "ROM type: 27256 (default), 27128, 2764 or 2864"},
+             {"start", true, "first address, decimal or 0x-hexadecimal (default 0)"},
+             {"end", true, "last address, inclusive (default and at most: the chip's last)"},
+             {"format", true, "ihex, srec or raw (default: by FILE's extension, else its content)"},
+         }},
+         kAddressFilterOptions);
 
 int Usage(const std::string& message) {
   std::cerr << "romwriter-cli checksum: " << EscapeControlBytes(message) << '\n';
@@ -49,8 +52,12 @@ int RunChecksum(const ParsedArgs& args) {
   if (range[0] > range[1]) return Usage("--start lies above --end");
   const std::optional<int> formatIndex = CommandFormatIndex("checksum", args, fileName);
   if (!formatIndex) return kExitUsage;
+  LoadOptions load;
+  if (std::string error = ReadLoadOptions(args, load); !error.empty()) return Usage(error);
   ImageBuffer image;
-  if (!LoadImageForCommand("checksum", fileName, *formatIndex, image)) return kExitFailure;
+  if (!LoadImageForCommand("checksum", fileName, *formatIndex, load, range[0], range[1], image)) {
+    return kExitFailure;
+  }
   const RangeChecksum sums = ChecksumOf(ImageRange(image, range[0], range[1]));
   std::cout << RangeChecksumText(range[0], range[1], sums) << '\n';
   return kExitOk;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,11 +30,25 @@ struct ParsedArgs {
   const std::string* Value(std::string_view name) const;
 };
 
+// The options of two sets, for a command that takes both.
+template <std::size_t N, std::size_t M>
+constexpr std::array<OptionSpec, N + M> Join(const std::array<OptionSpec, N>& first,
+                                             const std::array<OptionSpec, M>& second) {
+  std::array<OptionSpec, N + M> both{};
+  std::copy(first.begin(), first.end(), both.begin());
+  std::copy(second.begin(), second.end(), both.begin() + N);
+  return both;
+}
+
 ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs);
 
 // An address option's value: decimal, or hexadecimal after "0x"; std::nullopt for anything
 // else, a negative number included.
 std::optional<std::int32_t> ParseAddress(std::string_view text);
+
+// A signed number: an optional "-" or "+", then decimal, or hexadecimal after "0x"
+// ("-0xE000"); std::nullopt for anything else.
+std::optional<std::int64_t> ParseSignedNumber(std::string_view text);
 
 // Exit statuses shared by every subcommand.
 inline constexpr int kExitOk = 0;

@@ -6,6 +6,7 @@
 #include "app/terminal_text.h"
 #include "image/format_choice.h"
 #include "image/image_loader.h"
+#include "image/load_diagnostics.h"
 
 namespace romwriter::cli {
 
@@ -26,7 +27,25 @@ void ReportFileError(std::string_view command, const std::string& fileName, int 
             << ErrorBoxText(IoErrorText(errorCode)) << '\n';
 }
 
+std::string ReadLoadOptions(const ParsedArgs& args, LoadOptions& options) {
+  options.formatFromName = args.Value("format") == nullptr;
+  if (const std::string* text = args.Value("offset")) {
+    const std::optional<std::int64_t> offset = ParseSignedNumber(*text);
+    if (!offset) return "--offset must be a number, decimal or 0x-hexadecimal, e.g. -0xE000";
+    options.filters.offset = *offset;
+  }
+  if (const std::string* text = args.Value("split")) {
+    const bool valid = text->size() == 3 && ((*text)[0] == '2' || (*text)[0] == '4') &&
+                       (*text)[1] == ':' && (*text)[2] >= '0' && (*text)[2] < (*text)[0];
+    if (!valid) return "--split must be W:I with W 2 or 4 and I below W, e.g. 2:0";
+    options.filters.splitWidth = (*text)[0] - '0';
+    options.filters.splitIndex = (*text)[2] - '0';
+  }
+  return {};
+}
+
 bool LoadImageForCommand(std::string_view command, const std::string& fileName, int formatIndex,
+                         const LoadOptions& options, std::int64_t start, std::int64_t end,
                          ImageBuffer& image) {
   // A file of many bad records writes a line for each: standard error, unbuffered by default
   // (std::cerr flushes after every insertion), would cost a system call for each of them.
@@ -34,11 +53,16 @@ bool LoadImageForCommand(std::string_view command, const std::string& fileName, 
   static char diagnosticsBuffer[64 * 1024];
   std::setvbuf(stderr, diagnosticsBuffer, _IOFBF, sizeof diagnosticsBuffer);
   image.fill(kErasedByte);
+  LoadDiagnostics diagnostics;
+  LoadSummary summary;
   const LoadResult loaded = LoadImageFile(
-      fileName, formatIndex, image, [](const std::string& text, std::uint64_t repeats) {
+      fileName, formatIndex, image,
+      [&](const std::string& text, std::uint64_t repeats) {
+        diagnostics.Add(text, repeats);
         const std::string line = EscapeControlBytes(RunText(text, repeats)) + '\n';
         std::fwrite(line.data(), 1, line.size(), stderr);
-      });
+      },
+      &summary, options);
   switch (loaded.status) {
     case LoadResult::Status::EmptyName:
       return false;  // the load has said so already
@@ -48,6 +72,8 @@ bool LoadImageForCommand(std::string_view command, const std::string& fileName, 
     case LoadResult::Status::Loaded:
       break;
   }
+  summary.badLines = diagnostics.BadLines();
+  std::cerr << EscapeControlBytes(fileName + ": " + LoadSummaryText(summary, start, end)) << '\n';
   return true;
 }
 

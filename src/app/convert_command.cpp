@@ -2,6 +2,7 @@
 // window: any image file the window loads becomes the raw image file it would save, or the
 // Intel HEX or S-record file of a range.
 
+#include <array>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,12 +18,14 @@
 namespace romwriter::cli {
 namespace {
 
-constexpr OptionSpec kConvertOptions[] = {
-    {"format", true, "ihex, srec or raw (default: by INPUT's extension)"},
-    {"to", true, "ihex, srec or raw: the format OUTPUT is written in (default: raw)"},
-    {"start", true, "first address written to an ihex or srec OUTPUT (default: 0)"},
-    {"end", true, "last address written to an ihex or srec OUTPUT (default: 0x7FFF)"},
-};
+constexpr auto kConvertOptions = Join(
+    std::array<OptionSpec, 4>{{
+        {"format", true, "ihex, srec or raw (default: by INPUT's extension, else its content)"},
+        {"to", true, "ihex, srec or raw: the format OUTPUT is written in (default: raw)"},
+        {"start", true, "first address written to an ihex or srec OUTPUT (default: 0)"},
+        {"end", true, "last address written to an ihex or srec OUTPUT (default: 0x7FFF)"},
+    }},
+    kAddressFilterOptions);
 
 // The last address a record OUTPUT can hold: the image's byte beyond the largest chip.
 constexpr std::int32_t kLastImageAddress = static_cast<std::int32_t>(kImageBufSize) - 1;
@@ -70,15 +73,21 @@ int RunConvert(const ParsedArgs& args) {
   const std::optional<int> formatIndex = CommandFormatIndex("convert", args, input);
   if (!formatIndex) return kExitUsage;
   OutputChoice output;
-  if (std::string error = ReadOutputChoice(args, output); !error.empty()) {
+  LoadOptions load;
+  std::string error = ReadOutputChoice(args, output);
+  if (error.empty()) error = ReadLoadOptions(args, load);
+  if (!error.empty()) {
     std::cerr << "romwriter-cli convert: " << EscapeControlBytes(error) << '\n';
     return kExitUsage;
   }
   ImageBuffer image;
-  if (!LoadImageForCommand("convert", input, *formatIndex, image)) return kExitFailure;
-  if (std::optional<IoError> error =
+  if (!LoadImageForCommand("convert", input, *formatIndex, load, output.first, output.last,
+                           image)) {
+    return kExitFailure;
+  }
+  if (std::optional<IoError> written =
           WriteImageFile(outputFile, output.formatIndex, image, output.first, output.last)) {
-    ReportFileError("convert", outputFile, error->code);
+    ReportFileError("convert", outputFile, written->code);
     return kExitFailure;
   }
   return kExitOk;

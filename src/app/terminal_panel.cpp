@@ -113,17 +113,21 @@ void TerminalPanel::ProcessMessages() {
 
 void TerminalPanel::SetPageControlEnabled(bool) {}
 
-bool TerminalPanel::LoadImageFile(LoadDiagnostics& diagnostics) {
-  const LoadResult loaded =
-      romwriter::LoadImageFile(settings_.imageFile, settings_.formatIndex, image_,
-                               [&](const std::string& text, std::uint64_t repeats) {
-                                 diagnostics.Add(text, repeats);
-                                 PrintLine(RunText(text, repeats));
-                               });
+bool TerminalPanel::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
+  const LoadResult loaded = romwriter::LoadImageFile(
+      settings_.imageFile, settings_.formatIndex, image_,
+      [&](const std::string& text, std::uint64_t repeats) {
+        diagnostics.Add(text, repeats);
+        PrintLine(RunText(text, repeats));
+      },
+      &summary, settings_.load);
   if (loaded.status == LoadResult::Status::IoFailed) {
     PrintLine(settings_.imageFile + ": " + ErrorBoxText(IoErrorText(loaded.error.code)));
   }
-  return loaded.status == LoadResult::Status::Loaded;
+  if (loaded.status != LoadResult::Status::Loaded) return false;
+  summary.badLines = diagnostics.BadLines();
+  PrintLine(settings_.imageFile + ": " + LoadSummaryText(summary, settings_.start, settings_.end));
+  return true;
 }
 
 // The diagnostics are on the terminal already; only the decision is left to tell.
@@ -133,6 +137,20 @@ bool TerminalPanel::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
   PrintLine(settings_.ignoreBadLines ? lines + "; sending it all the same (--ignore-bad-lines)"
                                      : lines + "; nothing sent (--ignore-bad-lines sends it)");
   return settings_.ignoreBadLines;
+}
+
+bool TerminalPanel::LoadAgainWithOffset(std::string_view text, std::optional<std::int64_t> offset) {
+  std::string line = settings_.imageFile + ": " + std::string(text) + " nothing sent";
+  if (offset) line += " (--offset " + SignedHexText(*offset) + ")";
+  PrintLine(line);
+  return false;
+}
+
+bool TerminalPanel::SendDespiteBytesOutside(std::string_view text) {
+  const std::string line = settings_.imageFile + ": " + std::string(text);
+  PrintLine(settings_.partial ? line + " Sending the range (--partial)."
+                              : line + " Nothing sent (--partial sends the range).");
+  return settings_.partial;
 }
 
 void TerminalPanel::ApplyRomType() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "image/image_loader.h"
 #include "serial/line_event_dispatcher.h"
 #include "writer/operator_panel.h"
 #include "writer/progress_meter.h"
@@ -20,8 +21,10 @@ struct TerminalSettings {
   std::int32_t end = 0x7FFF;
   std::string imageFile;        // the file that LoadImageFile reads
   int formatIndex = 0;          // its format, as the window's file-type choice
+  LoadOptions load;             // --offset and --split; the format by its name unless --format
   std::optional<bool> answer;   // --yes or --no: the answer to every question
   bool ignoreBadLines = false;  // --ignore-bad-lines: send a file that has bad lines
+  bool partial = false;         // --partial: send the range of a file that runs past it
   // --force: a 27xx whose bytes need an erase first may be programmed over; without it such a
   // chip is refused even with --yes.
   bool force = false;
@@ -54,8 +57,10 @@ class TerminalPanel : public OperatorPanel {
   void HideProgress(ProgressBarId bar) override;
   void ProcessMessages() override;
   void SetPageControlEnabled(bool enabled) override;
-  bool LoadImageFile(LoadDiagnostics& diagnostics) override;
+  bool LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) override;
   bool SendDespiteBadLines(const LoadDiagnostics& diagnostics) override;
+  bool LoadAgainWithOffset(std::string_view text, std::optional<std::int64_t> offset) override;
+  bool SendDespiteBytesOutside(std::string_view text) override;
   void ApplyRomType() override;
   ImageBuffer& ImageBuf() override;
 

@@ -18,13 +18,11 @@ std::string CountLine(std::size_t count) {
 
 }  // namespace
 
-OperationOutcome VerifyAndReport(WriterOperations& operations, TerminalPanel& panel,
-                                 JsonProgress* json) {
-  // A file with bad lines would show its unread bytes as differences of the chip.
-  LoadDiagnostics diagnostics;
-  if (!panel.LoadImageFile(diagnostics)) return OperationOutcome::ImageNotLoaded;
-  if (diagnostics.BadLines() != 0 && !panel.SendDespiteBadLines(diagnostics)) {
-    return OperationOutcome::Declined;
+OperationOutcome VerifyAndReport(WriterOperations& operations, JsonProgress* json) {
+  // A file with bad lines, or one that misses the range, would show its unread bytes as
+  // differences of the chip, or an erased chip as equal to it.
+  if (OperationOutcome load = operations.LoadImageToSend(); load != OperationOutcome::Done) {
+    return load;
   }
   const ChipVerification result = operations.VerifyChipAgainstBuffer();
   if (!result.ChipRead()) return result.outcome;

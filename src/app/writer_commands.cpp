@@ -12,6 +12,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_platform.h"
+#include "app/command_image_load.h"
 #include "app/interrupt_signals.h"
 #include "app/json_progress.h"
 #include "app/terminal_panel.h"
@@ -24,15 +25,6 @@
 
 namespace romwriter::cli {
 namespace {
-
-template <std::size_t N, std::size_t M>
-constexpr std::array<OptionSpec, N + M> Join(const std::array<OptionSpec, N>& first,
-                                             const std::array<OptionSpec, M>& second) {
-  std::array<OptionSpec, N + M> both{};
-  std::copy(first.begin(), first.end(), both.begin());
-  std::copy(second.begin(), second.end(), both.begin() + N);
-  return both;
-}
 
 constexpr std::array<OptionSpec, 7> kLinkOptions{{
     {"port", true, "the writer's serial device, e.g. /dev/ttyUSB0 or COM1 (required)"},
@@ -47,10 +39,13 @@ constexpr std::array<OptionSpec, 2> kAnswerOptions{{
     {"yes", false, "program a chip that is not blank without asking"},
     {"no", false, "stop at a chip that is not blank without asking"},
 }};
-constexpr std::array<OptionSpec, 2> kFileOptions{{
-    {"format", true, "ihex, srec or raw (default: by FILE's extension)"},
-    {"ignore-bad-lines", false, "send FILE even when some of its lines could not be read"},
-}};
+constexpr auto kFileOptions =
+    Join(std::array<OptionSpec, 3>{{
+             {"format", true, "ihex, srec or raw (default: by FILE's extension, else its content)"},
+             {"ignore-bad-lines", false, "send FILE even when some of its lines could not be read"},
+             {"partial", false, "send the range even when some of FILE's bytes lie outside it"},
+         }},
+         kAddressFilterOptions);
 constexpr auto kProgrammingOptions = Join(kLinkOptions, kAnswerOptions);
 constexpr std::array<OptionSpec, 1> kForceOption{{
     {"force", false, "program over bytes that need an erase first (--yes does not)"},
@@ -155,6 +150,8 @@ std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
       settings.formatIndex = *chosen;
     }
     settings.ignoreBadLines = args.HasFlag("ignore-bad-lines");
+    settings.partial = args.HasFlag("partial");
+    if (std::string error = ReadLoadOptions(args, settings.load); !error.empty()) return error;
   }
   return {};
 }
@@ -174,7 +171,7 @@ std::string ReadIdentification(const ParsedArgs& args, Identification& identific
 OperationOutcome RunOperation(WriterOperations& operations, TerminalPanel& panel,
                               const ParsedArgs& args, const WriterCommand& command,
                               JsonProgress* json, const CancellationToken& interruption) {
-  if (!command.operation) return VerifyAndReport(operations, panel, json);
+  if (!command.operation) return VerifyAndReport(operations, json);
   const OperationOutcome outcome = (operations.*command.operation)();
   if (interruption.IsCancelled()) return outcome;
   if (outcome == OperationOutcome::Done && command.file == FileUse::ImageToSave) {

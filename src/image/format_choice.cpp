@@ -4,12 +4,14 @@
 #include <array>
 #include <string>
 
+#include "image/hex_text.h"
+
 namespace romwriter {
 namespace {
 
 constexpr std::array<std::string_view, 3> kIntelHexExtensions{".HEX", ".IHX", ".IHEX"};
-constexpr std::array<std::string_view, 7> kSRecordExtensions{".S",   ".MOT",  ".S19", ".S28",
-                                                             ".S37", ".SREC", ".SX"};
+constexpr std::array<std::string_view, 11> kSRecordExtensions{
+    ".S", ".S1", ".S2", ".S3", ".S19", ".S28", ".S37", ".S68", ".MOT", ".SREC", ".SX"};
 
 // The extension begins at the last "." of the last path element. Both separators count:
 // "/" is this platform's, "\" and ":" are those of names written on Windows. Names arrive as
@@ -43,6 +45,19 @@ int FormatIndexForFileName(std::string_view fileName) {
   if (IsOneOf(extension, kSRecordExtensions)) return kSRecordItem;
   if (IsOneOf(extension, kIntelHexExtensions)) return kIntelHexItem;
   return kRawImageItem;
+}
+
+std::optional<int> FormatIndexForContent(std::string_view start) {
+  const auto digitAt = [start](std::size_t i) {
+    return i < start.size() && hex_digits::Value(start[i]) != hex_digits::kNotADigit;
+  };
+  // A record's start character, then its first fields: binary data rarely begins so.
+  if (start.starts_with(':') && digitAt(1) && digitAt(2)) return kIntelHexItem;
+  if (start.starts_with('S') && start.size() > 1 && start[1] >= '0' && start[1] <= '9' &&
+      digitAt(2) && digitAt(3)) {
+    return kSRecordItem;
+  }
+  return std::nullopt;
 }
 
 std::optional<int> FormatIndexForFormatName(std::string_view formatName) {

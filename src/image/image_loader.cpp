@@ -1,103 +1,154 @@
 #include "image/image_loader.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <variant>
+#include <vector>
 
+#include "image/image_placement.h"
 #include "image/input_file.h"
-#include "image/raw_image_file.h"
-#include "image/s_record.h"
+#include "image/read_bound.h"
 
 namespace romwriter {
 namespace {
 
-// Only the chip addresses reach the image buffer; its byte 0x8000 keeps the erase's 0xFF.
-constexpr std::size_t kChipBytes = 0x8000;
+// Enough of the file's start to tell a record line from binary data.
+constexpr std::size_t kSniffBytes = 4;
+constexpr std::size_t kRawChunk = 64 * 1024;
 
-std::optional<IoError> LoadTextImage(InputFile& file, TextFormat format, ImageBuffer& image,
-                                     const StatusSink& status, LoadSummary* summary) {
-  TextLineReader lines(
-      [&file](std::span<char> into, std::size_t& count) { return file.ReadSome(into, count); });
-  auto staging = std::make_unique<StagingBuf>();
-  if (std::optional<IoError> error = ReadTextImage(lines, format, *staging, status, summary))
-    return error;
-  std::copy_n(staging->begin(), kChipBytes, image.begin());
-  return std::nullopt;
+// The file's bytes, after the few that were read first to look at its content.
+class FileBytes {
+ public:
+  explicit FileBytes(InputFile& file) : file_(file) {}
+
+  std::optional<IoError> ReadStart() {
+    while (start_.size() < kSniffBytes) {
+      std::array<char, kSniffBytes> some{};
+      std::size_t count = 0;
+      if (std::optional<IoError> error =
+              file_.ReadSome(std::span(some).first(kSniffBytes - start_.size()), count)) {
+        return error;
+      }
+      if (count == 0) break;
+      start_.append(some.data(), count);
+    }
+    return std::nullopt;
+  }
+
+  std::string_view Start() const { return start_; }
+
+  std::optional<IoError> ReadSome(std::span<char> into, std::size_t& count) {
+    if (taken_ < start_.size()) {
+      count = std::min(into.size(), start_.size() - taken_);
+      std::copy_n(start_.data() + taken_, count, into.data());
+      taken_ += count;
+      return std::nullopt;
+    }
+    return file_.ReadSome(into, count);
+  }
+
+ private:
+  InputFile& file_;
+  std::string start_;
+  std::size_t taken_ = 0;
+};
+
+std::optional<IoError> ReadRawBytes(FileBytes& bytes, ByteSink& sink, const StatusSink& status) {
+  std::vector<char> chunk(kRawChunk);
+  std::uint64_t address = 0;
+  for (;;) {
+    if (address >= kReadBound) {
+      status(ReadBoundText());
+      return std::nullopt;
+    }
+    std::size_t count = 0;
+    if (std::optional<IoError> error = bytes.ReadSome(chunk, count)) return error;
+    if (count == 0) return std::nullopt;
+    sink.Put(static_cast<std::int64_t>(address),
+             std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), count));
+    address += count;
+  }
 }
 
 LoadResult Failed(IoError error) { return {LoadResult::Status::IoFailed, error}; }
 
 }  // namespace
 
-RecordOutcome ReadTextRecord(TextFormat format, std::string_view line, std::uint64_t lineNumber,
-                             StagingBuf& staging, const StatusSink& status) {
-  if (format == TextFormat::IntelHex) return ReadIntelHexRecord(line, lineNumber, staging, status);
-  ReadSRecord(line, lineNumber, staging, status);
+RecordOutcome TextRecordReader::Read(std::string_view line, std::uint64_t lineNumber,
+                                     ByteSink& sink, const StatusSink& status) {
+  if (format_ == TextFormat::IntelHex) return intelHex_.Read(line, lineNumber, sink, status);
+  sRecord_.Read(line, lineNumber, sink, status);
   return RecordOutcome::Continue;
 }
 
-std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, StagingBuf& staging,
-                                     const StatusSink& status, LoadSummary* summary) {
-  staging.fill(kErasedByte);
-  if (summary == nullptr) {
-    std::uint64_t lineNumber = 0;
-    while (std::optional<std::string_view> line = lines.Next()) {
-      ++lineNumber;
-      if (ReadTextRecord(format, *line, lineNumber, staging, status) == RecordOutcome::EndOfFile)
-        return std::nullopt;
-    }
-    return lines.error();
-  }
-  // Each record goes a second time into a staging area filled with 0x00, which tells a stored
-  // 0xFF from an address no record reached.
-  auto zeroFill = std::make_unique<StagingBuf>();
-  zeroFill->fill(0x00);
-  const StatusSink quiet([](const std::string&) {});
+std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, ByteSink& sink,
+                                     const StatusSink& status, std::string* headerText) {
+  TextRecordReader reader(format);
   std::uint64_t lineNumber = 0;
   RecordOutcome outcome = RecordOutcome::Continue;
   while (outcome == RecordOutcome::Continue) {
     std::optional<std::string_view> line = lines.Next();
     if (!line) break;
     ++lineNumber;
-    outcome = ReadTextRecord(format, *line, lineNumber, staging, status);
-    ReadTextRecord(format, *line, lineNumber, *zeroFill, quiet);
+    outcome = reader.Read(*line, lineNumber, sink, status);
   }
-  MarkDefined(staging, *zeroFill, *summary);
+  if (headerText != nullptr) *headerText = reader.HeaderText();
   return outcome == RecordOutcome::EndOfFile ? std::nullopt : lines.error();
 }
 
 LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuffer& image,
-                         const StatusSink& status, LoadSummary* summary) {
+                         const StatusSink& status, LoadSummary* summary,
+                         const LoadOptions& options) {
   if (fileName.empty()) {
     status(std::string(kNoFileNameText));
     return {LoadResult::Status::EmptyName};
   }
   std::variant<InputFile, IoError> opened = InputFile::Open(fileName);
   if (const IoError* error = std::get_if<IoError>(&opened)) return Failed(*error);
-  InputFile& file = std::get<InputFile>(opened);
+  FileBytes bytes(std::get<InputFile>(opened));
 
   // Erased only now: a name that cannot be opened must not cost the user the image at hand.
   image.fill(kErasedByte);
   LoadSummary found;
   found.formatIndex = formatIndex;
-  LoadSummary* const finding = summary != nullptr ? &found : nullptr;
-  std::optional<IoError> error;
-  switch (formatIndex) {
-    case kIntelHexItem:
-      error = LoadTextImage(file, TextFormat::IntelHex, image, status, finding);
-      break;
-    case kSRecordItem:
-      error = LoadTextImage(file, TextFormat::SRecord, image, status, finding);
-      break;
-    default: {
-      std::size_t count = 0;
-      error = ReadRawImage(file, image, count);
-      std::fill_n(found.defined.begin(), count, true);
-      break;
+  found.filters = options.filters;
+  if (formatIndex != kIntelHexItem && formatIndex != kSRecordItem && options.formatFromName) {
+    if (std::optional<IoError> error = bytes.ReadStart()) return Failed(*error);
+    if (std::optional<int> byContent = FormatIndexForContent(bytes.Start())) {
+      found.formatIndex = *byContent;
+      found.formatFromContent = true;
     }
   }
-  if (error) return Failed(*error);
-  if (summary != nullptr) *summary = std::move(found);
+  const bool raw = found.formatIndex != kIntelHexItem && found.formatIndex != kSRecordItem;
+  // Only the chip addresses reach the image from a text file; a raw image also fills the
+  // spare byte at 0x8000, so that a saved image loads back whole.
+  ImagePlacement placement(
+      image, raw ? kImageBufSize : kChipBytes,
+      raw ? ImagePlacement::ErasedBytes::Ignore : ImagePlacement::ErasedBytes::Count);
+  SplitFilter split(options.filters.splitWidth, options.filters.splitIndex, placement);
+  OffsetFilter offset(options.filters.offset, split);
+  std::optional<IoError> error;
+  if (raw) {
+    error = ReadRawBytes(bytes, offset, status);
+  } else {
+    TextLineReader lines(
+        [&bytes](std::span<char> into, std::size_t& count) { return bytes.ReadSome(into, count); });
+    const TextFormat format =
+        found.formatIndex == kIntelHexItem ? TextFormat::IntelHex : TextFormat::SRecord;
+    error = ReadTextImage(lines, format, offset, status, &found.headerText);
+  }
+  if (error) {
+    // What a text file gave before its read failed is no image; a raw image keeps its start.
+    if (!raw) image.fill(kErasedByte);
+    return Failed(*error);
+  }
+  if (summary != nullptr) {
+    found.addresses = placement.Addresses();
+    found.erasedAddresses = placement.ErasedAddresses();
+    found.defined = placement.TakeStored();
+    *summary = std::move(found);
+  }
   return {LoadResult::Status::Loaded};
 }
 

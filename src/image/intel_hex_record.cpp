@@ -6,8 +6,15 @@ namespace romwriter {
 namespace {
 
 constexpr std::size_t kShortestRecord = 10;
-constexpr std::uint16_t kDataRecord = 0;
-constexpr std::uint16_t kEndOfFileRecord = 1;
+
+enum RecordType : std::uint16_t {
+  kData = 0,
+  kEndOfFile = 1,
+  kExtendedSegmentAddress = 2,
+  kStartSegmentAddress = 3,
+  kExtendedLinearAddress = 4,
+  kStartLinearAddress = 5,
+};
 
 // Positions of the fields, counted from 1 as the format describes them.
 constexpr std::size_t kCountPosition = 2;
@@ -16,10 +23,15 @@ constexpr std::size_t kAddressLowPosition = 6;
 constexpr std::size_t kTypePosition = 8;
 constexpr std::size_t kDataPosition = 10;
 
+// The data length each type other than data must have.
+int ExpectedCount(std::uint16_t type) {
+  return type == kExtendedSegmentAddress || type == kExtendedLinearAddress ? 2 : 4;
+}
+
 }  // namespace
 
-RecordOutcome ReadIntelHexRecord(std::string_view line, std::uint64_t lineNumber,
-                                 StagingBuf& staging, const StatusSink& status) {
+RecordOutcome IntelHexReader::Read(std::string_view line, std::uint64_t lineNumber, ByteSink& sink,
+                                   const StatusSink& status) {
   if (line.size() < kShortestRecord) {
     ReportLine(status, kShortLineLabel, lineNumber, line);
     return RecordOutcome::Continue;
@@ -32,16 +44,39 @@ RecordOutcome ReadIntelHexRecord(std::string_view line, std::uint64_t lineNumber
   const std::uint16_t high = RecordPair(line, kAddressHighPosition);
   const std::uint16_t low = RecordPair(line, kAddressLowPosition);
   const std::uint16_t type = RecordPair(line, kTypePosition);
-  if (type == kEndOfFileRecord) return RecordOutcome::EndOfFile;
-  if (type != kDataRecord) {
+  if (type == kEndOfFile) return RecordOutcome::EndOfFile;
+  if (type > kStartLinearAddress) {
     ReportLine(status, kUnknownRecordTypeLabel, lineNumber, line);
     return RecordOutcome::Continue;
   }
-  std::uint32_t sum = count + high + low;
-  sum +=
-      StoreRecordData(line, lineNumber, kDataPosition, count, high * 256u + low, staging, status);
-  const std::uint16_t checksum = RecordPair(line, kDataPosition + 2 * count);
-  if (((sum + checksum) & 0xFFu) != 0) ReportLine(status, kChecksumMismatchLabel, lineNumber, line);
+  RecordBytes data{};
+  const std::uint32_t sum =
+      count + high + low + type + ReadRecordBytes(line, kDataPosition, count, data);
+  const std::size_t checksumPosition = kDataPosition + 2 * std::size_t{count};
+  if (((sum + RecordPair(line, checksumPosition)) & 0xFFu) != 0) {
+    ReportLine(status, kChecksumMismatchLabel, lineNumber, line);
+    return RecordOutcome::Continue;
+  }
+  if (!HexDigitsAt(line, kCountPosition, checksumPosition + 1) ||
+      (type != kData && count != ExpectedCount(type))) {
+    ReportLine(status, kShortLineLabel, lineNumber, line);
+    return RecordOutcome::Continue;
+  }
+  const std::uint64_t value = data[0] * 256u + data[1];
+  switch (type) {
+    case kData:
+      DeliverRecordData(std::span(data.data(), count), base_ + high * 256u + low, lineNumber, sink,
+                        status);
+      break;
+    case kExtendedSegmentAddress:
+      base_ = value << 4;
+      break;
+    case kExtendedLinearAddress:
+      base_ = value << 16;
+      break;
+    default:
+      break;  // a start address means nothing to a ROM image
+  }
   return RecordOutcome::Continue;
 }
 

@@ -3,17 +3,25 @@
 #include <cstdint>
 #include <string_view>
 
+#include "image/byte_sink.h"
 #include "image/line_diagnostic.h"
-#include "image/staging_area.h"
 
 namespace romwriter {
 
 enum class RecordOutcome { Continue, EndOfFile };
 
-// Handles one line (without its line end) of an Intel HEX file with 16-bit addresses:
-// stores data records into the staging area, reports bad lines, and tells when the
-// end-of-file record came.
-RecordOutcome ReadIntelHexRecord(std::string_view line, std::uint64_t lineNumber,
-                                 StagingBuf& staging, const StatusSink& status);
+// Reads an Intel HEX file one line (without its line end) at a time: hands the data records'
+// bytes to the sink at their full address, reports bad lines, and tells when the end-of-file
+// record came. It keeps the address base that the extended address records (02 and 04) set for
+// the data records after them; the start address records (03 and 05) place nothing. A line that
+// fails its checksum or is not made of hexadecimal digits gives no byte and changes no base.
+class IntelHexReader {
+ public:
+  RecordOutcome Read(std::string_view line, std::uint64_t lineNumber, ByteSink& sink,
+                     const StatusSink& status);
+
+ private:
+  std::uint64_t base_ = 0;
+};
 
 }  // namespace romwriter

@@ -1,13 +1,18 @@
 #include "image/load_summary.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "image/format_choice.h"
-#include "image/image_buffer.h"
 
 namespace romwriter {
-namespace {
+
+std::uint64_t LoadSummary::OutsideImage() const {
+  return OutsideRange(0, static_cast<std::int64_t>(kChipBytes) - 1);
+}
+
+std::uint64_t LoadSummary::OutsideRange(std::int64_t start, std::int64_t end) const {
+  return addresses.Count() - addresses.CountWithin(start, end);
+}
 
 std::string FormatName(int formatIndex) {
   switch (formatIndex) {
@@ -20,42 +25,25 @@ std::string FormatName(int formatIndex) {
   }
 }
 
-std::string AddressText(std::uint32_t address) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04X", address);
+std::string SignedHexText(std::int64_t value) {
+  char text[24];
+  const unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+  std::snprintf(text, sizeof text, "%s0x%04llX", value < 0 ? "-" : "", magnitude);
   return text;
 }
 
-}  // namespace
-
-std::size_t LoadSummary::DefinedBytes() const {
-  return static_cast<std::size_t>(std::count(defined.begin(), defined.end(), true));
-}
-
-std::optional<std::uint32_t> LoadSummary::Lowest() const {
-  const auto first = std::find(defined.begin(), defined.end(), true);
-  if (first == defined.end()) return std::nullopt;
-  return static_cast<std::uint32_t>(first - defined.begin());
-}
-
-std::optional<std::uint32_t> LoadSummary::Highest() const {
-  const auto last = std::find(defined.rbegin(), defined.rend(), true);
-  if (last == defined.rend()) return std::nullopt;
-  return static_cast<std::uint32_t>(defined.rend() - last - 1);
-}
-
-std::string LoadSummaryText(const LoadSummary& summary) {
-  std::string text =
-      FormatName(summary.formatIndex) + ": " + std::to_string(summary.DefinedBytes()) + "バイト";
-  const std::optional<std::uint32_t> lowest = summary.Lowest();
-  if (lowest) text += " " + AddressText(*lowest) + "～" + AddressText(*summary.Highest());
-  return text + " 異常行 " + std::to_string(summary.badLines);
-}
-
-void MarkDefined(const StagingBuf& erasedFill, const StagingBuf& zeroFill, LoadSummary& summary) {
-  for (std::size_t address = 0; address < kStagingSize; ++address) {
-    summary.defined[address] = erasedFill[address] != kErasedByte || zeroFill[address] != 0x00;
+std::string LoadSummaryText(const LoadSummary& summary, std::int64_t start, std::int64_t end) {
+  std::string text = FormatName(summary.formatIndex);
+  if (summary.formatFromContent) text += "（内容から判定）";
+  text += ": " + std::to_string(summary.DefinedBytes()) + "バイト";
+  if (const std::optional<std::int64_t> lowest = summary.Lowest()) {
+    text += " " + SignedHexText(*lowest) + "～" + SignedHexText(*summary.Highest());
   }
+  text += " 範囲外 " + std::to_string(summary.OutsideRange(start, end));
+  text += " 異常行 " + std::to_string(summary.badLines);
+  if (!summary.headerText.empty()) text += " ヘッダ「" + summary.headerText + "」";
+  return text;
 }
 
 }  // namespace romwriter

@@ -6,29 +6,46 @@
 #include <string>
 #include <vector>
 
-#include "image/staging_area.h"
+#include "image/address_filters.h"
+#include "image/address_set.h"
+#include "image/image_buffer.h"
 
 namespace romwriter {
 
-// What a loaded file held: which of the addresses it can reach (0 to 0xFFFF) it gave a byte,
-// and how many of its lines were bad (LoadDiagnostics counts them). The image itself keeps only
-// 0 to 0x7FFF.
+// What a loaded file held, at the addresses its bytes were placed at (after the offset and the
+// split): which chip addresses received a byte, every address the file gave a byte that
+// counts (a raw image's erased bytes do not), and how many of its lines were bad
+// (LoadDiagnostics counts them).
 struct LoadSummary {
-  int formatIndex = 0;  // the item of format_choice.h the file was read as
-  std::vector<bool> defined = std::vector<bool>(kStagingSize, false);
+  int formatIndex = 0;             // the item of format_choice.h the file was read as
+  AddressFilters filters;          // what was done to the file's addresses
+  bool formatFromContent = false;  // the file's first line chose it, not its name
+  std::vector<bool> defined = std::vector<bool>(kChipBytes, false);
+  AddressSet addresses;
+  // A raw image's erased bytes: no data outside the range, yet an erased image is one to
+  // verify a chip against.
+  AddressSet erasedAddresses;
   std::uint64_t badLines = 0;
+  std::string headerText;  // an S-record file's header
 
-  std::size_t DefinedBytes() const;
-  std::optional<std::uint32_t> Lowest() const;
-  std::optional<std::uint32_t> Highest() const;
+  std::uint64_t DefinedBytes() const { return addresses.Count(); }
+  std::optional<std::int64_t> Lowest() const { return addresses.Lowest(); }
+  std::optional<std::int64_t> Highest() const { return addresses.Highest(); }
+  // Bytes outside the chip addresses 0 to 0x7FFF.
+  std::uint64_t OutsideImage() const;
+  // Bytes outside the range from `start` to `end`.
+  std::uint64_t OutsideRange(std::int64_t start, std::int64_t end) const;
 };
 
-// One line for the status line and the log, e.g.
-// "インテルＨＥＸ: 256バイト 0x0100～0x01FF 異常行 1"; a file that defined nothing says so.
-std::string LoadSummaryText(const LoadSummary& summary);
+// The format's name as the window's format choice shows it.
+std::string FormatName(int formatIndex);
 
-// The addresses a text load defined: a byte stored into a staging area filled with 0xFF and
-// into one filled with 0x00 differs from the fill in at least one of them, whatever its value.
-void MarkDefined(const StagingBuf& erasedFill, const StagingBuf& zeroFill, LoadSummary& summary);
+// "0x0100", or "-0x0100" for an address that an offset made negative.
+std::string SignedHexText(std::int64_t value);
+
+// One line for the status line, the log and the command-line tool, e.g.
+// "モトローラＳ: 8192バイト 0xE000～0xFFFF 範囲外 8192 異常行 0", with the bytes outside the
+// range from `start` to `end`; a file that defined nothing says so, a header's text follows.
+std::string LoadSummaryText(const LoadSummary& summary, std::int64_t start, std::int64_t end);
 
 }  // namespace romwriter

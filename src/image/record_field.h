@@ -1,12 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "image/byte_sink.h"
 #include "image/hex_text.h"
 #include "image/line_diagnostic.h"
-#include "image/staging_area.h"
 
 namespace romwriter {
 
@@ -19,12 +21,25 @@ inline std::uint16_t RecordPair(std::string_view line, std::size_t position) {
   return HexByte(at(position), at(position + 1));
 }
 
-// Stores the `count` data bytes that begin at `firstPosition` from `address` upwards and
-// returns their sum for the checksum. A byte whose address lies above 0xFFFF is reported
-// instead of stored, and the address stays put, so every further byte of the record reports
-// the same address: they go to `status` as one run with their count.
-std::uint32_t StoreRecordData(std::string_view line, std::uint64_t lineNumber,
-                              std::size_t firstPosition, int count, std::uint32_t address,
-                              StagingBuf& staging, const StatusSink& status);
+// A record holds at most 255 bytes after its count.
+using RecordBytes = std::array<std::uint8_t, 255>;
+
+// Reads the `count` pairs that begin at `firstPosition` into `into` and returns their sum for
+// the checksum.
+std::uint32_t ReadRecordBytes(std::string_view line, std::size_t firstPosition, int count,
+                              RecordBytes& into);
+
+// Whether the line holds hexadecimal digits at every position from `first` to `last`: a record
+// that does not is cut short or damaged, whatever its checksum says.
+bool HexDigitsAt(std::string_view line, std::size_t first, std::size_t last);
+
+// The highest address a file can give a byte: records carry at most 32 bits of address.
+inline constexpr std::uint64_t kLastFileAddress = 0xFFFFFFFF;
+
+// Hands a record's data, whose checksum passed, to the sink from `address` on. Bytes whose
+// address would lie above kLastFileAddress are reported instead, as one run naming the first
+// such address.
+void DeliverRecordData(std::span<const std::uint8_t> data, std::uint64_t address,
+                       std::uint64_t lineNumber, ByteSink& sink, const StatusSink& status);
 
 }  // namespace romwriter

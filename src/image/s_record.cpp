@@ -1,5 +1,6 @@
 #include "image/s_record.h"
 
+#include "image/cp932.h"
 #include "image/record_field.h"
 
 namespace romwriter {
@@ -10,25 +11,36 @@ constexpr std::size_t kCountPosition = 3;
 constexpr std::size_t kAddressPosition = 5;
 constexpr std::uint32_t kChecksumResult = 0xFF;
 
-// Bytes of address of the data records S1, S2 and S3; 0 for every other record, which the
-// load passes over (header, count, termination and anything unknown).
-int AddressLength(char recordType) {
-  switch (recordType) {
+enum class RecordKind { Data, Header, Count, PassedOver };
+
+struct RecordType {
+  RecordKind kind;
+  int addressLength;  // bytes
+};
+
+RecordType TypeOf(char typeCharacter) {
+  switch (typeCharacter) {
+    case '0':
+      return {RecordKind::Header, 2};
     case '1':
-      return 2;
+      return {RecordKind::Data, 2};
     case '2':
-      return 3;
+      return {RecordKind::Data, 3};
     case '3':
-      return 4;
+      return {RecordKind::Data, 4};
+    case '5':
+      return {RecordKind::Count, 2};
+    case '6':
+      return {RecordKind::Count, 3};
     default:
-      return 0;
+      return {RecordKind::PassedOver, 0};  // termination records and anything unknown
   }
 }
 
 }  // namespace
 
-void ReadSRecord(std::string_view line, std::uint64_t lineNumber, StagingBuf& staging,
-                 const StatusSink& status) {
+void SRecordReader::Read(std::string_view line, std::uint64_t lineNumber, ByteSink& sink,
+                         const StatusSink& status) {
   if (line.size() < kShortestRecord) {
     ReportLine(status, kShortLineLabel, lineNumber, line);
     return;
@@ -37,25 +49,50 @@ void ReadSRecord(std::string_view line, std::uint64_t lineNumber, StagingBuf& st
     ReportLine(status, kSkippedLineLabel, lineNumber, line);
     return;
   }
-  const int addressLength = AddressLength(line[1]);
-  if (addressLength == 0) return;
+  const RecordType type = TypeOf(line[1]);
+  if (type.kind == RecordKind::PassedOver) return;
+  // Every data line counts, a bad one too: the count record tells whether lines went missing.
+  const std::uint64_t dataRecordsBefore = dataRecords_;
+  if (type.kind == RecordKind::Data) ++dataRecords_;
 
   const std::uint16_t count = RecordPair(line, kCountPosition);
   std::uint32_t sum = count;
-  std::uint32_t address = 0;
-  for (int i = 0; i < addressLength; ++i) {
+  std::uint64_t address = 0;
+  for (int i = 0; i < type.addressLength; ++i) {
     const std::uint16_t byte = RecordPair(line, kAddressPosition + 2 * static_cast<std::size_t>(i));
     address = address << 8 | byte;
     sum += byte;
   }
-  const int dataCount = count - addressLength - 1;
-  sum += StoreRecordData(line, lineNumber, kAddressPosition + 2 * addressLength, dataCount, address,
-                         staging, status);
+  const int dataCount = count - type.addressLength - 1;
+  RecordBytes data{};
+  const std::size_t dataPosition =
+      kAddressPosition + 2 * static_cast<std::size_t>(type.addressLength);
+  if (dataCount > 0) sum += ReadRecordBytes(line, dataPosition, dataCount, data);
   // The checksum is the last of the `count` pairs after the count, even when the count is too
   // small to hold the address: it then lies inside the address or the count field.
-  const std::uint16_t checksum = RecordPair(line, kCountPosition + 2 * count);
-  if (((sum + checksum) & 0xFFu) != kChecksumResult) {
+  const std::size_t checksumPosition = kCountPosition + 2 * std::size_t{count};
+  if (((sum + RecordPair(line, checksumPosition)) & 0xFFu) != kChecksumResult) {
     ReportLine(status, kChecksumMismatchLabel, lineNumber, line);
+    return;
+  }
+  if (dataCount < 0 || !HexDigitsAt(line, kCountPosition, checksumPosition + 1)) {
+    ReportLine(status, kShortLineLabel, lineNumber, line);
+    return;
+  }
+  const std::span<const std::uint8_t> bytes(data.data(), static_cast<std::size_t>(dataCount));
+  switch (type.kind) {
+    case RecordKind::Data:
+      DeliverRecordData(bytes, address, lineNumber, sink, status);
+      break;
+    case RecordKind::Header:
+      header_ = BytesToDisplayText(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      break;
+    case RecordKind::Count:
+      if (address != dataRecordsBefore) ReportLine(status, kRecordCountLabel, lineNumber, line);
+      break;
+    case RecordKind::PassedOver:
+      break;
   }
 }
 

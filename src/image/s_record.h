@@ -1,17 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "image/byte_sink.h"
 #include "image/line_diagnostic.h"
-#include "image/staging_area.h"
 
 namespace romwriter {
 
-// Handles one line (without its line end) of a Motorola S-record file: stores S1, S2 and S3
-// data below 0x10000 into the staging area, passes over every other record type, reports
-// bad lines. It never ends the load.
-void ReadSRecord(std::string_view line, std::uint64_t lineNumber, StagingBuf& staging,
-                 const StatusSink& status);
+inline constexpr std::string_view kRecordCountLabel = "レコード数不一致:";
+
+// Reads a Motorola S-record file one line (without its line end) at a time: hands the bytes of
+// the data records S1, S2 and S3 to the sink, keeps the text of the header record S0, compares
+// the count records S5 and S6 with the data records read before them, passes over the
+// termination records and any unknown type, and reports bad lines. A record that fails its
+// checksum or is not made of hexadecimal digits gives nothing. It never ends the load.
+class SRecordReader {
+ public:
+  void Read(std::string_view line, std::uint64_t lineNumber, ByteSink& sink,
+            const StatusSink& status);
+
+  // The last good header record's text, as it reads on the screen; empty without one.
+  const std::string& HeaderText() const { return header_; }
+
+ private:
+  std::uint64_t dataRecords_ = 0;
+  std::string header_;
+};
 
 }  // namespace romwriter

@@ -72,8 +72,10 @@ class Tmain final : public QWidget, public OperatorPanel {
   void HideProgress(ProgressBarId bar) override;
   void ProcessMessages() override;
   void SetPageControlEnabled(bool enabled) override;
-  bool LoadImageFile(LoadDiagnostics& diagnostics) override;
+  bool LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) override;
   bool SendDespiteBadLines(const LoadDiagnostics& diagnostics) override;
+  bool LoadAgainWithOffset(std::string_view text, std::optional<std::int64_t> offset) override;
+  bool SendDespiteBytesOutside(std::string_view text) override;
   void ApplyRomType() override;
   ImageBuffer& ImageBuf() override { return m_imageBuf; }
 

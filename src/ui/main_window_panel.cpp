@@ -119,7 +119,16 @@ void Tmain::SetPageControlEnabled(bool enabled) {
   }
 }
 
-bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
+bool Tmain::LoadAgainWithOffset(std::string_view text, std::optional<std::int64_t>) {
+  ShowMessage(text);
+  return false;
+}
+
+bool Tmain::SendDespiteBytesOutside(std::string_view text) {
+  return AskYesNo(std::string(text) + "\n\n範囲内だけを転送しますか？", DefaultAnswer::No);
+}
+
+bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
   const QString fileName = m_writerPage->FileName();
   if (!m_edits->mayReplace(this, QStringLiteral("バッファに保存していない編集があります。\n"
                                                 "ファイル「%1」を読み込んで置き換えますか？")
@@ -127,14 +136,13 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
     m_writerPage->ShowStopped();
     return false;
   }
-  LoadSummary summary;
   const LoadResult result = romwriter::LoadImageFile(
       fileName.toStdString(), m_writerPage->FileFormatIndex(), m_imageBuf,
       [&](const std::string& text, std::uint64_t repeats) {
         diagnostics.Add(text, repeats);
         ShowLoadDiagnostic(text, repeats);
       },
-      &summary);
+      &summary, m_writerPage->LoadOptionsForFile());
   switch (result.status) {
     case LoadResult::Status::Loaded:
       m_editorPage->MarkDifferences({});
@@ -142,8 +150,8 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
       m_edits->replaced();
       // What the file held, so a file that misses part of the chip is seen before it is written.
       summary.badLines = diagnostics.BadLines();
-      ShowStatusAtOnce(LoadSummaryText(summary));
-      m_editorPage->ShowDefinedAddresses(std::move(summary.defined));
+      ShowStatusAtOnce(LoadSummaryText(summary, StartAddress(), EndAddress()));
+      m_editorPage->ShowDefinedAddresses(summary.defined);
       NoteRecentFile(fileName);
       return true;
     case LoadResult::Status::EmptyName:

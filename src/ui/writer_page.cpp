@@ -172,6 +172,9 @@ void WriterPage::ConnectHandlers() {
   // been announced key by key already; that second announcement must not happen.
   disconnect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, ComboBox2, nullptr);
   connect(Edit1, &QLineEdit::textChanged, this, &WriterPage::Edit1Change);
+  // Only a click is the user's pick: the name's own choice sets the buttons without one.
+  connect(RadioGroup1Items, &QButtonGroup::idClicked, this,
+          [this] { m_formatPickedByHand = true; });
   connect(Button5, &QPushButton::clicked, this, &WriterPage::Button5Click);
   connect(m_portHelperButton, &QPushButton::clicked, this, &WriterPage::PortHelperClick);
   connect(Button4, &QPushButton::clicked, this, &WriterPage::Button4click);
@@ -237,6 +240,7 @@ void WriterPage::ComboBox2Change() { m_writer.AnnounceRomType(); }
 
 void WriterPage::Edit1Change() {
   SetRadioGroupIndex(FormatIndexForFileName(Edit1->text().toStdString()));
+  m_formatPickedByHand = false;
 }
 
 void WriterPage::SetRadioGroupIndex(int index) {
@@ -318,6 +322,10 @@ void WriterPage::SetRomTypeText(const QString& romType) { ComboBox2->setEditText
 QString WriterPage::FileName() const { return Edit1->text(); }
 void WriterPage::SetFileName(const QString& fileName) { Edit1->setText(fileName); }
 int WriterPage::FileFormatIndex() const { return RadioGroup1Items->checkedId(); }
+
+LoadOptions WriterPage::LoadOptionsForFile() const {
+  return {.formatFromName = !m_formatPickedByHand};
+}
 
 void WriterPage::ShowStatus(std::string_view text) { m_statusPanel->setText(Text(text)); }
 

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "image/image_buffer.h"
+#include "image/image_loader.h"
 #include "writer/chip_verify.h"
 #include "writer/operator_panel.h"
 #include "writer/progress_meter.h"
@@ -82,6 +83,9 @@ class WriterPage final : public QWidget {
   QString FileName() const;
   void SetFileName(const QString& fileName);
   int FileFormatIndex() const;
+  // How the file is to be loaded: its format goes by its content too unless the user picked
+  // the format by hand after the name was set.
+  LoadOptions LoadOptionsForFile() const;
 
   void ShowStatus(std::string_view text);
   void ShowStatusAtOnce(std::string_view text);
@@ -139,6 +143,7 @@ class WriterPage final : public QWidget {
   QLabel* m_statusPanel;
   QLabel* m_writerChecksum;
   std::array<ProgressMeter, 2> m_progress;
+  bool m_formatPickedByHand = false;  // since the file name was last set
 };
 
 }  // namespace romwriter

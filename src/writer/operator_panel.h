@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "image/image_buffer.h"
 #include "image/load_diagnostics.h"
+#include "image/load_summary.h"
 
 namespace romwriter {
 
@@ -61,13 +63,21 @@ class OperatorPanel {
   virtual void SetPageControlEnabled(bool enabled) = 0;
 
   // Loads the image file the user named, in the format the user chose, into the image
-  // buffer. Reports what went wrong itself (status line, error box), and hands every line
-  // diagnostic to `diagnostics` too; true when loaded.
-  virtual bool LoadImageFile(LoadDiagnostics& diagnostics) = 0;
+  // buffer, with the offset and split the user gave. Reports what went wrong itself (status
+  // line, error box), shows the load's summary, hands every line diagnostic to `diagnostics`
+  // and what the file held to `summary`; true when loaded.
+  virtual bool LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) = 0;
   // The file just loaded has bad lines, whose diagnostics the load has shown. True to send it
   // all the same: the window asks, with No the default; the terminal answers as its options
   // say.
   virtual bool SendDespiteBadLines(const LoadDiagnostics& diagnostics) = 0;
+  // The file just loaded gave no byte in the range; `text` says where its bytes lie. With an
+  // `offset` that would bring them in, true when the next load is to use it (the window asks,
+  // No the default, and puts it into its offset field); false stops the operation.
+  virtual bool LoadAgainWithOffset(std::string_view text, std::optional<std::int64_t> offset) = 0;
+  // Some of the file's bytes lie outside the range, as `text` says. True to send the range all
+  // the same: the window asks, with No the default; the terminal answers as its options say.
+  virtual bool SendDespiteBytesOutside(std::string_view text) = 0;
   // Sets the address range to the whole chip of the ROM type shown.
   virtual void ApplyRomType() = 0;
   virtual ImageBuffer& ImageBuf() = 0;

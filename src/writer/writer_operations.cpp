@@ -11,6 +11,7 @@
 #include "protocol/command_header.h"
 #include "serial/deadline.h"
 #include "serial/open_failure_reason.h"
+#include "writer/load_range_check.h"
 #include "writer/operation_guards.h"
 #include "writer/overprogram_check.h"
 #include "writer/range_checksum.h"
@@ -308,10 +309,30 @@ bool WriterOperations::CanStart() {
 }
 
 OperationOutcome WriterOperations::LoadImageToSend() {
-  LoadDiagnostics diagnostics;
-  if (!panel_.LoadImageFile(diagnostics)) return OperationOutcome::ImageNotLoaded;
-  if (diagnostics.BadLines() == 0 || panel_.SendDespiteBadLines(diagnostics)) {
-    return OperationOutcome::Done;
+  const std::int32_t start = panel_.StartAddress();
+  const std::int32_t end = panel_.EndAddress();
+  // A second load is the one with the offset that the panel took after a file missed the range.
+  for (int load = 0; load < 2; ++load) {
+    LoadDiagnostics diagnostics;
+    LoadSummary summary;
+    if (!panel_.LoadImageFile(diagnostics, summary)) return OperationOutcome::ImageNotLoaded;
+    if (diagnostics.BadLines() != 0 && !panel_.SendDespiteBadLines(diagnostics)) {
+      return OperationOutcome::Declined;
+    }
+    switch (FitOf(summary, start, end)) {
+      case RangeFit::Inside:
+        return OperationOutcome::Done;
+      case RangeFit::Partly:
+        return panel_.SendDespiteBytesOutside(BytesOutsideRangeText(summary, start, end))
+                   ? OperationOutcome::Done
+                   : OperationOutcome::Declined;
+      case RangeFit::Missed:
+        if (load == 0 && panel_.LoadAgainWithOffset(RangeMissedText(summary, start, end),
+                                                    OffsetToRangeStart(summary, start))) {
+          continue;
+        }
+        return OperationOutcome::Declined;
+    }
   }
   return OperationOutcome::Declined;
 }

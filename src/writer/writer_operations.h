@@ -104,6 +104,10 @@ class WriterOperations {
   // Reads the chip over the range into a buffer of its own and compares it with the image
   // buffer; the image buffer and the writer's memory stay as they are.
   ChipVerification VerifyChipAgainstBuffer();
+  // Loads the image file for a transfer over the range; anything but Done means nothing is to
+  // be sent: the panel refused its bad lines or its bytes outside the range, or it gave no
+  // byte in the range.
+  OperationOutcome LoadImageToSend();
 
  private:
   struct ChecksumReply {
@@ -171,8 +175,6 @@ class WriterOperations {
   // Refuses to start, with the reason shown, unless the ROM type box names a ROM type and the
   // address range runs upwards inside the image buffer.
   bool CanStart();
-  // Loads the image file for a transfer; anything but Done means nothing is to be sent.
-  OperationOutcome LoadImageToSend();
   void SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end);
   // Resets WriteProgress for a programming run over the range and bounds it by the range.
   void StartWriteProgress(std::int32_t start, std::int32_t end);

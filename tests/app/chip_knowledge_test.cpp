@@ -106,7 +106,7 @@ TEST_F(ChipKnowledgeTest, VerifyListsEveryDifferingAddress) {
   EXPECT_EQ(differing.status, 1) << differing.errors;
   EXPECT_EQ(differing.output, expected);
   // The range alone: the difference at 0x0123 lies outside it.
-  const CliRun ranged = Cli({"verify", file, "--type", "2764", "--start", "0x200"});
+  const CliRun ranged = Cli({"verify", file, "--type", "2764", "--start", "0x200", "--partial"});
   EXPECT_EQ(Lines(ranged.output).size(), 3u) << ranged.output;
   // Nothing is sent to the chip or into the writer's memory.
   for (int code : {1, 2, 3}) EXPECT_FALSE(SentHeaderWithCode(*writer, code)) << code;
@@ -238,10 +238,10 @@ TEST_F(ChipKnowledgeTest, JsonProgressIsOneObjectPerLine) {
   };
   const std::vector<Row> rows = {
       {{"upload", file}, "upload", 0, &blank},
-      {{"program", file, "--type", "27128"}, "program", 0, &blank},
-      {{"program", file, "--type", "27128", "--yes"}, "program", 0, &holdingTheImage},
+      {{"program", file, "--type", "27128", "--partial"}, "program", 0, &blank},
+      {{"program", file, "--type", "27128", "--yes", "--partial"}, "program", 0, &holdingTheImage},
       {{"download", (dir / "out.bin").string(), "--end", "0x3FF"}, "download", 0, &blank},
-      {{"verify", file, "--end", "0xFF"}, "verify", 1, &blank},
+      {{"verify", file, "--end", "0xFF", "--partial"}, "verify", 1, &blank},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.operation);

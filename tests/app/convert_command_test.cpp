@@ -40,16 +40,21 @@ class ConvertCommandTest : public testing::Test {
   romwriter::test::TempDir dir_;
 };
 
-// A record's bytes beyond 0xFFFF are one line with their count; an endless device ends.
+// A record's bytes beyond 32 bits of address are one line with their count; an endless device
+// ends. The load's summary comes last.
 TEST_F(ConvertCommandTest, CountsRepeatedDiagnosticsAndEndsOnAnEndlessDevice) {
-  const std::string above = Path("above.s28");
-  std::ofstream(above) << "S206010000AABB93\nS206010002CCDD4D\n";
+  const std::string above = Path("above.s37");
+  std::ofstream(above) << "S308FFFFFFFFAABBCCCA\n";
   const struct {
     std::vector<std::string> operands;
     std::string err;
   } cases[] = {
-      {{above}, "アドレスオーバー行:1<65536> ×2\nアドレスオーバー行:2<65538> ×2\n"},
-      {{"--format", "ihex", "/dev/zero"}, "スキップ行:1<" + Repeated("\\x00", 64 * 1024) + ">\n"},
+      {{above},
+       "アドレスオーバー行:1<4294967296> ×2\n" + above +
+           ": モトローラＳ: 1バイト 0xFFFFFFFF～0xFFFFFFFF 範囲外 1 異常行 1\n"},
+      {{"--format", "ihex", "/dev/zero"},
+       "スキップ行:1<" + Repeated("\\x00", 64 * 1024) +
+           ">\n/dev/zero: インテルＨＥＸ: 0バイト 範囲外 0 異常行 1\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.operands;
@@ -65,7 +70,9 @@ TEST_F(ConvertCommandTest, ConvertsToTheRawImageWithDiagnosticsOnStandardError) 
   const std::string out = Path("out.bin");
   const CommandResult run = Convert({kData + "/objcopy_7f80.hex", out});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "レコードタイプ不明行:20<:0400000300007F80FA>\n");
+  EXPECT_EQ(
+      run.err,
+      kData + "/objcopy_7f80.hex: インテルＨＥＸ: 300バイト 0x7F80～0x80AB 範囲外 172 異常行 0\n");
   const std::string image = ReadBytes(out);
   ASSERT_EQ(image.size(), 0x8001u);
   const std::string sample = ReadBytes(kData + "/sample.bin");
@@ -108,7 +115,9 @@ TEST_F(ConvertCommandTest, ControlBytesInNamesAndLinesAreEscaped) {
                        "2J\n";
   const CommandResult run = Convert({in, Path("no-folder/\x1B[2J.bin")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "異常行:1<:\\x1B[2J>\n異常行:2<:\\xC2\\x9B2J>\nromwriter-cli convert: " +
+  EXPECT_EQ(run.err, "異常行:1<:\\x1B[2J>\n異常行:2<:\\xC2\\x9B2J>\n" +
+                         Path("\\x1B]0;owned\\x07\\x0A\\xFFイメージ.hex") +
+                         ": インテルＨＥＸ: 0バイト 範囲外 0 異常行 2\nromwriter-cli convert: " +
                          Path("no-folder/\\x1B[2J.bin") + ": 不正なファイル名です.\n");
 
   const CommandResult missing = Convert({in + ".absent", Path("out.bin")});

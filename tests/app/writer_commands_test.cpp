@@ -7,7 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -126,6 +128,79 @@ TEST_F(WriterCommandsTest, BadLinesStopTheTransferUnlessIgnored) {
       Cli({"upload", hex, "--start", "0x10", "--end", "0x11", "--ignore-bad-lines"});
   EXPECT_EQ(sent.status, 0) << sent.errors;
   EXPECT_EQ(writer->memory()[0x10], 0xAB);
+}
+
+// An S3 record of `bytes` at `address`, as a 68000 or 6502 toolchain writes one.
+std::string S3Line(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> fields = {static_cast<std::uint8_t>(bytes.size() + 5)};
+  for (int shift = 24; shift >= 0; shift -= 8) fields.push_back((address >> shift) & 0xFF);
+  fields.insert(fields.end(), bytes.begin(), bytes.end());
+  std::uint32_t sum = 0;
+  std::string line = "S3";
+  char pair[3];
+  for (std::uint8_t field : fields) {
+    std::snprintf(pair, sizeof pair, "%02X", field);
+    line += pair;
+    sum += field;
+  }
+  std::snprintf(pair, sizeof pair, "%02X", ~sum & 0xFF);
+  return line + pair + "\n";
+}
+
+// A file that gives no byte in the range, or bytes outside it, sends nothing unless told: a
+// blank chip must never be called programmed, and no byte is cut off without a word.
+TEST_F(WriterCommandsTest, FilesThatMissOrOverrunTheRangeSendNothingUnlessTold) {
+  const std::vector<std::uint8_t> data = Pattern(32);
+  const std::string atCpuAddress = S3Line(0xE000, data);
+  const std::string missed = WriteFile("missed.s", {atCpuAddress.begin(), atCpuAddress.end()});
+  const std::string atZero = S3Line(0, data);
+  const std::string overrun = WriteFile("overrun.s", {atZero.begin(), atZero.end()});
+  const std::string missedText =
+      "範囲 0x0000～0x000F にファイルのデータがありません（データは 0xE000～0xE01F）。"
+      "オフセット -0xE000 で範囲の先頭から読み込めます。 nothing sent (--offset -0xE000)";
+  const std::string overrunText =
+      "ファイルのデータ 0x0000～0x001F のうち 16 バイトが範囲 0x0000～0x000F の外にあり、"
+      "転送されません。 Nothing sent (--partial sends the range).";
+  const std::vector<std::string> range = {"--type", "2864", "--end", "0xF"};
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string said;
+    std::size_t sent;  // data bytes the writer's memory received
+  } cases[] = {
+      {{"program", missed}, 1, missedText, 0},
+      {{"upload", missed}, 1, missedText, 0},
+      {{"verify", missed}, 1, missedText, 0},
+      {{"upload", missed, "--offset", "-0xE000", "--partial"}, 0, "範囲外 16", 16},
+      {{"upload", overrun}, 1, overrunText, 0},
+      {{"verify", overrun}, 1, overrunText, 0},
+      {{"upload", overrun, "--partial"}, 0, "Sending the range (--partial).", 16},
+      {{"upload", missed, "--offset=-0xE000", "--split", "2:1"}, 0, "範囲外 0", 16},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), range.begin(), range.end());
+    writer->setMemory(std::vector<std::uint8_t>(0x8000, 0xFF));
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, c.status) << args[0] << ' ' << args.back() << '\n' << run.errors;
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    const std::vector<std::uint8_t> memory = writer->memory();
+    EXPECT_EQ(std::count(memory.begin(), memory.begin() + 16, 0xFF), 16 - c.sent) << args[1];
+  }
+}
+
+// A record that fails its checksum places no byte: sent all the same, its addresses go out
+// erased, not as whatever the damaged line held.
+TEST_F(WriterCommandsTest, ALineThatFailsItsChecksumSendsNoneOfItsBytes) {
+  const std::string text = ":020010001234A8\n:02001200ABCD75\n:00000001FF\n";
+  const std::string hex = WriteFile("damaged.hex", {text.begin(), text.end()});
+  writer->setMemory(std::vector<std::uint8_t>(0x8000, 0x00));
+  const CliRun run = Cli({"upload", hex, "--start", "0x10", "--end", "0x13", "--ignore-bad-lines"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("チェックサム不一致:2<:02001200ABCD75>"), std::string::npos);
+  const std::vector<std::uint8_t> memory = writer->memory();
+  EXPECT_EQ(std::vector<std::uint8_t>(memory.begin() + 0x10, memory.begin() + 0x14),
+            (std::vector<std::uint8_t>{0x12, 0x34, 0xFF, 0xFF}));
 }
 
 // A checksum that never comes is a receive error: exit status 1 and no mismatch of made-up

@@ -24,6 +24,11 @@ TEST(FormatChoiceTest, ExtensionSelectsTheItem) {
       {"a.s37", kSRecordItem},
       {"a.srec", kSRecordItem},
       {"a.sx", kSRecordItem},
+      {"a.s68", kSRecordItem},
+      {"a.S1", kSRecordItem},
+      {"a.s2", kSRecordItem},
+      {"a.s3", kSRecordItem},
+      {"a.s4", kRawImageItem},
       {"a.bin", kRawImageItem},
       {"a", kRawImageItem},
       {"", kRawImageItem},
@@ -39,6 +44,29 @@ TEST(FormatChoiceTest, ExtensionSelectsTheItem) {
       {"ファイル.hex", kIntelHexItem},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatIndexForFileName(c.name), c.item) << c.name;
+}
+
+TEST(FormatChoiceTest, FirstBytesThatBeginARecordSelectItsFormat) {
+  const struct {
+    std::string_view start;
+    std::optional<int> item;
+  } cases[] = {
+      {":020", kIntelHexItem},
+      {":ff", kIntelHexItem},
+      {"S00F", kSRecordItem},
+      {"S9030000FC", kSRecordItem},
+      {":0", std::nullopt},
+      {":0G0", std::nullopt},
+      {"SX05", std::nullopt},
+      {"S1", std::nullopt},
+      {" :020", std::nullopt},
+      {"s105", std::nullopt},
+      {"", std::nullopt},
+      {"\x7F"
+       "ELF",
+       std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatIndexForContent(c.start), c.item) << c.start;
 }
 
 TEST(FormatChoiceTest, CommandLineNamesSelectTheItem) {

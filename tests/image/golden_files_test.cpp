@@ -32,11 +32,9 @@ TEST(GoldenFilesTest, ToolchainOutputLoadsToTheExpectedImage) {
     test::Texts status;
   } cases[] = {
       // objcopy ends with a start address record and srec_cat begins with an extended address
-      // record: neither is a 16-bit record, so each is reported and passed over.
-      {"objcopy_7f80.hex", 0x7F80, {"レコードタイプ不明行:20<:0400000300007F80FA>"}},
-      {"srec_cat_0200.hex", 0x0200, {"レコードタイプ不明行:1<:020000040000FA>"}},
-      {"srec_cat_0100.s19", 0x0100, {}},
-      {"srec_cat_1000.s28", 0x1000, {}},
+      // record: both are read without a word.
+      {"objcopy_7f80.hex", 0x7F80, {}},  {"srec_cat_0200.hex", 0x0200, {}},
+      {"srec_cat_0100.s19", 0x0100, {}}, {"srec_cat_1000.s28", 0x1000, {}},
       {"srec_cat_7ff0.s37", 0x7FF0, {}},
   };
   ASSERT_EQ(test::ReadBytes(kData + "/sample.bin").size(), 300u);

@@ -52,8 +52,8 @@ TEST(ImageLoaderTest, TextLoadCopiesOnlyChipAddressesAndErasesTheRest) {
   test::TempDir dir;
   const std::string file = dir.Write("image.hex",
                                      ":0100100042AD\r\n"
-                                     ":01800000116E\r\n"  // 0x8000: dropped silently
-                                     ":01FFFF0012EF\r\n"  // 0xFFFF: dropped silently
+                                     ":01800000116E\r\n"  // 0x8000: outside the image
+                                     ":01FFFF0012EF\r\n"  // 0xFFFF: outside the image
                                      ":017FFF00334E\r\n"
                                      ":00000001FF\r\n");
   Load load = LoadFile(file, kIntelHexItem);
@@ -95,13 +95,13 @@ TEST(ImageLoaderTest, ReadingRulesDecideWhichLinesReachTheReader) {
        "S10400001\x1A"
        "19A\r\nS104000122D8\r\n",
        kSRecordItem,
-       {{0, 0x01}},
+       {},
        {"チェックサム不一致:1<S10400001>"}},
       {"after-s9.s", "S9030000FC\nS104000011EA\n", kSRecordItem, {{0, 0x11}}, {}},
       {"two-diagnostics.s",
        "garbage\nS104000011EB\n",
        kSRecordItem,
-       {{0, 0x11}},
+       {},
        {"スキップ行:1<garbage>", "チェックサム不一致:2<S104000011EB>"}},
   };
   for (const auto& c : cases) {

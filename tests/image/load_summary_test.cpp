@@ -17,8 +17,8 @@ struct SummaryCase {
   int formatIndex;
   std::string text;
   std::size_t definedBytes;
-  std::optional<std::uint32_t> lowest;
-  std::optional<std::uint32_t> highest;
+  std::optional<std::int64_t> lowest;
+  std::optional<std::int64_t> highest;
   std::uint64_t badLines;
 };
 
@@ -28,11 +28,12 @@ const SummaryCase kCases[] = {
     {"IntelHexWithGapAndBadLines", kIntelHexItem,
      ":02010000FF00FE\r\nnot a record\r\n:0101000000FE\r\n:02800000123438\r\n:0100000001FE\r\n"
      ":0100050011FF\r\n:00000001FF\r\n",
-     6, 0x0000, 0x8001, 2},
+     5, 0x0000, 0x8001, 2},  // the bad second record at 0x0005 defines nothing
     {"SRecordAboveTheChip", kSRecordItem, "S1050010AABB85\r\nS105FFF0CCDD62\r\nS9030000FC\r\n", 4,
      0x0010, 0xFFF1, 0},
     {"NothingDefined", kIntelHexItem, "garbage\r\n", 0, std::nullopt, std::nullopt, 1},
-    {"RawFileShorterThanTheBuffer", kRawImageItem, std::string("\xFF\x00\x12", 3), 3, 0, 2, 0},
+    // A raw image's erased bytes are no data the user meant.
+    {"RawFileShorterThanTheBuffer", kRawImageItem, std::string("\xFF\x00\x12", 3), 2, 1, 2, 0},
 };
 
 class LoadSummaryTest : public testing::TestWithParam<SummaryCase> {};
@@ -71,14 +72,24 @@ TEST(LoadSummaryTest, TellsAGapFromAStoredErasedByte) {
   EXPECT_FALSE(summary.defined[3]);
 }
 
-TEST(LoadSummaryTest, TextNamesFormatBytesRangeAndBadLines) {
+TEST(LoadSummaryTest, TextNamesFormatBytesRangeOutsideBytesAndBadLines) {
   LoadSummary summary;
   summary.formatIndex = kIntelHexItem;
-  summary.defined[0x100] = summary.defined[0x1FF] = true;
+  summary.addresses.Insert(0x100, 1);
+  summary.addresses.Insert(0x1FF, 1);
   summary.badLines = 1;
-  EXPECT_EQ(LoadSummaryText(summary), "インテルＨＥＸ: 2バイト 0x0100～0x01FF 異常行 1");
-  EXPECT_EQ(LoadSummaryText(LoadSummary{.formatIndex = kSRecordItem}),
-            "モトローラＳ: 0バイト 異常行 0");
+  EXPECT_EQ(LoadSummaryText(summary, 0, 0x1FFF),
+            "インテルＨＥＸ: 2バイト 0x0100～0x01FF 範囲外 0 異常行 1");
+  EXPECT_EQ(LoadSummaryText(summary, 0x180, 0x1FFF),
+            "インテルＨＥＸ: 2バイト 0x0100～0x01FF 範囲外 1 異常行 1");
+  LoadSummary sRecords{.formatIndex = kSRecordItem, .formatFromContent = true};
+  sRecords.addresses.Insert(-0x10, 0x20);
+  sRecords.headerText = "HDR";
+  EXPECT_EQ(
+      LoadSummaryText(sRecords, 0, 0x7FFF),
+      "モトローラＳ（内容から判定）: 32バイト -0x0010～0x000F 範囲外 16 異常行 0 ヘッダ「HDR」");
+  EXPECT_EQ(LoadSummaryText(LoadSummary{.formatIndex = kSRecordItem}, 0, 0x7FFF),
+            "モトローラＳ: 0バイト 範囲外 0 異常行 0");
 }
 
 }  // namespace

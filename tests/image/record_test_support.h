@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "image/byte_sink.h"
 #include "image/line_diagnostic.h"
-#include "image/staging_area.h"
 
 namespace romwriter::test {
 
 using Texts = std::vector<std::string>;
-using Stores = std::vector<std::pair<std::uint32_t, std::uint8_t>>;
+using Stores = std::vector<std::pair<std::int64_t, std::uint8_t>>;
 
 // Collects what a load shows on the status line, in order, a run of one diagnostic as the
 // command-line tool prints it: "アドレスオーバー行:7<65536> ×8".
@@ -24,16 +24,12 @@ struct StatusLog {
   }
 };
 
-inline std::unique_ptr<StagingBuf> ErasedStaging() {
-  auto staging = std::make_unique<StagingBuf>();
-  staging->fill(0xFF);
-  return staging;
-}
-
-inline std::unique_ptr<StagingBuf> StagingWith(const Stores& stores) {
-  auto staging = ErasedStaging();
-  for (const auto& [address, value] : stores) (*staging)[address] = value;
-  return staging;
-}
+// Every byte a reader or filter hands on, with its address, in order.
+struct RecordingSink : ByteSink {
+  Stores stores;
+  void Put(std::int64_t address, std::span<const std::uint8_t> bytes) override {
+    for (std::uint8_t byte : bytes) stores.emplace_back(address++, byte);
+  }
+};
 
 }  // namespace romwriter::test

@@ -16,56 +16,85 @@ struct SRecordCase {
   Texts diagnostics;
 };
 
-TEST(SRecordTest, StoresDataAndReportsBadLines) {
-  const std::string overTwice = "アドレスオーバー行:4<65536> ×2";
+TEST(SRecordTest, DeliversGoodRecordsAndReportsBadLines) {
   const SRecordCase cases[] = {
       {"S1050000AABB95", {{0, 0xAA}, {1, 0xBB}}, {}},
-      {"S1050000AABB96", {{0, 0xAA}, {1, 0xBB}}, {"チェックサム不一致:4<S1050000AABB96>"}},
       {"S1050000aabb95", {{0, 0xAA}, {1, 0xBB}}, {}},
       {"S1050000AABB95 trailing", {{0, 0xAA}, {1, 0xBB}}, {}},
       {"S30700001000AABB83", {{0x1000, 0xAA}, {0x1001, 0xBB}}, {}},
       {"S206000100AABB93", {{0x100, 0xAA}, {0x101, 0xBB}}, {}},
-      {"S206010000AABB93", {}, {overTwice}},
-      {"S107FFFE01020304F1", {{0xFFFE, 0x01}, {0xFFFF, 0x02}}, {overTwice}},
-      {"S30612345678AA3B", {}, {"アドレスオーバー行:4<305419896>"}},
-      {"S306FFFFFFFFAA53", {}, {"アドレスオーバー行:4<4294967295>"}},
+      // Every address a record can state is delivered; what lies outside the image is the
+      // load's to count.
+      {"S206010000AABB93", {{0x10000, 0xAA}, {0x10001, 0xBB}}, {}},
+      {"S30612345678AA3B", {{0x12345678, 0xAA}}, {}},
+      {"S306FFFFFFFFAA53", {{0xFFFFFFFF, 0xAA}}, {}},
+      {"S307FFFFFFFEAABB98", {{0xFFFFFFFE, 0xAA}, {0xFFFFFFFF, 0xBB}}, {}},
       {"S0030000FC", {}, {}},
-      {"S503000AF2", {}, {}},
       {"S70500000000FA", {}, {}},
       {"S804000000FB", {}, {}},
       {"S9030000FC", {}, {}},
       {"S9", {}, {}},
       {"S4050000AABB95", {}, {}},
-      {"S6050000AABB95", {}, {}},
       {"SX050000AABB95", {}, {}},
+      // A bad line gives no byte, whatever part of it is bad.
+      {"S1050000AABB96", {}, {"チェックサム不一致:4<S1050000AABB96>"}},
+      {"S1050000AAB", {}, {"チェックサム不一致:4<S1050000AAB>"}},
+      {"S1", {}, {"チェックサム不一致:4<S1>"}},
+      // A count below address + checksum: the checksum pair lies in the address field, or in
+      // the count itself when the count is 0; passing by chance, the record is still malformed.
+      {"S1020000", {}, {"チェックサム不一致:4<S1020000>"}},
+      {"S100FF00", {}, {"異常行:4<S100FF00>"}},
       {"S", {}, {"異常行:4<S>"}},
       {"", {}, {"異常行:4<>"}},
       {"s1050000AABB95", {}, {"スキップ行:4<s1050000AABB95>"}},
       {" S1050000AABB95", {}, {"スキップ行:4< S1050000AABB95>"}},
       {":02000000AABB99", {}, {"スキップ行:4<:02000000AABB99>"}},
-      // A count below address + checksum stores nothing; the checksum pair then lies in the
-      // address field, or in the count itself when the count is 0.
-      {"S1020000", {}, {"チェックサム不一致:4<S1020000>"}},
-      {"S100FF00", {}, {}},
-      // Fields past the end of the line read as NUL: "S1" has a count of 0.
-      {"S1", {}, {"チェックサム不一致:4<S1>"}},
-      {"S1050000AAB", {{0, 0xAA}, {1, 0x0B}}, {"チェックサム不一致:4<S1050000AAB>"}},
   };
   for (const SRecordCase& c : cases) {
-    auto staging = test::ErasedStaging();
+    SRecordReader reader;
+    test::RecordingSink sink;
     test::StatusLog log;
-    ReadSRecord(c.line, 4, *staging, log.Sink());
+    reader.Read(c.line, 4, sink, log.Sink());
     EXPECT_EQ(log.texts, c.diagnostics) << c.line;
-    EXPECT_TRUE(*staging == *test::StagingWith(c.stores)) << c.line;
+    EXPECT_EQ(sink.stores, c.stores) << c.line;
   }
 }
 
-TEST(SRecordTest, ChecksumCoversBytesBeyondTheLastAddress) {
-  auto staging = test::ErasedStaging();
+// The count records say how many data records came before them; a bad data line still counts,
+// so that only lines that went missing or came twice draw the diagnostic.
+TEST(SRecordTest, CountRecordsAreComparedWithTheDataRecordsRead) {
+  const std::vector<std::string> dataLines = {"S1050000AABB95", "S1050000AABB96",
+                                              "S206000100AABB93"};
+  const struct {
+    std::string countLine;
+    Texts diagnostics;
+  } cases[] = {
+      {"S5030003F9", {}},
+      {"S604000003F8", {}},
+      {"S5030002FA", {"レコード数不一致:4<S5030002FA>"}},
+      {"S5030003F8", {"チェックサム不一致:4<S5030003F8>"}},
+  };
+  for (const auto& c : cases) {
+    SRecordReader reader;
+    test::RecordingSink sink;
+    test::StatusLog log;
+    std::uint64_t lineNumber = 0;
+    for (const std::string& line : dataLines) reader.Read(line, ++lineNumber, sink, log.Sink());
+    log.texts.clear();
+    reader.Read(c.countLine, ++lineNumber, sink, log.Sink());
+    EXPECT_EQ(log.texts, c.diagnostics) << c.countLine;
+  }
+}
+
+TEST(SRecordTest, KeepsTheHeaderText) {
+  SRecordReader reader;
+  test::RecordingSink sink;
   test::StatusLog log;
-  ReadSRecord("S206010000AABB94", 9, *staging, log.Sink());
-  EXPECT_EQ(log.texts,
-            (Texts{"アドレスオーバー行:9<65536> ×2", "チェックサム不一致:9<S206010000AABB94>"}));
+  reader.Read("S00600004844521B", 1, sink, log.Sink());
+  EXPECT_EQ(reader.HeaderText(), "HDR");
+  reader.Read("S00600004844521C", 2, sink, log.Sink());  // a bad header changes nothing
+  EXPECT_EQ(reader.HeaderText(), "HDR");
+  EXPECT_TRUE(sink.stores.empty());
 }
 
 }  // namespace

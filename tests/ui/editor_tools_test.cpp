@@ -253,7 +253,8 @@ class EditorToolsTest : public QObject {
       Find<QLineEdit>(w, "Edit1")->setText(source);
       m_fixture->dialogs.answers = {true};
       LoadDiagnostics diagnostics;
-      QVERIFY(w.LoadImageFile(diagnostics));
+      LoadSummary summary;
+      QVERIFY(w.LoadImageFile(diagnostics, summary));
     } else {
       m_fixture->dialogs.saveNames = {m_fixture->filePath(words[1])};
       Find<QPushButton>(w, words[0].toLatin1().constData())->click();

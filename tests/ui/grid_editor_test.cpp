@@ -89,7 +89,8 @@ void RunStep(StringGrid* grid, const QString& step) {
 
 bool LoadImage(Tmain& w) {
   LoadDiagnostics diagnostics;
-  return w.LoadImageFile(diagnostics);
+  LoadSummary summary;
+  return w.LoadImageFile(diagnostics, summary);
 }
 
 }  // namespace
@@ -325,10 +326,11 @@ class GridEditorTest : public QObject {
     Find<QLineEdit>(w, "Edit1")->setText(hex);
     QCOMPARE(RadioGroupItems(w)->checkedId(), 0);
     LoadDiagnostics diagnostics;
-    QVERIFY(w.LoadImageFile(diagnostics));
+    LoadSummary summary;
+    QVERIFY(w.LoadImageFile(diagnostics, summary));
     QCOMPARE(diagnostics.BadLines(), 1u);
     // The summary follows the diagnostic, which the log keeps.
-    QCOMPARE(w.StatusText(), QStringLiteral("インテルＨＥＸ: 1バイト 0x0000～0x0000 異常行 1"));
+    QCOMPARE(w.StatusText(), QStringLiteral("インテルＨＥＸ: 1バイト 0x0000～0x0000 範囲外 0 異常行 1"));
     QVERIFY(w.Log().Entries().size() >= 2);
     QCOMPARE(w.Log().Entries().end()[-2].text, QStringLiteral("スキップ行:2<not a record line>"));
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("12"));

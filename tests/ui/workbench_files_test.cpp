@@ -113,8 +113,8 @@ class WorkbenchFilesTest : public QObject {
                  saved.toStdString(), format, loaded, [](const std::string&) {}, &summary)
                  .status,
              LoadResult::Status::Loaded);
-    QCOMPARE(summary.Lowest(), std::optional<std::uint32_t>(0x10));
-    QCOMPARE(summary.Highest(), std::optional<std::uint32_t>(0x21));
+    QCOMPARE(summary.Lowest(), std::optional<std::int64_t>(0x10));
+    QCOMPARE(summary.Highest(), std::optional<std::int64_t>(0x21));
     QCOMPARE(loaded[0x10], 0x12);
     QCOMPARE(loaded[0x11], 0xAB);
     QCOMPARE(loaded[0x21], 0xFF);

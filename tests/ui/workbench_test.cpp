@@ -24,7 +24,8 @@ QStringList LogTexts(const Tmain& w) {
 
 bool Load(Tmain& w) {
   LoadDiagnostics diagnostics;
-  return w.LoadImageFile(diagnostics);
+  LoadSummary summary;
+  return w.LoadImageFile(diagnostics, summary);
 }
 
 class WorkbenchTest : public QObject {
@@ -40,7 +41,7 @@ class WorkbenchTest : public QObject {
     Find<QLineEdit>(w, "Edit1")->setText(hex);
     QVERIFY(Load(w));
 
-    const QString summary = QStringLiteral("インテルＨＥＸ: 2バイト 0x0010～0x0020 異常行 2");
+    const QString summary = QStringLiteral("インテルＨＥＸ: 2バイト 0x0010～0x0020 範囲外 0 異常行 2");
     QCOMPARE(LogTexts(w), (QStringList{QStringLiteral("スキップ行:1<junk line one>"),
                                        QStringLiteral("スキップ行:3<junk line two>"), summary}));
     QCOMPARE(w.StatusText(), summary);

@@ -36,6 +36,9 @@ class RecordingPanel : public OperatorPanel {
   std::function<void(ImageBuffer&)> loadedImage;  // what a load puts in the image buffer
   std::vector<std::string> loadDiagnostics;       // what a load reports about the file's lines
   bool sendDespiteBadLines = false;               // the answer to the bad lines
+  // Where the loaded file's bytes lay (AddressSet runs); by default the whole range.
+  std::vector<std::pair<std::int64_t, std::int64_t>> loadedRuns;
+  bool sendDespiteBytesOutside = false;  // the answer to bytes outside the range
   std::function<void()> onProcessMessages;
   std::function<void(ProgressBarId, std::int32_t)> onProgress;  // before the position is taken
 
@@ -86,9 +89,11 @@ class RecordingPanel : public OperatorPanel {
     pageEnabled = enabled;
     events.emplace_back(enabled ? "page on" : "page off");
   }
-  bool LoadImageFile(LoadDiagnostics& diagnostics) override {
+  bool LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) override {
     events.emplace_back("load");
     for (const std::string& text : loadDiagnostics) diagnostics.Add(text, 1);
+    if (loadedRuns.empty()) summary.addresses.Insert(start, end - start + 1);
+    for (auto [first, count] : loadedRuns) summary.addresses.Insert(first, count);
     if (loads && loadedImage) {
       image.fill(kErasedByte);
       loadedImage(image);
@@ -98,6 +103,14 @@ class RecordingPanel : public OperatorPanel {
   bool SendDespiteBadLines(const LoadDiagnostics& diagnostics) override {
     events.push_back("bad lines " + std::to_string(diagnostics.BadLines()));
     return sendDespiteBadLines;
+  }
+  bool LoadAgainWithOffset(std::string_view text, std::optional<std::int64_t> offset) override {
+    Log("missed ", std::string(text) + (offset ? " " + SignedHexText(*offset) : ""));
+    return false;
+  }
+  bool SendDespiteBytesOutside(std::string_view text) override {
+    Log("outside ", text);
+    return sendDespiteBytesOutside;
   }
   void ApplyRomType() override {
     events.emplace_back("apply");

@@ -12,6 +12,7 @@
 
 #include "../text_source.h"
 #include "image/image_loader.h"
+#include "image/image_placement.h"
 #include "image/text_line_reader.h"
 
 namespace romwriter::fuzz {
@@ -29,30 +30,31 @@ inline void CheckDiagnostic(const std::string& text, std::uint64_t repeats) {
 }
 
 // Each line is handed to the reader in a heap block of exactly its own size, so that
-// AddressSanitizer stops any read past the end of the line; the staging area is a heap block
-// of exactly 64 KiB, so any store outside it is stopped too.
-inline RecordOutcome ReadIsolatedLine(TextFormat format, std::string_view line,
-                                      std::uint64_t lineNumber, StagingBuf& staging) {
+// AddressSanitizer stops any read past the end of the line; the image is a heap block of
+// exactly its own size, so any store outside it is stopped too.
+inline RecordOutcome ReadIsolatedLine(TextRecordReader& reader, std::string_view line,
+                                      std::uint64_t lineNumber, ByteSink& sink) {
   auto copy = std::make_unique<char[]>(line.size());
   if (!line.empty()) std::memcpy(copy.get(), line.data(), line.size());
-  return ReadTextRecord(format, std::string_view(copy.get(), line.size()), lineNumber, staging,
-                        CheckDiagnostic);
+  return reader.Read(std::string_view(copy.get(), line.size()), lineNumber, sink, CheckDiagnostic);
 }
 
 inline void CheckTextLoad(std::string_view bytes) {
   for (TextFormat format : {TextFormat::IntelHex, TextFormat::SRecord}) {
-    auto staging = std::make_unique<StagingBuf>();
+    auto image = std::make_unique<ImageBuffer>();
+    ImagePlacement placement(*image, kChipBytes, ImagePlacement::ErasedBytes::Count);
+    TextRecordReader reader(format);
     // Seven bytes a read, so that lines and line ends fall across the reader's refills.
     TextLineReader lines(test::TextSource(bytes, 7));
     std::uint64_t lineNumber = 0;
     while (std::optional<std::string_view> line = lines.Next()) {
       Require(line->size() <= kLongestLine, "a line is held only up to the longest line");
-      if (ReadIsolatedLine(format, *line, ++lineNumber, *staging) == RecordOutcome::EndOfFile)
+      if (ReadIsolatedLine(reader, *line, ++lineNumber, placement) == RecordOutcome::EndOfFile)
         break;
     }
     // The frame as the file load runs it, over the same bytes.
     TextLineReader frameLines(test::TextSource(bytes));
-    Require(!ReadTextImage(frameLines, format, *staging, CheckDiagnostic), "no read fails");
+    Require(!ReadTextImage(frameLines, format, placement, CheckDiagnostic), "no read fails");
   }
 }
 
