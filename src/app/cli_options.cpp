@@ -11,7 +11,12 @@ bool ParsedArgs::HasFlag(std::string_view name) const {
 
 const std::string* ParsedArgs::Value(std::string_view name) const {
   auto it = values.find(name);
-  return it == values.end() ? nullptr : &it->second;
+  return it == values.end() ? nullptr : &it->second.back();
+}
+
+std::vector<std::string> ParsedArgs::Values(std::string_view name) const {
+  auto it = values.find(name);
+  return it == values.end() ? std::vector<std::string>{} : it->second;
 }
 
 ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs) {
@@ -44,9 +49,9 @@ ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSp
       continue;
     }
     if (inlineValue) {
-      parsed.values[std::string(name)] = std::string(body.substr(name.size() + 1));
+      parsed.values[std::string(name)].emplace_back(body.substr(name.size() + 1));
     } else if (i + 1 < args.size()) {
-      parsed.values[std::string(name)] = args[++i];
+      parsed.values[std::string(name)].push_back(args[++i]);
     } else {
       parsed.error = "option --" + std::string(name) + " needs a value";
       return parsed;
