@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace romwriter::cli {
 
@@ -60,18 +61,22 @@ ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSp
   return parsed;
 }
 
-std::optional<std::int32_t> ParseAddress(std::string_view text) {
+std::optional<std::uint64_t> ParseNumber(std::string_view text) {
   int base = 10;
   if (text.starts_with("0x") || text.starts_with("0X")) {
     text.remove_prefix(2);
     base = 16;
   }
-  std::int32_t value = 0;
+  std::uint64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) {
-    return std::nullopt;
-  }
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+std::optional<std::int32_t> ParseAddress(std::string_view text) {
+  const std::optional<std::uint64_t> value = ParseNumber(text);
+  if (!value || *value > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
+  return static_cast<std::int32_t>(*value);
 }
 
 }  // namespace romwriter::cli

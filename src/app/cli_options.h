@@ -34,6 +34,9 @@ struct ParsedArgs {
 
 ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs);
 
+// A number option's value: decimal, or hexadecimal after "0x"; std::nullopt for anything else.
+std::optional<std::uint64_t> ParseNumber(std::string_view text);
+
 // An address option's value: decimal, or hexadecimal after "0x"; std::nullopt for anything
 // else, a negative number included.
 std::optional<std::int32_t> ParseAddress(std::string_view text);

@@ -1,6 +1,5 @@
 #include "app/serial_number.h"
 
-#include <charconv>
 #include <vector>
 
 #include "app/cli_options.h"
@@ -16,19 +15,6 @@ std::vector<std::string_view> SplitAtColons(std::string_view text) {
     if (colon == std::string_view::npos) return fields;
     text.remove_prefix(colon + 1);
   }
-}
-
-// Decimal, or hexadecimal after "0x", as the address options take them.
-std::optional<std::uint64_t> ParseNumber(std::string_view text) {
-  int base = 10;
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  std::uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 }  // namespace

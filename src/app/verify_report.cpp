@@ -32,12 +32,11 @@ VerifyReport VerifyAndReport(WriterOperations& operations, TerminalPanel& panel,
   if (diagnostics.BadLines() != 0 && !panel.SendDespiteBadLines(diagnostics)) {
     return {OperationOutcome::Declined, std::nullopt};
   }
-  return ReadBackAndReport(operations, json, linePrefix);
+  return ReportReadBack(operations.VerifyChipAgainstBuffer(), json, linePrefix);
 }
 
-VerifyReport ReadBackAndReport(WriterOperations& operations, JsonProgress* json,
-                               const std::string& linePrefix) {
-  const ChipVerification result = operations.VerifyChipAgainstBuffer();
+VerifyReport ReportReadBack(const ChipVerification& result, JsonProgress* json,
+                            const std::string& linePrefix) {
   if (!result.ChipRead()) return {result.outcome, std::nullopt};
   const std::size_t listed = std::min(result.differences.size(), kListedDifferences);
   for (std::size_t i = 0; i < listed; ++i) {

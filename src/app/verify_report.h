@@ -5,6 +5,7 @@
 
 #include "app/json_progress.h"
 #include "app/terminal_panel.h"
+#include "writer/chip_verify.h"
 #include "writer/writer_operations.h"
 
 namespace romwriter::cli {
@@ -21,8 +22,8 @@ struct VerifyReport {
 VerifyReport VerifyAndReport(WriterOperations& operations, TerminalPanel& panel,
                              JsonProgress* json, const std::string& linePrefix);
 
-// The same against the image already in the buffer: program --verify, after programming.
-VerifyReport ReadBackAndReport(WriterOperations& operations, JsonProgress* json,
-                               const std::string& linePrefix);
+// Lists what a read-back found, as verify does: program --verify, after programming.
+VerifyReport ReportReadBack(const ChipVerification& result, JsonProgress* json,
+                            const std::string& linePrefix);
 
 }  // namespace romwriter::cli

@@ -287,8 +287,8 @@ VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel,
   if (!run.command.operation) return VerifyAndReport(operations, panel, json, linePrefix);
   const OperationOutcome outcome = (operations.*run.command.operation)();
   if (run.interruption.IsCancelled()) return {outcome, std::nullopt};
-  if (outcome == OperationOutcome::Done && run.options.verifyAfterProgramming) {
-    return ReadBackAndReport(operations, json, linePrefix);
+  if (operations.verifyAfterProgramming && operations.LastReadBack().ChipRead()) {
+    return ReportReadBack(operations.LastReadBack(), json, linePrefix);
   }
   if (outcome == OperationOutcome::Done && run.command.file == FileUse::ImageToSave) {
     const std::string& fileName = run.args.operands[0];
@@ -314,6 +314,7 @@ PortResult RunOnPort(const RunContext& run, const TerminalSettings& settings) {
   TerminalPanel panel(portSettings, jsonOut);
   WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(run.interruption));
   operations.mayProgramOverConflicts = settings.force;
+  operations.verifyAfterProgramming = run.options.verifyAfterProgramming;
   operations.identification = run.identification;
   panel.SetLineEvents(operations.rs232c1.LineEvents());
 

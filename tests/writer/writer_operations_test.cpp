@@ -22,6 +22,7 @@
 
 #include "tests/writer/recording_panel.h"
 #include "virtualwriter/virtual_writer.h"
+#include "writer/chip_verify.h"
 #include "writer/identification.h"
 
 namespace romwriter {
@@ -936,6 +937,31 @@ TEST_P(SlowProgramming, RunEndsOnTheCompletionByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndsOnAMultipleOfSixteen, SlowProgramming, ::testing::Values(16, 32));
+
+// A cell that does not take its value while the writer reports it programmed: only the
+// read-back after programming finds it.
+TEST_F(WriterOperationsTest, ReadBackAfterProgrammingDecidesTheOutcome) {
+  ops.verifyAfterProgramming = true;
+  FillPattern(panel.image);
+  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
+  EXPECT_EQ(panel.events.at(panel.events.size() - 2), "status 照合一致");
+  EXPECT_TRUE(ops.LastReadBack().differences.empty());
+
+  writer->fillChip(0xFF);
+  WriterFaults weakCell;
+  weakCell.unprogrammedAt = kStart + 5;
+  writer->setFaults(weakCell);
+  panel.events.clear();
+  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Failed);
+  EXPECT_EQ(panel.events.at(panel.events.size() - 3), "status 照合不一致 1バイト");
+  ASSERT_EQ(ops.LastReadBack().differences.size(), 1u);
+  EXPECT_EQ(ops.LastReadBack().differences[0].address, kStart + 5);
+
+  // Without the read-back the writer's word is taken.
+  writer->fillChip(0xFF);
+  ops.verifyAfterProgramming = false;
+  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
+}
 
 // How often a writer reports progress, and how promptly it replies, is its own affair: each of
 // these programs the chip right, the run ends done, and the programming bar never passes full.
