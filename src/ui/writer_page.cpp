@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -57,8 +58,12 @@ std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0
 }  // namespace
 
 WriterPage::WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
-                       QWidget* parent)
-    : QWidget(parent), m_writer(writer), m_edits(edits), m_dialogs(dialogs) {
+                       const std::string& title, QWidget* parent)
+    : QWidget(parent),
+      m_writer(writer),
+      m_edits(edits),
+      m_dialogs(dialogs),
+      m_title(QString::fromStdString(title)) {
   setObjectName(QStringLiteral("TabSheet1"));
   CreateControls();
   ConnectHandlers();
@@ -93,6 +98,9 @@ void WriterPage::CreateControls() {
   Label12->setObjectName(QStringLiteral("Label12"));
   Label12->resize(321, 15);
   Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"), 480, 80, 145, 22);
+  m_verifyAfterProgramming = new QCheckBox(QStringLiteral("書き込み後に照合"), page);
+  m_verifyAfterProgramming->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
+  Place(m_verifyAfterProgramming, 480, 104, 145, 20);
 
   RadioGroup1 = new QGroupBox(QStringLiteral("ファイルの種類"), page);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -262,22 +270,78 @@ void WriterPage::PortHelperClick() {
 
 // ---- The operation buttons ----
 
-void WriterPage::Button1Click() { m_writer.ProgramFromFile(); }
-void WriterPage::Button2Click() { m_writer.ProgramFromBuffer(); }
-void WriterPage::B2Click() { m_writer.ProgramFromWriterMemory(); }
-void WriterPage::B3Click() { m_writer.UploadFile(); }
+void WriterPage::Button1Click() {
+  RunProgramming(&WriterOperations::ProgramFromFile,
+                 QStringLiteral("「") + FileName() + QStringLiteral("」のデータ"));
+}
+void WriterPage::Button2Click() {
+  RunProgramming(&WriterOperations::ProgramFromBuffer, QStringLiteral("PCのバッファのデータ"));
+}
+
+// The writer keeps what it programs in its memory, and what a read-back read after it.
+void WriterPage::RunProgramming(OperationOutcome (WriterOperations::*program)(),
+                                const QString& contents) {
+  m_writer.verifyAfterProgramming = VerifyAfterProgramming();
+  const OperationOutcome outcome = (m_writer.*program)();
+  if (!m_writer.verifyAfterProgramming || !m_writer.LastReadBack().ChipRead()) {
+    NoteWriterMemory(outcome, {contents, false});
+    return;
+  }
+  NoteChipRead(outcome);
+  emit chipVerified(m_writer.LastReadBack());
+}
+
+void WriterPage::B2Click() {
+  if (!MayProgramFromWriterMemory()) return;
+  m_writer.ProgramFromWriterMemory();
+}
+
+// Names what the writer's memory holds, when this window knows: a verify or a read of the chip
+// since the last upload has replaced the uploaded image with the chip's bytes.
+bool WriterPage::MayProgramFromWriterMemory() {
+  if (!m_writerMemory) return true;
+  const QString question = QStringLiteral("ライター内のデータは") + m_writerMemory->contents +
+                           QStringLiteral("です。\nROMに書き込みますか？");
+  if (m_dialogs.askYesNo(window(), m_title, question,
+                         m_writerMemory->fromChip ? DefaultAnswer::No : DefaultAnswer::Yes)) {
+    return true;
+  }
+  ShowStopped();
+  return false;
+}
+
+void WriterPage::B3Click() {
+  NoteWriterMemory(m_writer.UploadFile(),
+                   {QStringLiteral("「") + FileName() + QStringLiteral("」のデータ"), false});
+}
 void WriterPage::Button8Click() {
   if (!m_edits.mayReplace(window(), QStringLiteral("バッファに保存していない編集があります。\n"
                                                    "ROMの内容で置き換えますか？"))) {
     ShowStopped();
     return;
   }
-  m_edits.replaceBy([this] { m_writer.ReadChipToBuffer(); });
+  m_edits.replaceBy([this] { NoteChipRead(m_writer.ReadChipToBuffer()); });
 }
-void WriterPage::Button9Click() { m_writer.ReadChipIntoWriter(); }
+void WriterPage::Button9Click() { NoteChipRead(m_writer.ReadChipIntoWriter()); }
 void WriterPage::Button11Click() { m_writer.CompareChipWithWriter(); }
 void WriterPage::B8Click() { m_writer.BlankCheck(); }
-void WriterPage::Button13Click() { emit chipVerified(m_writer.VerifyChipAgainstBuffer()); }
+void WriterPage::Button13Click() {
+  const ChipVerification result = m_writer.VerifyChipAgainstBuffer();
+  NoteChipRead(result.ChipRead() ? OperationOutcome::Done : result.outcome);
+  emit chipVerified(result);
+}
+
+void WriterPage::NoteWriterMemory(OperationOutcome outcome, WriterMemory contents) {
+  if (outcome == OperationOutcome::Done) {
+    m_writerMemory = std::move(contents);
+  } else if (outcome == OperationOutcome::Failed) {
+    m_writerMemory.reset();
+  }
+}
+
+void WriterPage::NoteChipRead(OperationOutcome outcome) {
+  NoteWriterMemory(outcome, {QStringLiteral("ROMから読み出したデータ"), true});
+}
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
   const std::int32_t start = SpinEdit1->value();
@@ -318,6 +382,10 @@ void WriterPage::SetRomTypeText(const QString& romType) { ComboBox2->setEditText
 QString WriterPage::FileName() const { return Edit1->text(); }
 void WriterPage::SetFileName(const QString& fileName) { Edit1->setText(fileName); }
 int WriterPage::FileFormatIndex() const { return RadioGroup1Items->checkedId(); }
+bool WriterPage::VerifyAfterProgramming() const { return m_verifyAfterProgramming->isChecked(); }
+void WriterPage::SetVerifyAfterProgramming(bool verify) {
+  m_verifyAfterProgramming->setChecked(verify);
+}
 
 void WriterPage::ShowStatus(std::string_view text) { m_statusPanel->setText(Text(text)); }
 

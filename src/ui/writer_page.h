@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <array>
@@ -11,8 +13,10 @@
 #include "writer/chip_verify.h"
 #include "writer/operator_panel.h"
 #include "writer/progress_meter.h"
+#include "writer/writer_operations.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -37,7 +41,8 @@ class WriterPage final : public QWidget {
 
  public:
   // `edits` is asked before a read of the chip replaces the image buffer.
-  WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
+  // `title` captions the page's own question.
+  WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs, const std::string& title,
              QWidget* parent = nullptr);
 
   // The address range.
@@ -80,6 +85,9 @@ class WriterPage final : public QWidget {
   QString RomTypeText() const;
   void SetRomTypeText(const QString& romType);
   QString FileName() const;
+  // The check box "書き込み後に照合": programming reads the chip back and compares it.
+  bool VerifyAfterProgramming() const;
+  void SetVerifyAfterProgramming(bool verify);
   void SetFileName(const QString& fileName);
   int FileFormatIndex() const;
 
@@ -99,6 +107,19 @@ class WriterPage final : public QWidget {
   void chipVerified(const romwriter::ChipVerification& result);
 
  private:
+  // What the writer's memory last received from this window, for B2Click's question.
+  struct WriterMemory {
+    QString contents;  // "「/data/monitor.hex」のデータ", "ROMから読み出したデータ"
+    bool fromChip;     // a read of the chip: programming it to another chip is seldom meant
+  };
+  // After an operation that sends the writer's memory something: what it holds when the
+  // operation succeeded, nothing known when it failed on the way.
+  void NoteWriterMemory(OperationOutcome outcome, WriterMemory contents);
+  void NoteChipRead(OperationOutcome outcome);
+  // Programming from the file or the buffer, with the read-back the check box asks for.
+  void RunProgramming(OperationOutcome (WriterOperations::*program)(), const QString& contents);
+  bool MayProgramFromWriterMemory();
+
   void CreateControls();
   void ConnectHandlers();
   void SetRadioGroupIndex(int index);
@@ -109,6 +130,8 @@ class WriterPage final : public QWidget {
   WriterOperations& m_writer;
   ImageEdits& m_edits;
   Dialogs& m_dialogs;
+  QString m_title;
+  std::optional<WriterMemory> m_writerMemory;
   QComboBox* ComboBox1;
   QPushButton* m_portHelperButton;
   QComboBox* ComboBox2;
@@ -132,6 +155,7 @@ class WriterPage final : public QWidget {
   QPushButton* Button11;
   QPushButton* Button12;
   QPushButton* Button13;
+  QCheckBox* m_verifyAfterProgramming;
   QLabel* Label12;
   QProgressBar* ProgressBar1;
   QProgressBar* ProgressBar2;
