@@ -20,6 +20,7 @@ git -C "$work/romwriter" checkout -q "$(git rev-parse "$rev")"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
 xvfb_pid=$!
 
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 start=$(date +%s.%N)
 (
   cd "$work/romwriter"
@@ -37,6 +38,7 @@ steps=$(grep -c '^\[[0-9]*/[0-9]*\]' "$work/run.log" || true)
 # Ending the window alone lets time(1) report the build's CPU, which it reaps.
 pkill -TERM -s "$run_pid" -x romwriter || true
 wait "$run_pid" 2>/dev/null || true
-cpu=$(awk '{printf "%.0f", $1 + $2}' "$work/cpu" 2>/dev/null || echo "?")
-printf 'rev %s: window mapped after %.0f s; build steps %s; CPU %s s (user+sys, build and start); load before: %s\n' \
-  "$(git rev-parse --short "$rev")" "$(echo "$end - $start" | bc)" "$steps" "$cpu" "$(cut -d' ' -f1-3 /proc/loadavg)"
+# time(1) puts a line about the signal before its figures.
+cpu=$(tail -n1 "$work/cpu" 2>/dev/null | awk '{printf "%.0f", $1 + $2}')
+printf 'rev %s: window mapped after %.0f s; build steps %s; CPU %s s (user+sys, build and start); load at the start: %s\n' \
+  "$(git rev-parse --short "$rev")" "$(echo "$end - $start" | bc)" "$steps" "${cpu:-?}" "$load"
