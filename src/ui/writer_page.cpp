@@ -100,7 +100,7 @@ void WriterPage::CreateControls() {
   Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"), 480, 80, 145, 22);
   m_verifyAfterProgramming = new QCheckBox(QStringLiteral("書き込み後に照合"), page);
   m_verifyAfterProgramming->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
-  Place(m_verifyAfterProgramming, 480, 104, 145, 20);
+  Place(m_verifyAfterProgramming, 16, 72, 138, 20);
 
   RadioGroup1 = new QGroupBox(QStringLiteral("ファイルの種類"), page);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));

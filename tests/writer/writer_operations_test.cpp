@@ -975,6 +975,9 @@ std::ostream& operator<<(std::ostream& out, const WriterHabit& h) { return out <
 
 class WriterHabits : public WriterOperationsTest, public ::testing::WithParamInterface<WriterHabit> {};
 
+// A line time-out long enough that "just inside" keeps a margin on a loaded machine.
+constexpr WriterTimeouts kHabitTimeouts{1000ms, 1000ms};
+
 TEST_P(WriterHabits, ProgramTheChipAndEndDone) {
   VirtualWriterOptions options;
   options.bytesPerProgress = GetParam().bytesPerProgress;
@@ -985,12 +988,13 @@ TEST_P(WriterHabits, ProgramTheChipAndEndDone) {
   panel.onProgress = [&](ProgressBarId bar, std::int32_t position) {
     if (bar == ProgressBarId::Programming) highest = std::max(highest, position);
   };
-  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
+  WriterOperations habitOps(panel, kHabitTimeouts);
+  EXPECT_EQ(habitOps.ProgramFromBuffer(), OperationOutcome::Done);
   EXPECT_EQ(panel.events.at(panel.events.size() - 2), "status ROM書き込み完了");
   EXPECT_LE(highest, kCount);
   const std::vector<std::uint8_t> chip = writer->chip();
   EXPECT_EQ(Bytes(chip.begin() + kStart, chip.begin() + kEnd + 1), Range(panel.image));
-  ExpectPortReleased();
+  EXPECT_FALSE(habitOps.rs232c1.IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1001,9 +1005,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriterHabit{"AFewSurplusBytes", 16, SurplusProgress(3, 0ms)},
         WriterHabit{"EveryByteAndTheWholeAllowance", 1,
                     SurplusProgress(kSurplusProgressAllowance, 0ms)},
-        // Three quarters of the line time-out before every reply.
-        WriterHabit{"RepliesJustInsideTheLimit", 16,
-                    SurplusProgress(0, kTestTimeouts.line * 3 / 4)}),
+        // Three quarters of the line time-out before every reply, the completion byte included.
+        WriterHabit{"RepliesJustInsideTheLimit", 0,
+                    SurplusProgress(0, kHabitTimeouts.line * 3 / 4)}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WriterOperationsTest, LineSettingsAreTheWritersAndTimeoutsFollowTheCaller) {
