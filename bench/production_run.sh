@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Eight writers at once against one alone: romwriter-cli program of one 8 KiB image on a 2764,
+# Eight writers at once against one alone: romwriter-cli program of one 8 KiB image on a 2864,
 # each writer a `romwriter-cli simulate --strict-pacing` (both directions at 9600 bit/s, 1 ms to
-# program a byte). Runs one writer alone, then all eight at once, then one alone again, in the
+# program a byte). A 2864 that a run before has programmed is programmed over after --yes, with
+# no read of the chip first, so every run moves the same bytes. Runs one writer alone, then all eight at once, then one alone again, in the
 # same run, and prints the wall times, their ratio (target: at most 1.1) and the program's own
 # CPU time (user + system) for each.
 # Usage: bench/production_run.sh [BUILD_DIR]   (default: build)
@@ -37,7 +38,7 @@ timed_program() {
   local args=()
   for port in "$@"; do args+=(--port "$port"); done
   /usr/bin/time -f "%e %U %S" -o "$work/time" \
-    "$cli" program "$work/image.bin" --type 2764 --yes --force "${args[@]}" \
+    "$cli" program "$work/image.bin" --type 2864 --yes "${args[@]}" \
     > /dev/null 2> "$work/log" || { cat "$work/log" >&2; exit 1; }
   read -r wall user sys < "$work/time"
   echo "$wall $(echo "$user + $sys" | bc)"
