@@ -50,7 +50,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   Place(PageControl1, 8, 8, 641, 441);
   // The page tabs are on the Tab key's round, so the pages can be reached without a mouse.
   PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
-  m_writerPage = new WriterPage(m_writer, *m_edits, m_dialogs);
+  m_writerPage = new WriterPage(m_writer, m_imageBuf, *m_edits, m_dialogs);
   m_editorPage = new EditorPage(m_imageBuf, *m_edits, m_dialogs, m_title,
                                 [this] { return m_writerPage->FileName(); });
   PageControl1->addTab(m_writerPage, QStringLiteral("ライター制御"));
@@ -63,6 +63,11 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   connect(m_edits, &ImageEdits::pendingChanged, this, &Tmain::ShowEditsInTitle);
   connect(m_writerPage, &WriterPage::rangeChanged, this, &Tmain::ShowRangeChecksum);
   connect(m_writerPage, &WriterPage::chipVerified, this, &Tmain::ShowVerification);
+  connect(m_writerPage, &WriterPage::stopped, this,
+          [this] { m_log.Add(OperationLog::Kind::Status, QStringLiteral("中止しました")); });
+  connect(m_editorPage, &EditorPage::edited, m_writerPage, &WriterPage::ClearWriterChecksum);
+  connect(m_editorPage, &EditorPage::saved, this,
+          [this](const QString& text) { m_log.Add(OperationLog::Kind::Operation, text); });
   AddPageShortcuts();
   FormCreate();
 }
@@ -107,6 +112,7 @@ void Tmain::FormCreate() {
   ApplyRomType();
   LoadSettings();
   m_imageBuf.fill(kErasedByte);
+  m_edits->replaced();
   m_editorPage->BufferToGrid();
   ShowRangeChecksum();
 }

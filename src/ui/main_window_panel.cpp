@@ -140,6 +140,7 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
       m_editorPage->MarkDifferences({});
       m_editorPage->BufferToGrid();
       m_edits->replaced();
+      m_writerPage->ClearWriterChecksum();
       // What the file held, so a file that misses part of the chip is seen before it is written.
       summary.badLines = diagnostics.BadLines();
       ShowStatusAtOnce(LoadSummaryText(summary));

@@ -17,6 +17,8 @@ QString KindText(OperationLog::Kind kind) {
       return QStringLiteral("確認");
     case OperationLog::Kind::Answer:
       return QStringLiteral("応答");
+    case OperationLog::Kind::Operation:
+      return QStringLiteral("操作");
   }
   return {};
 }

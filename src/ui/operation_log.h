@@ -13,7 +13,7 @@ class OperationLog final : public QObject {
   Q_OBJECT
 
  public:
-  enum class Kind { Status, Message, Error, Question, Answer };
+  enum class Kind { Status, Message, Error, Question, Answer, Operation };
 
   struct Entry {
     QDateTime time;
