@@ -8,6 +8,7 @@
 #include "image/load_diagnostics.h"
 #include "ui/operation_log.h"
 #include "ui/string_grid.h"
+#include "ui/writer_page.h"
 #include "writer_window_fixture.h"
 
 namespace romwriter {
@@ -160,6 +161,83 @@ class WorkbenchTest : public QObject {
     QCOMPARE(fixture.dialogs.questions.size(), 1);
     QCOMPARE(LogTexts(w).mid(LogTexts(w).size() - 2),
              (QStringList{fixture.dialogs.questions.front(), answer}));
+  }
+
+  // A chip read over 0x00-0x0F of a window that had loaded a file with gaps.
+  void chipReadCountsAsUnsavedAndEndsTheShading() {
+    WriterWindowFixture bench;
+    const std::string error = bench.open();
+    QVERIFY2(error.empty(), error.c_str());
+    WindowFixture& fixture = bench.window;
+    Tmain& w = fixture.window();
+    const QString hex = fixture.filePath(QStringLiteral("gaps.hex"));
+    WindowFixture::writeFile(hex, ":0100100012DD\r\n:00000001FF\r\n");
+    Find<QLineEdit>(w, "Edit1")->setText(hex);
+    QVERIFY(Load(w));
+    const EditorPage& editor = *Find<EditorPage>(w, "TabSheet3");
+    QVERIFY(editor.IsShaded(1, 1));
+    QVERIFY(!w.windowTitle().startsWith(u'*'));
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(0);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0x0F);
+    Find<QPushButton>(w, "Button8")->click();
+    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+
+    QVERIFY(!editor.IsShaded(1, 1));
+    QVERIFY(editor.IsEdited(1, 1));
+    QVERIFY(editor.IsEdited(16, 1));
+    QVERIFY(!editor.IsEdited(1, 2));  // not read
+    QVERIFY(w.windowTitle().startsWith(u'*'));
+    fixture.dialogs.unsavedEditsAnswers = {UnsavedEditsChoice::Cancel};
+    QVERIFY(!w.FormClose());
+    QCOMPARE(fixture.dialogs.questions.size(), 1);
+  }
+
+  // The writer's sum beside the status line, after a chip read over 0x00-0x0F, stays only
+  // while it still tells of the port, the chip, the range and the buffer.
+  void writerSumGoesWhenItNoLongerTells_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("a page turned") << "pages" << true;
+    QTest::newRow("the port") << "port" << false;
+    QTest::newRow("the ROM type") << "type" << false;
+    QTest::newRow("the range") << "range" << false;
+    QTest::newRow("a byte typed") << "edit" << false;
+    QTest::newRow("a file loaded") << "load" << false;
+  }
+  void writerSumGoesWhenItNoLongerTells() {
+    QFETCH(QString, change);
+    WriterWindowFixture bench;
+    const std::string error = bench.open();
+    QVERIFY2(error.empty(), error.c_str());
+    WindowFixture& fixture = bench.window;
+    Tmain& w = fixture.window();
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(0);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0x0F);
+    Find<QPushButton>(w, "Button8")->click();
+    const WriterPage& page = *Find<WriterPage>(w, "TabSheet1");
+    QVERIFY(page.WriterChecksumText().startsWith(QStringLiteral("ライター側 ")));
+
+    auto* pages = Find<QTabWidget>(w, "PageControl1");
+    if (change == QStringLiteral("pages")) {
+      pages->setCurrentIndex(kEditorPage);
+      pages->setCurrentIndex(kWriterPage);
+    } else if (change == QStringLiteral("port")) {
+      Find<QComboBox>(w, "ComboBox1")->setEditText(QStringLiteral("COM2"));
+    } else if (change == QStringLiteral("type")) {
+      Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("27128"));
+    } else if (change == QStringLiteral("range")) {
+      Find<SpinEdit>(w, "SpinEdit2")->setValue(0x0E);
+    } else if (change == QStringLiteral("edit")) {
+      pages->setCurrentIndex(kEditorPage);
+      Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 1);
+      TypeKeys("5");
+    } else {
+      const QString raw = fixture.filePath(QStringLiteral("image.bin"));
+      WindowFixture::writeFile(raw, QByteArray(16, '\x11'));
+      Find<QLineEdit>(w, "Edit1")->setText(raw);
+      QVERIFY(Load(w));  // the question about the bytes read is answered Yes
+    }
+    QTEST(!page.WriterChecksumText().isEmpty(), "stays");
   }
 };
 
