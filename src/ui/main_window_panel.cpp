@@ -69,7 +69,10 @@ bool Tmain::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
   return AskYesNo(text, DefaultAnswer::No);
 }
 
-void Tmain::ShowWriterChecksum(std::uint16_t sum) { m_writerPage->ShowWriterChecksum(sum); }
+void Tmain::ShowWriterChecksum(std::uint16_t sum) {
+  m_writerSum = sum;
+  m_writerPage->ShowWriterChecksum(sum);
+}
 
 void Tmain::ShowRangeChecksum() { m_writerPage->ShowRangeChecksum(m_imageBuf); }
 

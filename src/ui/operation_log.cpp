@@ -23,6 +23,13 @@ QString KindText(OperationLog::Kind kind) {
   return {};
 }
 
+QString LineAt(const OperationLog::Entry& entry, const QString& timeFormat) {
+  // A box's text of several lines stays one line of the log.
+  static const QRegularExpression lineBreaks(QStringLiteral("\\n+"));
+  return entry.time.toString(timeFormat) + u' ' + KindText(entry.kind) + u' ' +
+         QString(entry.text).replace(lineBreaks, QStringLiteral(" "));
+}
+
 }  // namespace
 
 void OperationLog::Add(Kind kind, const QString& text) {
@@ -31,10 +38,11 @@ void OperationLog::Add(Kind kind, const QString& text) {
 }
 
 QString OperationLog::LineOf(const Entry& entry) {
-  // A box's text of several lines stays one line of the log.
-  static const QRegularExpression lineBreaks(QStringLiteral("\\n+"));
-  return entry.time.toString(QStringLiteral("HH:mm:ss")) + u' ' + KindText(entry.kind) + u' ' +
-         QString(entry.text).replace(lineBreaks, QStringLiteral(" "));
+  return LineAt(entry, QStringLiteral("HH:mm:ss"));
+}
+
+QString OperationLog::DatedLineOf(const Entry& entry) {
+  return LineAt(entry, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString OperationLog::Text() const {

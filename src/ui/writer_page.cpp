@@ -269,10 +269,24 @@ void WriterPage::PortHelperClick() {
 
 // ---- The operation buttons ----
 
-void WriterPage::Button1Click() { m_writer.ProgramFromFile(); }
-void WriterPage::Button2Click() { m_writer.ProgramFromBuffer(); }
-void WriterPage::B2Click() { m_writer.ProgramFromWriterMemory(); }
-void WriterPage::B3Click() { m_writer.UploadFile(); }
+void WriterPage::Run(const QPushButton* button,
+                     const std::function<OperationOutcome()>& operation) {
+  emit operationStarted(button->text());
+  emit operationEnded(operation());
+}
+
+void WriterPage::Button1Click() {
+  Run(Button1, [this] { return m_writer.ProgramFromFile(); });
+}
+void WriterPage::Button2Click() {
+  Run(Button2, [this] { return m_writer.ProgramFromBuffer(); });
+}
+void WriterPage::B2Click() {
+  Run(Button6, [this] { return m_writer.ProgramFromWriterMemory(); });
+}
+void WriterPage::B3Click() {
+  Run(Button7, [this] { return m_writer.UploadFile(); });
+}
 void WriterPage::Button8Click() {
   if (!m_edits.mayReplace(window(), QStringLiteral("バッファに保存していない編集があります。\n"
                                                    "ROMの内容で置き換えますか？"))) {
@@ -282,14 +296,29 @@ void WriterPage::Button8Click() {
   const auto image = std::make_unique<ImageBuffer>(m_image);
   const std::int32_t start = StartAddress();
   const std::int32_t end = EndAddress();
-  m_writer.ReadChipToBuffer();
-  // Even a read that failed part way has replaced the image.
-  if (*image != m_image) m_edits.readFromChip(start, end);
+  Run(Button8, [&] {
+    const OperationOutcome outcome = m_writer.ReadChipToBuffer();
+    // Even a read that failed part way has replaced the image.
+    if (*image != m_image) m_edits.readFromChip(start, end);
+    return outcome;
+  });
 }
-void WriterPage::Button9Click() { m_writer.ReadChipIntoWriter(); }
-void WriterPage::Button11Click() { m_writer.CompareChipWithWriter(); }
-void WriterPage::B8Click() { m_writer.BlankCheck(); }
-void WriterPage::Button13Click() { emit chipVerified(m_writer.VerifyChipAgainstBuffer()); }
+void WriterPage::Button9Click() {
+  Run(Button9, [this] { return m_writer.ReadChipIntoWriter(); });
+}
+void WriterPage::Button11Click() {
+  Run(Button11, [this] { return m_writer.CompareChipWithWriter(); });
+}
+void WriterPage::B8Click() {
+  Run(Button12, [this] { return m_writer.BlankCheck(); });
+}
+void WriterPage::Button13Click() {
+  Run(Button13, [this] {
+    const ChipVerification result = m_writer.VerifyChipAgainstBuffer();
+    emit chipVerified(result);
+    return result.outcome;
+  });
+}
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
   const std::int32_t start = SpinEdit1->value();

@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include <array>
+#include <functional>
 
 #include "image/image_buffer.h"
 #include "writer/chip_verify.h"
 #include "writer/operator_panel.h"
 #include "writer/progress_meter.h"
+#include "writer/writer_operations.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -103,6 +105,9 @@ class WriterPage final : public QWidget {
   void chipVerified(const romwriter::ChipVerification& result);
   // "中止しました" was shown.
   void stopped();
+  // An operation button's operation begins, named by the button's caption, and ends.
+  void operationStarted(const QString& name);
+  void operationEnded(romwriter::OperationOutcome outcome);
 
  private:
   void CreateControls();
@@ -111,6 +116,7 @@ class WriterPage final : public QWidget {
   void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
+  void Run(const QPushButton* button, const std::function<OperationOutcome()>& operation);
 
   WriterOperations& m_writer;
   const ImageBuffer& m_image;
