@@ -101,8 +101,7 @@ UnsavedEditsChoice QtDialogs::askUnsavedEdits(QWidget* parent, const QString& ti
 std::optional<int> QtDialogs::chooseRecordFormat(QWidget* parent, const QString& title,
                                                  const QString& text) {
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Cancel, parent);
-  QPushButton* intelHex =
-      box.addButton(QStringLiteral("インテルＨＥＸ"), QMessageBox::AcceptRole);
+  QPushButton* intelHex = box.addButton(QStringLiteral("インテルＨＥＸ"), QMessageBox::AcceptRole);
   QPushButton* sRecords = box.addButton(QStringLiteral("モトローラＳ"), QMessageBox::AcceptRole);
   box.setDefaultButton(intelHex);
   box.setEscapeButton(QMessageBox::Cancel);

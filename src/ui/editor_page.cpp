@@ -12,8 +12,8 @@
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/grid_model.h"
-#include "ui/number_text.h"
 #include "ui/image_edits.h"
+#include "ui/number_text.h"
 #include "ui/placed_controls.h"
 #include "ui/string_grid.h"
 
@@ -37,8 +37,9 @@ QString SavedText(const QString& name, int format, std::int32_t first, std::int3
   if (format != kIntelHexItem && format != kSRecordItem) {
     return saved + QStringLiteral(" バイナリ %1バイト").arg(kImageBufSize);
   }
-  return saved + (format == kIntelHexItem ? QStringLiteral(" インテルＨＥＸ ")
-                                          : QStringLiteral(" モトローラＳ ")) +
+  return saved +
+         (format == kIntelHexItem ? QStringLiteral(" インテルＨＥＸ ")
+                                  : QStringLiteral(" モトローラＳ ")) +
          QString::fromStdString(HexDisplayText(first)) + u'～' +
          QString::fromStdString(HexDisplayText(last));
 }

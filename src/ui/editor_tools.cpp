@@ -285,9 +285,9 @@ void EditorPage::ShowCursor() {
     return;
   }
   const std::uint8_t value = GridModel::ByteOfText(StringGrid1->cellText(col, row));
-  ShowLine(QStringLiteral("アドレス 0x%1  値 0x%2")
-               .arg(HexText(static_cast<std::uint32_t>(AddressOf(col, row)), 4),
-                    HexText(value, 2)));
+  ShowLine(
+      QStringLiteral("アドレス 0x%1  値 0x%2")
+          .arg(HexText(static_cast<std::uint32_t>(AddressOf(col, row)), 4), HexText(value, 2)));
 }
 
 void EditorPage::ShowLine(const QString& text) { m_cursorLabel->setText(text); }

@@ -139,8 +139,8 @@ void GridModel::showEditMarks() {
 
 std::uint8_t GridModel::ByteOfText(const QString& text) {
   const QByteArray digits = text.toUtf8();
-  return static_cast<std::uint8_t>(
-      HexTextToNumber(std::string_view(digits.constData(), static_cast<std::size_t>(digits.size()))));
+  return static_cast<std::uint8_t>(HexTextToNumber(
+      std::string_view(digits.constData(), static_cast<std::size_t>(digits.size()))));
 }
 
 void GridModel::storeBytes(ImageBuffer& image) const {

@@ -31,29 +31,25 @@ bool ImageEdits::setMark(std::size_t address, bool marked) {
 }
 
 template <typename Change>
-void ImageEdits::changeMarks(Change change) {
+void ImageEdits::changeRange(int first, int last, Change change) {
+  const auto begin = static_cast<std::size_t>(std::max(first, 0));
+  const auto end = std::min(static_cast<std::size_t>(std::max(last + 1, 0)), m_marked.size());
   const bool wasPending = pending();
-  if (!change()) return;
+  bool changed = false;
+  for (std::size_t address = begin; address < end; ++address) changed |= change(address);
+  if (!changed) return;
   emit marksChanged();
   if (pending() != wasPending) emit pendingChanged(pending());
 }
 
 void ImageEdits::noteCell(int address, std::uint8_t byte) {
-  if (address < 0 || static_cast<std::size_t>(address) >= m_marked.size()) return;
-  const auto at = static_cast<std::size_t>(address);
-  changeMarks([&] { return setMark(at, m_saved[at] != byte); });
+  changeRange(address, address, [&](std::size_t at) { return setMark(at, m_saved[at] != byte); });
 }
 
 void ImageEdits::forget(int first, int last) {
-  const auto begin = static_cast<std::size_t>(std::max(first, 0));
-  const auto end = std::min(static_cast<std::size_t>(std::max(last + 1, 0)), m_marked.size());
-  changeMarks([&] {
-    bool changed = false;
-    for (std::size_t address = begin; address < end; ++address) {
-      m_saved[address] = m_image[address];
-      changed |= setMark(address, false);
-    }
-    return changed;
+  changeRange(first, last, [&](std::size_t address) {
+    m_saved[address] = m_image[address];
+    return setMark(address, false);
   });
 }
 
@@ -65,15 +61,9 @@ void ImageEdits::replaced() {
 }
 
 void ImageEdits::readFromChip(int first, int last) {
-  const auto begin = static_cast<std::size_t>(std::max(first, 0));
-  const auto end = std::min(static_cast<std::size_t>(std::max(last + 1, 0)), m_marked.size());
-  changeMarks([&] {
-    bool changed = false;
-    for (std::size_t address = begin; address < end; ++address) {
-      m_saved[address] = kNotSaved;
-      changed |= setMark(address, true);
-    }
-    return changed;
+  changeRange(first, last, [&](std::size_t address) {
+    m_saved[address] = kNotSaved;
+    return setMark(address, true);
   });
   emit imageReplaced();
 }

@@ -58,9 +58,10 @@ class ImageEdits final : public QObject {
 
   // True when the mark changed.
   bool setMark(std::size_t address, bool marked);
-  // Runs `change`, which answers whether it changed a mark, and tells what it changed.
+  // Runs `change` on each address from `first` to `last` within the grid (it answers whether
+  // it changed the address's mark), and tells what changed.
   template <typename Change>
-  void changeMarks(Change change);
+  void changeRange(int first, int last, Change change);
 
   const ImageBuffer& m_image;
   Dialogs& m_dialogs;

@@ -19,8 +19,8 @@ class LogPage final : public QWidget {
  public:
   // `title` captions the error box of a failed save; `logFilePath` is the log file that
   // keeps the log across runs.
-  LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& title,
-          QString logFilePath, QWidget* parent = nullptr);
+  LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& title, QString logFilePath,
+          QWidget* parent = nullptr);
 
   void CopyLog();
   void SaveLog();

@@ -22,7 +22,8 @@ QString UnsavedEditsChoiceText(UnsavedEditsChoice choice) {
 // The answer as the box's button says it.
 QString RecordFormatChoiceText(std::optional<int> format) {
   if (!format) return QStringLiteral("キャンセル");
-  return *format == kIntelHexItem ? QStringLiteral("インテルＨＥＸ") : QStringLiteral("モトローラＳ");
+  return *format == kIntelHexItem ? QStringLiteral("インテルＨＥＸ")
+                                  : QStringLiteral("モトローラＳ");
 }
 
 }  // namespace

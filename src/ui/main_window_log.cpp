@@ -25,8 +25,9 @@ QString FileCrcText(const QString& fileName) {
     return QStringLiteral("読めません");
   }
   const QByteArray bytes = file.readAll();
-  const RangeChecksum sums = ChecksumOf(std::span(
-      reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+  const RangeChecksum sums =
+      ChecksumOf(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                           static_cast<std::size_t>(bytes.size())));
   return QStringLiteral("0x%1").arg(sums.crc32, 8, 16, QChar(u'0')).toUpper().replace(u'X', u'x');
 }
 
@@ -51,26 +52,29 @@ QString OutcomeText(OperationOutcome outcome) {
 }  // namespace
 
 QString LogFilePathBeside(const std::string& settingsPath) {
-  return QFileInfo(QString::fromStdString(settingsPath)).absoluteDir().filePath(
-      QStringLiteral("romwriter.log"));
+  return QFileInfo(QString::fromStdString(settingsPath))
+      .absoluteDir()
+      .filePath(QStringLiteral("romwriter.log"));
 }
 
 void Tmain::LogOperationStart(const QString& name) {
   m_writerSum.reset();
   const QString file = m_writerPage->FileName();
-  m_log.Add(OperationLog::Kind::Operation,
-            QStringLiteral("%1 開始 %2  ポート %3  ROMタイプ %4  範囲 %5～%6  ファイル %7  CRC-32 %8")
-                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                     name, m_writerPage->PortText(), m_writerPage->RomTypeText(),
-                     Hex(StartAddress()), Hex(EndAddress()),
-                     file.isEmpty() ? QStringLiteral("なし") : file, FileCrcText(file)));
+  m_log.Add(
+      OperationLog::Kind::Operation,
+      QStringLiteral("%1 開始 %2  ポート %3  ROMタイプ %4  範囲 %5～%6  ファイル %7  CRC-32 %8")
+          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
+               m_writerPage->PortText(), m_writerPage->RomTypeText(), Hex(StartAddress()),
+               Hex(EndAddress()), file.isEmpty() ? QStringLiteral("なし") : file,
+               FileCrcText(file)));
 }
 
 void Tmain::LogOperationEnd(OperationOutcome outcome) {
-  const QString sum = m_writerSum ? QString::fromStdString(Sum16Text(*m_writerSum))
-                                  : QStringLiteral("なし");
-  m_log.Add(OperationLog::Kind::Operation,
-            QStringLiteral("終了  ライター側チェックサム %1  結果 %2").arg(sum, OutcomeText(outcome)));
+  const QString sum =
+      m_writerSum ? QString::fromStdString(Sum16Text(*m_writerSum)) : QStringLiteral("なし");
+  m_log.Add(
+      OperationLog::Kind::Operation,
+      QStringLiteral("終了  ライター側チェックサム %1  結果 %2").arg(sum, OutcomeText(outcome)));
 }
 
 void Tmain::KeepInLogFile(const OperationLog::Entry& entry) {

@@ -109,8 +109,8 @@ class EditorToolsTest : public QObject {
     QTest::newRow("range") << "10 1F EE" << true << "";
     QTest::newRow("reversed") << "1F 10 EE" << false << "先頭が終了より後ろです: 1F 10 EE";
     QTest::newRow("value too big") << "10 1F 100" << false << "値は 00～FF です: 10 1F 100";
-    QTest::newRow("past the chip") << "7FFF 8000 00" << false
-                                   << "範囲が 0000～7FFF の外です: 7FFF 8000 00";
+    QTest::newRow("past the chip")
+        << "7FFF 8000 00" << false << "範囲が 0000～7FFF の外です: 7FFF 8000 00";
     QTest::newRow("two fields") << "10 EE" << false
                                 << "先頭 終了 値 を16進で指定してください: 10 EE";
   }
@@ -347,22 +347,27 @@ class EditorToolsTest : public QObject {
   void savesFollowTheNamesExtension_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("answer");  // to the question of the format; -1 cancels
+    QTest::addColumn<int>("answer");        // to the question of the format; -1 cancels
     QTest::addColumn<QByteArray>("start");  // of the file written; empty: none written
-    QTest::addColumn<int>("size");           // 0: any
-    QTest::newRow("保存 .hex") << "Button3" << "a.hex" << -1 << QByteArray(":1000000000010203") << 0;
-    QTest::newRow("保存 .s19") << "Button3" << "a.s19" << -1 << QByteArray("S0") << 0;
-    QTest::newRow("保存 .bin") << "Button3" << "a.bin" << -1 << QByteArray("\0\1\2", 3) << 0x8001;
-    QTest::newRow("保存 without extension")
-        << "Button3" << "a" << -1 << QByteArray("\0\1\2", 3) << 0x8001;
-    QTest::newRow("HEX/S .mot") << "SaveRecordsButton" << "a.mot" << -1 << QByteArray("S0") << 0;
+    QTest::addColumn<int>("size");          // 0: any
+    QTest::newRow("保存 .hex") << "Button3"
+                               << "a.hex" << -1 << QByteArray(":1000000000010203") << 0;
+    QTest::newRow("保存 .s19") << "Button3"
+                               << "a.s19" << -1 << QByteArray("S0") << 0;
+    QTest::newRow("保存 .bin") << "Button3"
+                               << "a.bin" << -1 << QByteArray("\0\1\2", 3) << 0x8001;
+    QTest::newRow("保存 without extension") << "Button3"
+                                            << "a" << -1 << QByteArray("\0\1\2", 3) << 0x8001;
+    QTest::newRow("HEX/S .mot") << "SaveRecordsButton"
+                                << "a.mot" << -1 << QByteArray("S0") << 0;
     QTest::newRow("HEX/S without extension, Intel HEX chosen")
-        << "SaveRecordsButton" << "a" << int(kIntelHexItem) << QByteArray(":1000100010111213")
-        << 0;
+        << "SaveRecordsButton"
+        << "a" << int(kIntelHexItem) << QByteArray(":1000100010111213") << 0;
     QTest::newRow("HEX/S without extension, S-records chosen")
-        << "SaveRecordsButton" << "a" << int(kSRecordItem) << QByteArray("S0") << 0;
-    QTest::newRow("HEX/S without extension, cancelled")
-        << "SaveRecordsButton" << "a" << -1 << QByteArray() << 0;
+        << "SaveRecordsButton"
+        << "a" << int(kSRecordItem) << QByteArray("S0") << 0;
+    QTest::newRow("HEX/S without extension, cancelled") << "SaveRecordsButton"
+                                                        << "a" << -1 << QByteArray() << 0;
   }
   void savesFollowTheNamesExtension() {
     QFETCH(QString, button);

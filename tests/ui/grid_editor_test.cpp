@@ -140,14 +140,13 @@ class GridEditorTest : public QObject {
     QTest::newRow("Delete puts the cell's byte back")
         << QStringList{"@1,1", "1", "<Delete>"} << QStringList{"1,1=FF"} << QPoint(1, 1) << 0;
     QTest::newRow("Backspace puts the cell's byte back")
-        << QStringList{"@1,1", "12", "<Backspace>"} << QStringList{"1,1=FF"} << QPoint(1, 1)
-        << 0;
+        << QStringList{"@1,1", "12", "<Backspace>"} << QStringList{"1,1=FF"} << QPoint(1, 1) << 0;
     QTest::newRow("a digit after Delete goes into the same cell")
         << QStringList{"@1,1", "12", "<Delete>", "3"} << QStringList{"1,1=3", "2,1=FF"}
         << QPoint(1, 1) << 0;
     QTest::newRow("Delete in an untouched cell keeps its byte")
-        << QStringList{"@4,2", "<Delete>", "<Backspace>"} << QStringList{"4,2=FF"}
-        << QPoint(4, 2) << 0;
+        << QStringList{"@4,2", "<Delete>", "<Backspace>"} << QStringList{"4,2=FF"} << QPoint(4, 2)
+        << 0;
     QTest::newRow("a digit behind two unselected digits is refused")
         << QStringList{"@1,1", "@editor", "1"} << QStringList{"1,1=FF"} << QPoint(1, 1) << 1;
     QTest::newRow("Down, Right, then a digit replaces the cell it lands in")

@@ -2,8 +2,8 @@
 
 #include <QDesktopServices>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -295,9 +295,10 @@ class WorkbenchTest : public QObject {
     const QString caption = Find<QPushButton>(w, button.toLatin1().constData())->text();
     const QRegularExpression startText(
         QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 開始 ") +
-        QRegularExpression::escape(caption + QStringLiteral("  ポート ") + port +
-                                   QStringLiteral("  ROMタイプ 2764  範囲 0x0000～0x000F  ファイル ") +
-                                   file + QStringLiteral("  CRC-32 0xCBF43926")) +
+        QRegularExpression::escape(
+            caption + QStringLiteral("  ポート ") + port +
+            QStringLiteral("  ROMタイプ 2764  範囲 0x0000～0x000F  ファイル ") + file +
+            QStringLiteral("  CRC-32 0xCBF43926")) +
         u'$');
     QVERIFY2(startText.match(start.text).hasMatch(), qPrintable(start.text));
     QCOMPARE(entries.back().kind, OperationLog::Kind::Operation);
@@ -327,10 +328,11 @@ class WorkbenchTest : public QObject {
     }
     Tmain& w = fixture.open();
     w.ShowStatus("二回目");
-    const QStringList lines =
-        QString::fromUtf8(WindowFixture::readFile(w.LogFilePath())).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(WindowFixture::readFile(w.LogFilePath()))
+                                  .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    const QRegularExpression dated(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 状態 "));
+    const QRegularExpression dated(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 状態 "));
     QVERIFY2(dated.match(lines[0]).hasMatch(), qPrintable(lines[0]));
     QVERIFY(lines[0].endsWith(QStringLiteral(" 状態 ファイル名が指定されていません。")));
     QVERIFY(lines[1].endsWith(QStringLiteral(" 状態 二回目")));
