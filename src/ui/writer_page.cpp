@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "image/format_choice.h"
 #include "image/rom_type.h"
@@ -57,10 +58,11 @@ std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0
 
 }  // namespace
 
-WriterPage::WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
-                       const std::string& title, QWidget* parent)
+WriterPage::WriterPage(WriterOperations& writer, const ImageBuffer& image, ImageEdits& edits,
+                       Dialogs& dialogs, const std::string& title, QWidget* parent)
     : QWidget(parent),
       m_writer(writer),
+      m_image(image),
       m_edits(edits),
       m_dialogs(dialogs),
       m_title(QString::fromStdString(title)) {
@@ -180,6 +182,12 @@ void WriterPage::ConnectHandlers() {
   // been announced key by key already; that second announcement must not happen.
   disconnect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, ComboBox2, nullptr);
   connect(Edit1, &QLineEdit::textChanged, this, &WriterPage::Edit1Change);
+  // The writer's sum told of the chip and range it was taken on, through that port.
+  for (QComboBox* box : {ComboBox1, ComboBox2}) {
+    // The label as receiver: a box taken down with the page still tells of its text.
+    connect(box, &QComboBox::currentTextChanged, m_writerChecksum, &QLabel::clear);
+  }
+  connect(this, &WriterPage::rangeChanged, this, &WriterPage::ClearWriterChecksum);
   connect(Button5, &QPushButton::clicked, this, &WriterPage::Button5Click);
   connect(m_portHelperButton, &QPushButton::clicked, this, &WriterPage::PortHelperClick);
   connect(Button4, &QPushButton::clicked, this, &WriterPage::Button4click);
@@ -270,30 +278,41 @@ void WriterPage::PortHelperClick() {
 
 // ---- The operation buttons ----
 
+void WriterPage::Run(const QPushButton* button,
+                     const std::function<OperationOutcome()>& operation) {
+  emit operationStarted(button->text());
+  emit operationEnded(operation());
+}
+
 void WriterPage::Button1Click() {
-  RunProgramming(&WriterOperations::ProgramFromFile,
+  RunProgramming(Button1, &WriterOperations::ProgramFromFile,
                  QStringLiteral("「") + FileName() + QStringLiteral("」のデータ"));
 }
 void WriterPage::Button2Click() {
-  RunProgramming(&WriterOperations::ProgramFromBuffer, QStringLiteral("PCのバッファのデータ"));
+  RunProgramming(Button2, &WriterOperations::ProgramFromBuffer,
+                 QStringLiteral("PCのバッファのデータ"));
 }
 
 // The writer keeps what it programs in its memory, and what a read-back read after it.
-void WriterPage::RunProgramming(OperationOutcome (WriterOperations::*program)(),
+void WriterPage::RunProgramming(const QPushButton* button,
+                                OperationOutcome (WriterOperations::*program)(),
                                 const QString& contents) {
   m_writer.verifyAfterProgramming = VerifyAfterProgramming();
-  const OperationOutcome outcome = (m_writer.*program)();
-  if (!m_writer.verifyAfterProgramming || !m_writer.LastReadBack().ChipRead()) {
-    NoteWriterMemory(outcome, {contents, false});
-    return;
-  }
-  NoteChipRead(outcome);
-  emit chipVerified(m_writer.LastReadBack());
+  Run(button, [&] {
+    const OperationOutcome outcome = (m_writer.*program)();
+    if (!m_writer.verifyAfterProgramming || !m_writer.LastReadBack().ChipRead()) {
+      NoteWriterMemory(outcome, {contents, false});
+      return outcome;
+    }
+    NoteChipRead(outcome);
+    emit chipVerified(m_writer.LastReadBack());
+    return outcome;
+  });
 }
 
 void WriterPage::B2Click() {
   if (!MayProgramFromWriterMemory()) return;
-  m_writer.ProgramFromWriterMemory();
+  Run(Button6, [this] { return m_writer.ProgramFromWriterMemory(); });
 }
 
 // Names what the writer's memory holds, when this window knows: a verify or a read of the chip
@@ -311,8 +330,12 @@ bool WriterPage::MayProgramFromWriterMemory() {
 }
 
 void WriterPage::B3Click() {
-  NoteWriterMemory(m_writer.UploadFile(),
-                   {QStringLiteral("「") + FileName() + QStringLiteral("」のデータ"), false});
+  const QString contents = QStringLiteral("「") + FileName() + QStringLiteral("」のデータ");
+  Run(Button7, [&] {
+    const OperationOutcome outcome = m_writer.UploadFile();
+    NoteWriterMemory(outcome, {contents, false});
+    return outcome;
+  });
 }
 void WriterPage::Button8Click() {
   if (!m_edits.mayReplace(window(), QStringLiteral("バッファに保存していない編集があります。\n"
@@ -320,15 +343,37 @@ void WriterPage::Button8Click() {
     ShowStopped();
     return;
   }
-  m_edits.replaceBy([this] { NoteChipRead(m_writer.ReadChipToBuffer()); });
+  const auto image = std::make_unique<ImageBuffer>(m_image);
+  const std::int32_t start = StartAddress();
+  const std::int32_t end = EndAddress();
+  Run(Button8, [&] {
+    const OperationOutcome outcome = m_writer.ReadChipToBuffer();
+    // Even a read that failed part way has replaced the image.
+    if (*image != m_image) m_edits.readFromChip(start, end);
+    NoteChipRead(outcome);
+    return outcome;
+  });
 }
-void WriterPage::Button9Click() { NoteChipRead(m_writer.ReadChipIntoWriter()); }
-void WriterPage::Button11Click() { m_writer.CompareChipWithWriter(); }
-void WriterPage::B8Click() { m_writer.BlankCheck(); }
+void WriterPage::Button9Click() {
+  Run(Button9, [this] {
+    const OperationOutcome outcome = m_writer.ReadChipIntoWriter();
+    NoteChipRead(outcome);
+    return outcome;
+  });
+}
+void WriterPage::Button11Click() {
+  Run(Button11, [this] { return m_writer.CompareChipWithWriter(); });
+}
+void WriterPage::B8Click() {
+  Run(Button12, [this] { return m_writer.BlankCheck(); });
+}
 void WriterPage::Button13Click() {
-  const ChipVerification result = m_writer.VerifyChipAgainstBuffer();
-  NoteChipRead(result.ChipRead() ? OperationOutcome::Done : result.outcome);
-  emit chipVerified(result);
+  Run(Button13, [this] {
+    const ChipVerification result = m_writer.VerifyChipAgainstBuffer();
+    NoteChipRead(result.ChipRead() ? OperationOutcome::Done : result.outcome);
+    emit chipVerified(result);
+    return result.outcome;
+  });
 }
 
 void WriterPage::NoteWriterMemory(OperationOutcome outcome, WriterMemory contents) {
@@ -355,6 +400,10 @@ void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
 void WriterPage::ShowWriterChecksum(std::uint16_t sum) {
   m_writerChecksum->setText(QStringLiteral("ライター側 ") + QString::fromStdString(Sum16Text(sum)));
 }
+
+void WriterPage::ClearWriterChecksum() { m_writerChecksum->clear(); }
+
+QString WriterPage::WriterChecksumText() const { return m_writerChecksum->text(); }
 
 // ---- What the operations and the settings read and set ----
 
@@ -394,7 +443,10 @@ void WriterPage::ShowStatusAtOnce(std::string_view text) {
   StatusBar1->repaint();
 }
 
-void WriterPage::ShowStopped() { ShowStatus("中止しました"); }
+void WriterPage::ShowStopped() {
+  ShowStatus("中止しました");
+  emit stopped();
+}
 
 QString WriterPage::StatusText() const { return m_statusPanel->text(); }
 

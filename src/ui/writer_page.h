@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <array>
+#include <functional>
 
 #include "image/image_buffer.h"
 #include "writer/chip_verify.h"
@@ -40,10 +41,10 @@ class WriterPage final : public QWidget {
   Q_OBJECT
 
  public:
-  // `edits` is asked before a read of the chip replaces the image buffer.
-  // `title` captions the page's own question.
-  WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs, const std::string& title,
-             QWidget* parent = nullptr);
+  // `edits` is asked before a read of the chip replaces `image`, the image buffer, and told
+  // of the bytes read. `title` captions the page's own question.
+  WriterPage(WriterOperations& writer, const ImageBuffer& image, ImageEdits& edits,
+             Dialogs& dialogs, const std::string& title, QWidget* parent = nullptr);
 
   // The address range.
   void ClearRange();
@@ -73,8 +74,11 @@ class WriterPage final : public QWidget {
 
   // The line under the range fields: the image buffer's sums over the range.
   void ShowRangeChecksum(const ImageBuffer& image);
-  // Beside the status line: the writer's checksum of the last transfer that matched.
+  // Beside the status line: the writer's checksum of the last transfer that matched. It goes
+  // when the port, the ROM type, the range or the buffer changes.
   void ShowWriterChecksum(std::uint16_t sum);
+  void ClearWriterChecksum();
+  QString WriterChecksumText() const;
 
   // What the operations and the settings file read and set.
   std::int32_t StartAddress() const;
@@ -105,6 +109,11 @@ class WriterPage final : public QWidget {
   void rangeChanged();
   // A verify ended; its differences when the chip was read.
   void chipVerified(const romwriter::ChipVerification& result);
+  // "中止しました" was shown.
+  void stopped();
+  // An operation button's operation begins, named by the button's caption, and ends.
+  void operationStarted(const QString& name);
+  void operationEnded(romwriter::OperationOutcome outcome);
 
  private:
   // What the writer's memory last received from this window, for B2Click's question.
@@ -117,7 +126,8 @@ class WriterPage final : public QWidget {
   void NoteWriterMemory(OperationOutcome outcome, WriterMemory contents);
   void NoteChipRead(OperationOutcome outcome);
   // Programming from the file or the buffer, with the read-back the check box asks for.
-  void RunProgramming(OperationOutcome (WriterOperations::*program)(), const QString& contents);
+  void RunProgramming(const QPushButton* button, OperationOutcome (WriterOperations::*program)(),
+                      const QString& contents);
   bool MayProgramFromWriterMemory();
 
   void CreateControls();
@@ -126,8 +136,10 @@ class WriterPage final : public QWidget {
   void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
+  void Run(const QPushButton* button, const std::function<OperationOutcome()>& operation);
 
   WriterOperations& m_writer;
+  const ImageBuffer& m_image;
   ImageEdits& m_edits;
   Dialogs& m_dialogs;
   QString m_title;
