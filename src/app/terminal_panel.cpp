@@ -74,11 +74,14 @@ bool TerminalPanel::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer)
     PrintLine(std::string(text) + " -> No (no terminal to ask on; --yes answers Yes)");
     return false;
   }
-  const std::lock_guard lock(OutputLock());
-  ClearBarLine();
+  const std::lock_guard question(QuestionLock());
   const bool yesByDefault = defaultAnswer == DefaultAnswer::Yes;
-  std::cerr << EscapeControlBytes(settings_.linePrefix + std::string(text))
-            << (yesByDefault ? " [Y/n] " : " [y/N] ") << std::flush;
+  {
+    const std::lock_guard lock(OutputLock());
+    ClearBarLine();
+    std::cerr << EscapeControlBytes(settings_.linePrefix + std::string(text))
+              << (yesByDefault ? " [Y/n] " : " [y/N] ") << std::flush;
+  }
   std::string reply;
   if (!std::getline(std::cin, reply)) return false;
   if (reply.empty()) return yesByDefault;
