@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/output_lock.h"
 #include "writer/chip_verify.h"
 
 namespace romwriter::cli {
@@ -16,16 +17,26 @@ std::string CountLine(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " byte differs" : " bytes differ");
 }
 
+void PrintOutputLine(const std::string& line) {
+  const std::lock_guard lock(OutputLock());
+  std::cout << line << '\n' << std::flush;
+}
+
 }  // namespace
 
-OperationOutcome VerifyAndReport(WriterOperations& operations, JsonProgress* json) {
+VerifyReport VerifyAndReport(WriterOperations& operations, JsonProgress* json,
+                             const std::string& linePrefix) {
   // A file with bad lines, or one that misses the range, would show its unread bytes as
   // differences of the chip, or an erased chip as equal to it.
   if (OperationOutcome load = operations.LoadImageToSend(); load != OperationOutcome::Done) {
-    return load;
+    return {load, std::nullopt};
   }
-  const ChipVerification result = operations.VerifyChipAgainstBuffer();
-  if (!result.ChipRead()) return result.outcome;
+  return ReportReadBack(operations.VerifyChipAgainstBuffer(), json, linePrefix);
+}
+
+VerifyReport ReportReadBack(const ChipVerification& result, JsonProgress* json,
+                            const std::string& linePrefix) {
+  if (!result.ChipRead()) return {result.outcome, std::nullopt};
   const std::size_t listed = std::min(result.differences.size(), kListedDifferences);
   for (std::size_t i = 0; i < listed; ++i) {
     const ByteDifference& difference = result.differences[i];
@@ -34,15 +45,15 @@ OperationOutcome VerifyAndReport(WriterOperations& operations, JsonProgress* jso
                         ",\"chip\":" + std::to_string(difference.chip) +
                         ",\"file\":" + std::to_string(difference.file));
     } else {
-      std::cout << DifferenceLine(difference) << '\n';
+      PrintOutputLine(linePrefix + DifferenceLine(difference));
     }
   }
   if (json) {
     json->WriteObject("\"differences\":" + std::to_string(result.differences.size()));
   } else {
-    std::cout << CountLine(result.differences.size()) << '\n' << std::flush;
+    PrintOutputLine(linePrefix + CountLine(result.differences.size()));
   }
-  return result.outcome;
+  return {result.outcome, result.differences.empty()};
 }
 
 }  // namespace romwriter::cli

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "image/format_choice.h"
 #include "image/rom_type.h"
@@ -56,9 +58,14 @@ std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0
 
 }  // namespace
 
-WriterPage::WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
-                       QWidget* parent)
-    : QWidget(parent), m_writer(writer), m_edits(edits), m_dialogs(dialogs) {
+WriterPage::WriterPage(WriterOperations& writer, const ImageBuffer& image, ImageEdits& edits,
+                       Dialogs& dialogs, const std::string& title, QWidget* parent)
+    : QWidget(parent),
+      m_writer(writer),
+      m_image(image),
+      m_edits(edits),
+      m_dialogs(dialogs),
+      m_title(QString::fromStdString(title)) {
   setObjectName(QStringLiteral("TabSheet1"));
   CreateControls();
   ConnectHandlers();
@@ -93,6 +100,9 @@ void WriterPage::CreateControls() {
   Label12->setObjectName(QStringLiteral("Label12"));
   Label12->resize(321, 15);
   Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"), 480, 80, 145, 22);
+  m_verifyAfterProgramming = new QCheckBox(QStringLiteral("書き込み後に照合"), page);
+  m_verifyAfterProgramming->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
+  Place(m_verifyAfterProgramming, 16, 72, 138, 20);
 
   RadioGroup1 = new QGroupBox(QStringLiteral("ファイルの種類"), page);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -175,6 +185,12 @@ void WriterPage::ConnectHandlers() {
   // Only a click is the user's pick: the name's own choice sets the buttons without one.
   connect(RadioGroup1Items, &QButtonGroup::idClicked, this,
           [this] { m_formatPickedByHand = true; });
+  // The writer's sum told of the chip and range it was taken on, through that port.
+  for (QComboBox* box : {ComboBox1, ComboBox2}) {
+    // The label as receiver: a box taken down with the page still tells of its text.
+    connect(box, &QComboBox::currentTextChanged, m_writerChecksum, &QLabel::clear);
+  }
+  connect(this, &WriterPage::rangeChanged, this, &WriterPage::ClearWriterChecksum);
   connect(Button5, &QPushButton::clicked, this, &WriterPage::Button5Click);
   connect(m_portHelperButton, &QPushButton::clicked, this, &WriterPage::PortHelperClick);
   connect(Button4, &QPushButton::clicked, this, &WriterPage::Button4click);
@@ -266,22 +282,115 @@ void WriterPage::PortHelperClick() {
 
 // ---- The operation buttons ----
 
-void WriterPage::Button1Click() { m_writer.ProgramFromFile(); }
-void WriterPage::Button2Click() { m_writer.ProgramFromBuffer(); }
-void WriterPage::B2Click() { m_writer.ProgramFromWriterMemory(); }
-void WriterPage::B3Click() { m_writer.UploadFile(); }
+void WriterPage::Run(const QPushButton* button,
+                     const std::function<OperationOutcome()>& operation) {
+  emit operationStarted(button->text());
+  emit operationEnded(operation());
+}
+
+void WriterPage::Button1Click() {
+  RunProgramming(Button1, &WriterOperations::ProgramFromFile,
+                 QStringLiteral("「") + FileName() + QStringLiteral("」のデータ"));
+}
+void WriterPage::Button2Click() {
+  RunProgramming(Button2, &WriterOperations::ProgramFromBuffer,
+                 QStringLiteral("PCのバッファのデータ"));
+}
+
+// The writer keeps what it programs in its memory, and what a read-back read after it.
+void WriterPage::RunProgramming(const QPushButton* button,
+                                OperationOutcome (WriterOperations::*program)(),
+                                const QString& contents) {
+  m_writer.verifyAfterProgramming = VerifyAfterProgramming();
+  Run(button, [&] {
+    const OperationOutcome outcome = (m_writer.*program)();
+    if (!m_writer.verifyAfterProgramming || !m_writer.LastReadBack().ChipRead()) {
+      NoteWriterMemory(outcome, {contents, false});
+      return outcome;
+    }
+    NoteChipRead(outcome);
+    emit chipVerified(m_writer.LastReadBack());
+    return outcome;
+  });
+}
+
+void WriterPage::B2Click() {
+  if (!MayProgramFromWriterMemory()) return;
+  Run(Button6, [this] { return m_writer.ProgramFromWriterMemory(); });
+}
+
+// Names what the writer's memory holds, when this window knows: a verify or a read of the chip
+// since the last upload has replaced the uploaded image with the chip's bytes.
+bool WriterPage::MayProgramFromWriterMemory() {
+  if (!m_writerMemory) return true;
+  const QString question = QStringLiteral("ライター内のデータは") + m_writerMemory->contents +
+                           QStringLiteral("です。\nROMに書き込みますか？");
+  if (m_dialogs.askYesNo(window(), m_title, question,
+                         m_writerMemory->fromChip ? DefaultAnswer::No : DefaultAnswer::Yes)) {
+    return true;
+  }
+  ShowStopped();
+  return false;
+}
+
+void WriterPage::B3Click() {
+  const QString contents = QStringLiteral("「") + FileName() + QStringLiteral("」のデータ");
+  Run(Button7, [&] {
+    const OperationOutcome outcome = m_writer.UploadFile();
+    NoteWriterMemory(outcome, {contents, false});
+    return outcome;
+  });
+}
 void WriterPage::Button8Click() {
   if (!m_edits.mayReplace(window(), QStringLiteral("バッファに保存していない編集があります。\n"
                                                    "ROMの内容で置き換えますか？"))) {
     ShowStopped();
     return;
   }
-  m_edits.replaceBy([this] { m_writer.ReadChipToBuffer(); });
+  const auto image = std::make_unique<ImageBuffer>(m_image);
+  const std::int32_t start = StartAddress();
+  const std::int32_t end = EndAddress();
+  Run(Button8, [&] {
+    const OperationOutcome outcome = m_writer.ReadChipToBuffer();
+    // Even a read that failed part way has replaced the image.
+    if (*image != m_image) m_edits.readFromChip(start, end);
+    NoteChipRead(outcome);
+    return outcome;
+  });
 }
-void WriterPage::Button9Click() { m_writer.ReadChipIntoWriter(); }
-void WriterPage::Button11Click() { m_writer.CompareChipWithWriter(); }
-void WriterPage::B8Click() { m_writer.BlankCheck(); }
-void WriterPage::Button13Click() { emit chipVerified(m_writer.VerifyChipAgainstBuffer()); }
+void WriterPage::Button9Click() {
+  Run(Button9, [this] {
+    const OperationOutcome outcome = m_writer.ReadChipIntoWriter();
+    NoteChipRead(outcome);
+    return outcome;
+  });
+}
+void WriterPage::Button11Click() {
+  Run(Button11, [this] { return m_writer.CompareChipWithWriter(); });
+}
+void WriterPage::B8Click() {
+  Run(Button12, [this] { return m_writer.BlankCheck(); });
+}
+void WriterPage::Button13Click() {
+  Run(Button13, [this] {
+    const ChipVerification result = m_writer.VerifyChipAgainstBuffer();
+    NoteChipRead(result.ChipRead() ? OperationOutcome::Done : result.outcome);
+    emit chipVerified(result);
+    return result.outcome;
+  });
+}
+
+void WriterPage::NoteWriterMemory(OperationOutcome outcome, WriterMemory contents) {
+  if (outcome == OperationOutcome::Done) {
+    m_writerMemory = std::move(contents);
+  } else if (outcome == OperationOutcome::Failed) {
+    m_writerMemory.reset();
+  }
+}
+
+void WriterPage::NoteChipRead(OperationOutcome outcome) {
+  NoteWriterMemory(outcome, {QStringLiteral("ROMから読み出したデータ"), true});
+}
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
   const std::int32_t start = SpinEdit1->value();
@@ -295,6 +404,10 @@ void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
 void WriterPage::ShowWriterChecksum(std::uint16_t sum) {
   m_writerChecksum->setText(QStringLiteral("ライター側 ") + QString::fromStdString(Sum16Text(sum)));
 }
+
+void WriterPage::ClearWriterChecksum() { m_writerChecksum->clear(); }
+
+QString WriterPage::WriterChecksumText() const { return m_writerChecksum->text(); }
 
 // ---- What the operations and the settings read and set ----
 
@@ -322,6 +435,10 @@ void WriterPage::SetRomTypeText(const QString& romType) { ComboBox2->setEditText
 QString WriterPage::FileName() const { return Edit1->text(); }
 void WriterPage::SetFileName(const QString& fileName) { Edit1->setText(fileName); }
 int WriterPage::FileFormatIndex() const { return RadioGroup1Items->checkedId(); }
+bool WriterPage::VerifyAfterProgramming() const { return m_verifyAfterProgramming->isChecked(); }
+void WriterPage::SetVerifyAfterProgramming(bool verify) {
+  m_verifyAfterProgramming->setChecked(verify);
+}
 
 LoadOptions WriterPage::LoadOptionsForFile() const {
   return {.formatFromName = !m_formatPickedByHand};
@@ -334,7 +451,10 @@ void WriterPage::ShowStatusAtOnce(std::string_view text) {
   StatusBar1->repaint();
 }
 
-void WriterPage::ShowStopped() { ShowStatus("中止しました"); }
+void WriterPage::ShowStopped() {
+  ShowStatus("中止しました");
+  emit stopped();
+}
 
 QString WriterPage::StatusText() const { return m_statusPanel->text(); }
 

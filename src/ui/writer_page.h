@@ -3,17 +3,22 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <array>
+#include <functional>
 
 #include "image/image_buffer.h"
 #include "image/image_loader.h"
 #include "writer/chip_verify.h"
 #include "writer/operator_panel.h"
 #include "writer/progress_meter.h"
+#include "writer/writer_operations.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -37,9 +42,10 @@ class WriterPage final : public QWidget {
   Q_OBJECT
 
  public:
-  // `edits` is asked before a read of the chip replaces the image buffer.
-  WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
-             QWidget* parent = nullptr);
+  // `edits` is asked before a read of the chip replaces `image`, the image buffer, and told
+  // of the bytes read. `title` captions the page's own question.
+  WriterPage(WriterOperations& writer, const ImageBuffer& image, ImageEdits& edits,
+             Dialogs& dialogs, const std::string& title, QWidget* parent = nullptr);
 
   // The address range.
   void ClearRange();
@@ -69,8 +75,11 @@ class WriterPage final : public QWidget {
 
   // The line under the range fields: the image buffer's sums over the range.
   void ShowRangeChecksum(const ImageBuffer& image);
-  // Beside the status line: the writer's checksum of the last transfer that matched.
+  // Beside the status line: the writer's checksum of the last transfer that matched. It goes
+  // when the port, the ROM type, the range or the buffer changes.
   void ShowWriterChecksum(std::uint16_t sum);
+  void ClearWriterChecksum();
+  QString WriterChecksumText() const;
 
   // What the operations and the settings file read and set.
   std::int32_t StartAddress() const;
@@ -81,6 +90,9 @@ class WriterPage final : public QWidget {
   QString RomTypeText() const;
   void SetRomTypeText(const QString& romType);
   QString FileName() const;
+  // The check box "書き込み後に照合": programming reads the chip back and compares it.
+  bool VerifyAfterProgramming() const;
+  void SetVerifyAfterProgramming(bool verify);
   void SetFileName(const QString& fileName);
   int FileFormatIndex() const;
   // How the file is to be loaded: its format goes by its content too unless the user picked
@@ -101,18 +113,41 @@ class WriterPage final : public QWidget {
   void rangeChanged();
   // A verify ended; its differences when the chip was read.
   void chipVerified(const romwriter::ChipVerification& result);
+  // "中止しました" was shown.
+  void stopped();
+  // An operation button's operation begins, named by the button's caption, and ends.
+  void operationStarted(const QString& name);
+  void operationEnded(romwriter::OperationOutcome outcome);
 
  private:
+  // What the writer's memory last received from this window, for B2Click's question.
+  struct WriterMemory {
+    QString contents;  // "「/data/monitor.hex」のデータ", "ROMから読み出したデータ"
+    bool fromChip;     // a read of the chip: programming it to another chip is seldom meant
+  };
+  // After an operation that sends the writer's memory something: what it holds when the
+  // operation succeeded, nothing known when it failed on the way.
+  void NoteWriterMemory(OperationOutcome outcome, WriterMemory contents);
+  void NoteChipRead(OperationOutcome outcome);
+  // Programming from the file or the buffer, with the read-back the check box asks for.
+  void RunProgramming(const QPushButton* button, OperationOutcome (WriterOperations::*program)(),
+                      const QString& contents);
+  bool MayProgramFromWriterMemory();
+
   void CreateControls();
   void ConnectHandlers();
   void SetRadioGroupIndex(int index);
   void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
+  void Run(const QPushButton* button, const std::function<OperationOutcome()>& operation);
 
   WriterOperations& m_writer;
+  const ImageBuffer& m_image;
   ImageEdits& m_edits;
   Dialogs& m_dialogs;
+  QString m_title;
+  std::optional<WriterMemory> m_writerMemory;
   QComboBox* ComboBox1;
   QPushButton* m_portHelperButton;
   QComboBox* ComboBox2;
@@ -136,6 +171,7 @@ class WriterPage final : public QWidget {
   QPushButton* Button11;
   QPushButton* Button12;
   QPushButton* Button13;
+  QCheckBox* m_verifyAfterProgramming;
   QLabel* Label12;
   QProgressBar* ProgressBar1;
   QProgressBar* ProgressBar2;

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "protocol/command_header.h"
 #include "serial/deadline.h"
 #include "serial/rs232c.h"
 #include "writer/identification_text.h"
@@ -20,6 +22,10 @@ struct ChipVerification;
 inline constexpr std::chrono::milliseconds kLineTimeout{2000};
 // A programming run whose writer sends no write-status byte for this long is given up.
 inline constexpr std::chrono::milliseconds kWriteStatusTimeout{30000};
+// How often a writer reports progress is its own affair: as often as once per byte of the range,
+// and this many bytes more (a last partial block, a closing 100%). A stream beyond that is a
+// writer out of step.
+inline constexpr std::int64_t kSurplusProgressAllowance = 16;
 
 struct WriterTimeouts {
   std::chrono::milliseconds line = kLineTimeout;  // rs232c1's rxtimeout and txtimeout
@@ -79,6 +85,9 @@ class WriterOperations {
   // When false such a chip is refused without a question, so that a blanket Yes (the
   // command-line tool's --yes without --force) never spoils it.
   bool mayProgramOverConflicts = true;
+  // Whether programming from the image file or buffer reads the range back afterwards and
+  // compares it with the image: the run is done only when the chip equals it.
+  bool verifyAfterProgramming = false;
 
   // The link. An operation opens the port, identifies the writer and sends its command
   // header, exchanges its data, and closes the port on every way out.
@@ -102,12 +111,15 @@ class WriterOperations {
   // checksum, which leaves it at rest without changing what it holds.
   WriterProbe ProbeWriter(const std::string& portName);
   // Reads the chip over the range into a buffer of its own and compares it with the image
-  // buffer; the image buffer and the writer's memory stay as they are.
+  // buffer, which stays as it is; the writer keeps the chip's bytes in its memory, as after
+  // any read of the chip.
   ChipVerification VerifyChipAgainstBuffer();
   // Loads the image file for a transfer over the range; anything but Done means nothing is to
   // be sent: the panel refused its bad lines or its bytes outside the range, or it gave no
   // byte in the range.
   OperationOutcome LoadImageToSend();
+  // What the last read-back after programming found; empty until one has run.
+  const ChipVerification& LastReadBack() const { return *lastReadBack_; }
 
  private:
   struct ChecksumReply {
@@ -130,6 +142,7 @@ class WriterOperations {
 
   bool SendCommand(int op);
   void SendHeader(int op);
+  void WriteHeader(const CommandHeader& header);
   void EndProbedExchange();
   struct IdentificationReply {
     // The buffer's text up to its first zero byte: what is compared with the expected answer.
@@ -169,6 +182,10 @@ class WriterOperations {
   WriteStatus PollWriteStatus();
   // The transfer-and-program run behind ProgramFromFile and ProgramFromBuffer.
   OperationOutcome ProgramRom();
+  // The read-back after a programming run that succeeded, when asked for.
+  OperationOutcome ReadBackIfAsked(OperationOutcome programmed);
+  // Reads the chip over the range and compares it with the image buffer (chip_verify.cpp).
+  ChipVerification CompareChipWithBuffer();
   // Ends a failed run: hides the bars it showed, shows the status text (unless empty: the status
   // line then keeps what it shows) and fails. The port is closed by the run's PortSession.
   OperationOutcome FailRun(std::string_view status, std::initializer_list<ProgressBarId> shownBars);
@@ -176,14 +193,25 @@ class WriterOperations {
   // address range runs upwards inside the image buffer.
   bool CanStart();
   void SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end);
-  // Resets WriteProgress for a programming run over the range and bounds it by the range.
+  // Resets WriteProgress for a programming run over the range and bounds its progress bytes.
   void StartWriteProgress(std::int32_t start, std::int32_t end);
+  // The programming bar at WriteProgress, but never past what the writer can have programmed:
+  // how many progress bytes stand for how many bytes is the writer's own choice.
+  void ShowWriteProgress();
+  void CountProgressByte();
   void HideBothBars();
 
   OperatorPanel& panel_;
   WriterTimeouts timeouts_;
-  // The most WriteProgress that the range being programmed explains.
-  std::int64_t progressBound_ = 0;
+  std::unique_ptr<ChipVerification> lastReadBack_;
+  // The most progress bytes that the range being programmed explains, and how many came.
+  std::int64_t progressBytesAllowed_ = 0;
+  std::int64_t progressBytes_ = 0;
+  // The bytes the writer has had to program so far: the programming bar's ceiling.
+  std::int32_t programmable_ = 0;
+  // Set once a progress byte has come for every byte of the range: the completion byte is
+  // due by then, whatever progress still comes.
+  std::optional<Deadline> completionDue_;
 };
 
 }  // namespace romwriter

@@ -84,6 +84,34 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(writer().chip()[0], 0x00);
   }
 
+  // Once the window knows what the writer's memory holds, programming from it names it: an
+  // upload's file (Yes the default), or the chip a verify read (No the default).
+  void programmingFromWriterMemoryNamesWhatItHolds() {
+    Tmain& w = window();
+    const QString file = m_bench->window.filePath(QStringLiteral("image.hex"));
+    WindowFixture::writeFile(file, ":0100000012ED\n:00000001FF\n");
+    Find<QLineEdit>(w, "Edit1")->setText(file);
+    Find<QPushButton>(w, "Button7")->click();
+    QCOMPARE(w.StatusText(), QStringLiteral("転送完了"));
+    dialogs().answers = {true};
+    Find<QPushButton>(w, "Button6")->click();
+    QCOMPARE(dialogs().questions,
+             QStringList{QStringLiteral("ライター内のデータは「") + file +
+                         QStringLiteral("」のデータです。\nROMに書き込みますか？")});
+    QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::Yes});
+    QCOMPARE(writer().chip()[0], 0x12);
+
+    Find<QPushButton>(w, "Button13")->click();
+    const std::size_t headers = writer().headers().size();
+    dialogs().answers = {false};
+    Find<QPushButton>(w, "Button6")->click();
+    QCOMPARE(dialogs().questions.last(),
+             QStringLiteral("ライター内のデータはROMから読み出したデータです。\nROMに書き込みますか？"));
+    QCOMPARE(dialogs().questionDefaults.back(), DefaultAnswer::No);
+    QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
+    QCOMPARE(writer().headers().size(), headers);
+  }
+
   // A writer that cannot be reached says nothing about the chip: no not-erased report, and no
   // question whether to program it all the same.
   void linkFailuresAreNotReportedAsChipState() {
@@ -218,6 +246,8 @@ class WriterButtonsTest : public QObject {
     QFETCH(bool, answer);
     Tmain& w = window();
     dialogs().answers = {answer};
+    // The bytes read are saved in no file: closing asks about them, and is told to drop them.
+    dialogs().unsavedEditsAnswers = {UnsavedEditsChoice::Discard};
     bool closedDuringRun = true;
     bool visibleDuringRun = false;
     bool progressDuringRun = false;
@@ -241,6 +271,7 @@ class WriterButtonsTest : public QObject {
     QVERIFY(w.isVisible());  // the final status stays in sight until the handler returns
     QTRY_COMPARE(!w.isVisible(), answer);
     QCOMPARE(QFile::exists(m_bench->window.settingsPath()), answer);
+    QCOMPARE(dialogs().questions.size(), answer ? 2 : 1);
   }
 
   // The waits for the writer's replies let the window repaint and its timers run, with the
@@ -288,12 +319,14 @@ class WriterButtonsTest : public QObject {
   }
 
   // Edits not yet saved are not lost to a read of the chip or a reload of the file without a
-  // Yes; after a read the buffer holds the chip and the edits are gone.
+  // Yes; after a read the buffer holds the chip and the edits are gone, though the bytes read
+  // from the chip are saved nowhere either.
   void editsAreAskedAboutBeforeTheBufferIsReplaced_data() {
     QTest::addColumn<QString>("button");
-    QTest::newRow("read the chip into the PC") << QStringLiteral("Button8");
-    QTest::newRow("program from the file") << QStringLiteral("Button1");
-    QTest::newRow("upload the file") << QStringLiteral("Button7");
+    QTest::addColumn<bool>("unsavedAfter");
+    QTest::newRow("read the chip into the PC") << QStringLiteral("Button8") << true;
+    QTest::newRow("program from the file") << QStringLiteral("Button1") << false;
+    QTest::newRow("upload the file") << QStringLiteral("Button7") << false;
   }
 
   void editsAreAskedAboutBeforeTheBufferIsReplaced() {
@@ -322,7 +355,8 @@ class WriterButtonsTest : public QObject {
     dialogs().answers = {true};
     Find<QPushButton>(w, qPrintable(button))->click();
     QVERIFY(w.ImageBuf()[0] != 0x12);
-    QCOMPARE(w.windowTitle(), editedTitle.mid(1));
+    QFETCH(bool, unsavedAfter);
+    QCOMPARE(w.windowTitle(), unsavedAfter ? editedTitle : editedTitle.mid(1));
   }
 
   void romTypePickAnnouncesTheChecksumQuery() {
