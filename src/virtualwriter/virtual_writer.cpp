@@ -269,8 +269,7 @@ std::vector<HeaderFields> VirtualWriter::headers() const { return impl_->state.h
 
 std::size_t VirtualWriter::completedCommands() const { return impl_->state.completedCommands(); }
 
-bool VirtualWriter::waitForLinesFreed(std::size_t count,
-                                      std::chrono::milliseconds timeout) const {
+bool VirtualWriter::waitForLinesFreed(std::size_t count, std::chrono::milliseconds timeout) const {
   return impl_->state.waitForLinesFreed(count, timeout);
 }
 

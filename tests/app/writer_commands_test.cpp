@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -91,13 +92,27 @@ TEST_F(WriterCommandsTest, NoPortOrNoWriterIsExitThree) {
   EXPECT_EQ(Cli({"blank-check"}, false).status, 2);
   const CliRun missing = Cli({"compare", "--port", "/dev/romwriter-test-no-such-port"}, false);
   EXPECT_EQ(missing.status, 3);
-  EXPECT_NE(missing.errors.find("通信回線が開けません。\nNo such file or directory"),
+  EXPECT_NE(missing.errors.find("通信回線が開けません。\n/dev/romwriter-test-no-such-port を開けま"
+                                "せん: そのようなファイルやディレクトリはありません"),
             std::string::npos)
       << missing.errors;
   // The writer speaks other identification values than the ones asked for.
   const CliRun other = Cli({"blank-check", "--id-answer", "OTHER-ROM WRITER V2.0"});
   EXPECT_EQ(other.status, 3) << other.errors;
   EXPECT_NE(other.errors.find("接続失敗"), std::string::npos);
+}
+
+// Another program holds the port: the message says so, with the port's name.
+TEST_F(WriterCommandsTest, ABusyPortSaysSo) {
+  const UniqueFd holder(::open(writer->slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  ASSERT_TRUE(holder);
+  ASSERT_EQ(::flock(holder.get(), LOCK_EX | LOCK_NB), 0);
+  const CliRun busy = Cli({"blank-check"});
+  EXPECT_EQ(busy.status, 3);
+  EXPECT_NE(busy.errors.find("通信回線が開けません。\n" + writer->slavePath() +
+                             " は他のプログラムが使用中です"),
+            std::string::npos)
+      << busy.errors;
 }
 
 TEST_F(WriterCommandsTest, UploadSendsTheFileInItsFormat) {
