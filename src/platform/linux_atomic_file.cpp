@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +77,18 @@ std::optional<std::string> RandomSuffix() {
   return suffix;
 }
 
+// The target's name with `suffix`, its stem shortened as far as the folder's name limit asks,
+// so that a target whose name is near the limit can still be saved.
+std::string NameBeside(const std::string& target, const std::string& suffix) {
+  const fs::path path(target);
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+  std::string stem = path.filename().string();
+  if (stem.size() + suffix.size() > nameMax) stem.resize(nameMax - suffix.size());
+  return (path.parent_path() / (stem + suffix)).string();
+}
+
 // A file beside the target under a name nobody can guess, removed again unless it has been
 // renamed over the target.
 class TemporaryFile {
@@ -95,7 +108,7 @@ class TemporaryFile {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       const std::optional<std::string> suffix = RandomSuffix();
       if (!suffix) return LastError();
-      std::string path = target + ".~" + *suffix;
+      std::string path = NameBeside(target, ".~" + *suffix);
       UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
       if (fd) {
         created.emplace(std::move(path), std::move(fd));
@@ -144,13 +157,21 @@ std::error_code WriteInPlace(const std::string& target, std::span<const std::uin
 }
 
 std::error_code WriteReplacing(const std::string& target, std::span<const std::uint8_t> bytes,
-                               std::optional<mode_t> keptMode,
-                               const CancellationToken* cancellation) {
+                               const struct stat* replaced, const CancellationToken* cancellation) {
   std::optional<TemporaryFile> temporary;
   if (std::error_code error = TemporaryFile::CreateBeside(target, temporary)) return error;
-  // A file system that stores no modes (FAT) refuses the change; the new file then keeps the
-  // mode it was created with, which carries no special bits either.
-  if (keptMode) (void)::fchmod(temporary->fd(), *keptMode & kPermissionBits);
+  if (replaced) {
+    // A save by another user (root through sudo) leaves the file to its owner, whose next save
+    // would be refused otherwise. Only root may give a file away; for anyone else the file
+    // is theirs already, or the group is one of theirs. Before the mode, which a change of
+    // owner may clear.
+    if (::fchown(temporary->fd(), replaced->st_uid, replaced->st_gid) != 0 && errno != EPERM) {
+      return LastError();
+    }
+    // A file system that stores no modes (FAT) refuses the change; the new file then keeps
+    // the mode it was created with, which carries no special bits either.
+    (void)::fchmod(temporary->fd(), replaced->st_mode & kPermissionBits);
+  }
   if (std::error_code error = WriteAll(temporary->fd(), bytes)) return error;
   if (::fsync(temporary->fd()) != 0) return LastError();
   if (std::error_code error = temporary->Close()) return error;
@@ -169,14 +190,14 @@ std::error_code SaveFileAtomically(const std::string& path, std::span<const std:
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) {
     if (errno != ENOENT) return LastError();
-    return WriteReplacing(target, bytes, std::nullopt, cancellation);
+    return WriteReplacing(target, bytes, nullptr, cancellation);
   }
   if (!S_ISREG(info.st_mode)) {
     if (nonRegular == NonRegularTarget::kRefuse) return Error(EINVAL);
     return WriteInPlace(target, bytes, cancellation);
   }
   if (std::error_code error = CheckWritable(target)) return error;
-  return WriteReplacing(target, bytes, info.st_mode, cancellation);
+  return WriteReplacing(target, bytes, &info, cancellation);
 }
 
 }  // namespace romwriter
