@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -35,12 +36,29 @@ bool Cancelled(const CancellationToken* cancellation) {
   return cancellation != nullptr && cancellation->IsCancelled();
 }
 
+// The descriptor that a link of /proc/<pid>/fd (or /dev/fd, /dev/stdout, which lead there)
+// stands for, when it is one of this process's own. Such a link names an open file, not a
+// path: /dev/stdout of `>> log` is log opened for appending, of `| cat` a pipe with no path.
+std::optional<int> OwnDescriptorLink(const std::string& path) {
+  std::error_code error;
+  const fs::path folder = fs::canonical(fs::path(path).parent_path(), error);
+  if (error || folder != fs::path("/proc") / std::to_string(::getpid()) / "fd") return std::nullopt;
+  const std::string name = fs::path(path).filename().string();
+  int fd = -1;
+  const auto [end, parsed] = std::from_chars(name.data(), name.data() + name.size(), fd);
+  if (parsed != std::errc() || end != name.data() + name.size()) return std::nullopt;
+  return fd;
+}
+
 // Resolves the last component's symbolic links, so that the save lands where the link points
-// even when nothing is there yet. Folders on the way are left to the kernel.
-std::error_code FollowLinks(std::string& path) {
+// even when nothing is there yet. Folders on the way are left to the kernel. Stops at a link
+// of this process's descriptors, which `descriptor` then names.
+std::error_code FollowLinks(std::string& path, std::optional<int>& descriptor) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(path, error))) return {};
+    descriptor = OwnDescriptorLink(path);
+    if (descriptor) return {};
     fs::path target = fs::read_symlink(path, error);
     if (error) return error;
     if (target.is_relative()) target = fs::path(path).parent_path() / target;
@@ -156,6 +174,16 @@ std::error_code WriteInPlace(const std::string& target, std::span<const std::uin
   return CloseChecked(fd);
 }
 
+// Written as a device is: at the descriptor's own position, or at its end when it was opened
+// for appending, and left open for its owner.
+std::error_code WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes,
+                                  NonRegularTarget nonRegular,
+                                  const CancellationToken* cancellation) {
+  if (nonRegular == NonRegularTarget::kRefuse) return Error(EINVAL);
+  if (Cancelled(cancellation)) return Error(EINTR);
+  return WriteAll(fd, bytes);
+}
+
 std::error_code WriteReplacing(const std::string& target, std::span<const std::uint8_t> bytes,
                                const struct stat* replaced, const CancellationToken* cancellation) {
   std::optional<TemporaryFile> temporary;
@@ -186,7 +214,9 @@ std::error_code SaveFileAtomically(const std::string& path, std::span<const std:
                                    NonRegularTarget nonRegular,
                                    const CancellationToken* cancellation) {
   std::string target = path;
-  if (std::error_code error = FollowLinks(target)) return error;
+  std::optional<int> descriptor;
+  if (std::error_code error = FollowLinks(target, descriptor)) return error;
+  if (descriptor) return WriteToDescriptor(*descriptor, bytes, nonRegular, cancellation);
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) {
     if (errno != ENOENT) return LastError();

@@ -118,6 +118,23 @@ TEST_F(ConvertCommandTest, ControlBytesInNamesAndLinesAreEscaped) {
       << missing.err;
 }
 
+// Standard output takes the image as a device would: a pipe gets it, a file opened for
+// appending keeps what it held.
+TEST_F(ConvertCommandTest, StandardOutputIsWrittenInPlace) {
+  const std::string in = kData + "/srec_cat_0100.s19";
+  const CommandResult piped = Convert({in, "/dev/stdout"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  const std::string raw = Path("raw.bin");
+  ASSERT_EQ(Convert({in, raw}).status, 0);
+  EXPECT_EQ(piped.out, ReadBytes(raw));
+
+  const std::string log = dir_.Write("log.bin", "earlier");
+  const CommandResult appended = romwriter::test::RunCommand(
+      {"/bin/sh", "-c", "exec \"$0\" convert \"$1\" /dev/stdout >> \"$2\"", kCli, in, log});
+  EXPECT_EQ(appended.status, 0) << appended.err;
+  EXPECT_EQ(ReadBytes(log), "earlier" + ReadBytes(raw));
+}
+
 // Ctrl-C, SIGTERM or a hang-up during the save: the old OUTPUT stays as it was, the
 // temporary file goes, and the status is the shell's for the signal.
 TEST_F(ConvertCommandTest, SignalDuringTheSaveLeavesNoTemporaryFile) {
