@@ -50,6 +50,22 @@ std::optional<int> OwnDescriptorLink(const std::string& path) {
   return fd;
 }
 
+// The kernel's rule of fs.protected_symlinks, kept whatever the setting (containers often
+// turn it off): in a sticky folder that everyone may write to, such as /tmp, a link is
+// followed only by its owner or when the folder's owner made it, so that nobody can steer
+// another user's save.
+bool ProtectedLink(const std::string& path) {
+  struct stat link {};
+  struct stat folder {};
+  const std::string folderPath = fs::path(path).parent_path().string();
+  if (::lstat(path.c_str(), &link) != 0 ||
+      ::stat(folderPath.empty() ? "." : folderPath.c_str(), &folder) != 0) {
+    return false;
+  }
+  const bool sharedSticky = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return sharedSticky && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
 // Resolves the last component's symbolic links, so that the save lands where the link points
 // even when nothing is there yet. Folders on the way are left to the kernel. Stops at a link
 // of this process's descriptors, which `descriptor` then names.
@@ -59,6 +75,7 @@ std::error_code FollowLinks(std::string& path, std::optional<int>& descriptor) {
     if (!fs::is_symlink(fs::symlink_status(path, error))) return {};
     descriptor = OwnDescriptorLink(path);
     if (descriptor) return {};
+    if (ProtectedLink(path)) return Error(EACCES);
     fs::path target = fs::read_symlink(path, error);
     if (error) return error;
     if (target.is_relative()) target = fs::path(path).parent_path() / target;

@@ -146,6 +146,21 @@ TEST(RawImageFileTest, NamesUpToTheLimitSave) {
   }
 }
 
+// In a sticky folder that everyone writes to, such as /tmp, a link that another user planted
+// is not followed, as the kernel's fs.protected_symlinks refuses cp; the file it names stays.
+TEST(RawImageFileTest, AnotherUsersLinkInASharedStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  test::TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  const std::string victim = dir.Write("victim.bin", "victim's bytes");
+  const std::string link = dir.File("rom.bin");
+  fs::create_symlink(victim, link);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(WriteRawImageFile(link, Pattern()), IoError{kIoAccessDenied});
+  EXPECT_EQ(test::ReadBytes(victim), "victim's bytes");
+  EXPECT_EQ(EntriesIn(dir.path()), 2u);
+}
+
 // Root (sudo) saving over a user's file leaves it that user's, owner and group, so the user's
 // next save is not refused.
 TEST(RawImageFileTest, SaveByRootKeepsTheOwnerAndGroup) {
