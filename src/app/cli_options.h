@@ -23,7 +23,7 @@ struct OptionSpec {
 struct ParsedArgs {
   // Options that take a value, each value in the order given.
   std::map<std::string, std::vector<std::string>, std::less<>> values;
-  std::vector<std::string> flags;                          // options without a value
+  std::vector<std::string> flags;  // options without a value
   std::vector<std::string> operands;
   std::string error;  // empty when the arguments parsed
 
@@ -56,6 +56,11 @@ std::optional<std::int32_t> ParseAddress(std::string_view text);
 // A signed number: an optional "-" or "+", then decimal, or hexadecimal after "0x"
 // ("-0xE000"); std::nullopt for anything else.
 std::optional<std::int64_t> ParseSignedNumber(std::string_view text);
+
+// Reads --start and --end into the range of a `romType` chip (the whole chip by default);
+// an error message when they fall outside it or start lies above end.
+std::string ReadChipRange(const ParsedArgs& args, const std::string& romType, std::int32_t& start,
+                          std::int32_t& end);
 
 // Exit statuses shared by every subcommand.
 inline constexpr int kExitOk = 0;
