@@ -25,8 +25,12 @@ LogPage::LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& t
   m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
   auto* copy = new QPushButton(QStringLiteral("コピー"), this);
   copy->setObjectName(QStringLiteral("LogCopyButton"));
+  copy->setToolTip(
+      QStringLiteral("ログをクリップボードにコピーします（ライターとは通信しません）"));
   auto* save = new QPushButton(QStringLiteral("保存"), this);
   save->setObjectName(QStringLiteral("LogSaveButton"));
+  save->setToolTip(
+      QStringLiteral("ログをUTF-8のテキストファイルに保存します（ライターとは通信しません）"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(copy);

@@ -15,6 +15,7 @@
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -54,6 +55,10 @@ class WriterPage final : public QWidget {
   // The port helper: lists the serial devices, asks one for the writer, and takes the chosen
   // one as the port.
   void PortHelperClick();
+  // Demo mode: a banner above the controls says the writer is the simulated one.
+  void ShowDemoBanner(const QString& text);
+  // A control that works on the image file goes at the end of the file name's row.
+  void AddBesideFileName(QWidget* control);
 
   // The operation buttons, each handing over to its writer operation.
   void Button1Click();
@@ -71,7 +76,9 @@ class WriterPage final : public QWidget {
   // Beside the status line: the writer's checksum of the last transfer that matched.
   void ShowWriterChecksum(std::uint16_t sum);
 
-  // What the operations and the settings file read and set.
+  // What the operations and the settings file read and set. The addresses are only read
+  // while both fields hold one.
+  bool RangeHoldsAddresses() const;
   std::int32_t StartAddress() const;
   std::int32_t EndAddress() const;
   QString PortText() const;
@@ -100,8 +107,13 @@ class WriterPage final : public QWidget {
 
  private:
   void CreateControls();
+  void LayOutControls();
+  void SetToolTips();
   void ConnectHandlers();
   void SetRadioGroupIndex(int index);
+  void ShowAddress(const SpinEdit* field, QLineEdit* hexDisplay);
+  QString NotAnAddressText(const SpinEdit* field) const;
+  bool RangeIsReady();
   void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
@@ -109,12 +121,14 @@ class WriterPage final : public QWidget {
   WriterOperations& m_writer;
   ImageEdits& m_edits;
   Dialogs& m_dialogs;
+  QLabel* m_demoBanner;
   QComboBox* ComboBox1;
   QPushButton* m_portHelperButton;
   QComboBox* ComboBox2;
   SpinEdit* SpinEdit1;
   SpinEdit* SpinEdit2;
   QLineEdit* Edit1;
+  QHBoxLayout* m_fileRow;
   QLineEdit* Edit2;
   QLineEdit* Edit3;
   QLineEdit* Edit4;
@@ -139,6 +153,8 @@ class WriterPage final : public QWidget {
   QLabel* m_statusPanel;
   QLabel* m_writerChecksum;
   std::array<ProgressMeter, 2> m_progress;
+  // The status line's complaint about an address field, until its text is an address again.
+  QString m_addressComplaint;
 };
 
 }  // namespace romwriter
