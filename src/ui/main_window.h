@@ -2,10 +2,12 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "ui/log_file.h"
 #include "ui/logged_dialogs.h"
 #include "ui/operation_log.h"
 #include "writer/chip_verify.h"
@@ -24,6 +26,8 @@ class EditorPage;
 class ImageEdits;
 class LogPage;
 class WriterPage;
+
+QString LogFilePathBeside(const std::string& settingsPath);
 
 // The main window "main": the page control with the writer page and the buffer editor page,
 // the image buffer, the settings file and the writer operations. It is the operations'
@@ -91,6 +95,8 @@ class Tmain final : public QWidget, public OperatorPanel {
   const std::string& Title() const { return m_title; }
   WriterOperations& Writer() { return m_writer; }
   const OperationLog& Log() const { return m_log; }
+  // The log file: romwriter.log beside the settings file.
+  QString LogFilePath() const { return m_logFile.Path(); }
 
   // Files handed over: a file dropped on the window or picked from the recent files becomes
   // the image file, its format by the extension, and heads the recent files (newest first).
@@ -118,11 +124,19 @@ class Tmain final : public QWidget, public OperatorPanel {
   void ShowEditsInTitle(bool pending);
   bool OperationRunning() const;
   bool KeepOrDropEdits();
+  // main_window_log.cpp
+  void LogOperationStart(const QString& name);
+  void LogOperationEnd(OperationOutcome outcome);
+  void KeepInLogFile(const OperationLog::Entry& entry);
 
   std::string m_settingsPath;
   std::string m_title;
   QString m_windowTitle;
   OperationLog m_log;
+  LogFile m_logFile;
+  bool m_logFileFailed = false;
+  // The writer's sum shown during the running operation.
+  std::optional<std::uint16_t> m_writerSum;
   LoggedDialogs m_loggedDialogs;
   Dialogs& m_dialogs;
   ImageBuffer m_imageBuf{};

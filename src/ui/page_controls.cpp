@@ -84,8 +84,4 @@ QProgressBar* MakeProgressBar(QWidget* page, const char* name) {
   return bar;
 }
 
-void Place(QWidget* control, int left, int top, int width, int height) {
-  control->setGeometry(left, top, width, height);
-}
-
 }  // namespace romwriter

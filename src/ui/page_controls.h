@@ -26,7 +26,4 @@ QLineEdit* MakeReadOnlyEdit(QWidget* page, const char* name, const QString& wide
 SpinEdit* MakeSpinEdit(QWidget* page, const char* name, std::int32_t value);
 QProgressBar* MakeProgressBar(QWidget* page, const char* name);
 
-// A control at a fixed place, on a page without a layout.
-void Place(QWidget* control, int left, int top, int width, int height);
-
 }  // namespace romwriter

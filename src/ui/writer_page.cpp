@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "image/format_choice.h"
 #include "image/rom_type.h"
@@ -64,9 +65,9 @@ std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0
 
 }  // namespace
 
-WriterPage::WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
-                       QWidget* parent)
-    : QWidget(parent), m_writer(writer), m_edits(edits), m_dialogs(dialogs) {
+WriterPage::WriterPage(WriterOperations& writer, const ImageBuffer& image, ImageEdits& edits,
+                       Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_writer(writer), m_image(image), m_edits(edits), m_dialogs(dialogs) {
   setObjectName(QStringLiteral("TabSheet1"));
   CreateControls();
   ConnectHandlers();
@@ -263,6 +264,12 @@ void WriterPage::ConnectHandlers() {
   // been announced key by key already; that second announcement must not happen.
   disconnect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, ComboBox2, nullptr);
   connect(Edit1, &QLineEdit::textChanged, this, &WriterPage::Edit1Change);
+  // The writer's sum told of the chip and range it was taken on, through that port.
+  for (QComboBox* box : {ComboBox1, ComboBox2}) {
+    // The label as receiver: a box taken down with the page still tells of its text.
+    connect(box, &QComboBox::currentTextChanged, m_writerChecksum, &QLabel::clear);
+  }
+  connect(this, &WriterPage::rangeChanged, this, &WriterPage::ClearWriterChecksum);
   connect(Button5, &QPushButton::clicked, this, &WriterPage::Button5Click);
   connect(m_portHelperButton, &QPushButton::clicked, this, &WriterPage::PortHelperClick);
   connect(Button4, &QPushButton::clicked, this, &WriterPage::Button4click);
@@ -398,17 +405,24 @@ void WriterPage::AddBesideFileName(QWidget* control) { m_fileRow->addWidget(cont
 
 // ---- The operation buttons ----
 
+void WriterPage::Run(const QPushButton* button,
+                     const std::function<OperationOutcome()>& operation) {
+  if (!RangeIsReady()) return;
+  emit operationStarted(button->text());
+  emit operationEnded(operation());
+}
+
 void WriterPage::Button1Click() {
-  if (RangeIsReady()) m_writer.ProgramFromFile();
+  Run(Button1, [this] { return m_writer.ProgramFromFile(); });
 }
 void WriterPage::Button2Click() {
-  if (RangeIsReady()) m_writer.ProgramFromBuffer();
+  Run(Button2, [this] { return m_writer.ProgramFromBuffer(); });
 }
 void WriterPage::B2Click() {
-  if (RangeIsReady()) m_writer.ProgramFromWriterMemory();
+  Run(Button6, [this] { return m_writer.ProgramFromWriterMemory(); });
 }
 void WriterPage::B3Click() {
-  if (RangeIsReady()) m_writer.UploadFile();
+  Run(Button7, [this] { return m_writer.UploadFile(); });
 }
 void WriterPage::Button8Click() {
   if (!RangeIsReady()) return;
@@ -417,19 +431,31 @@ void WriterPage::Button8Click() {
     ShowStopped();
     return;
   }
-  m_edits.replaceBy([this] { m_writer.ReadChipToBuffer(); });
+  const auto image = std::make_unique<ImageBuffer>(m_image);
+  const std::int32_t start = StartAddress();
+  const std::int32_t end = EndAddress();
+  Run(Button8, [&] {
+    const OperationOutcome outcome = m_writer.ReadChipToBuffer();
+    // Even a read that failed part way has replaced the image.
+    if (*image != m_image) m_edits.readFromChip(start, end);
+    return outcome;
+  });
 }
 void WriterPage::Button9Click() {
-  if (RangeIsReady()) m_writer.ReadChipIntoWriter();
+  Run(Button9, [this] { return m_writer.ReadChipIntoWriter(); });
 }
 void WriterPage::Button11Click() {
-  if (RangeIsReady()) m_writer.CompareChipWithWriter();
+  Run(Button11, [this] { return m_writer.CompareChipWithWriter(); });
 }
 void WriterPage::B8Click() {
-  if (RangeIsReady()) m_writer.BlankCheck();
+  Run(Button12, [this] { return m_writer.BlankCheck(); });
 }
 void WriterPage::Button13Click() {
-  if (RangeIsReady()) emit chipVerified(m_writer.VerifyChipAgainstBuffer());
+  Run(Button13, [this] {
+    const ChipVerification result = m_writer.VerifyChipAgainstBuffer();
+    emit chipVerified(result);
+    return result.outcome;
+  });
 }
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
@@ -448,6 +474,10 @@ void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
 void WriterPage::ShowWriterChecksum(std::uint16_t sum) {
   m_writerChecksum->setText(QStringLiteral("ライター側 ") + QString::fromStdString(Sum16Text(sum)));
 }
+
+void WriterPage::ClearWriterChecksum() { m_writerChecksum->clear(); }
+
+QString WriterPage::WriterChecksumText() const { return m_writerChecksum->text(); }
 
 // ---- What the operations and the settings read and set ----
 
@@ -483,7 +513,10 @@ void WriterPage::ShowStatusAtOnce(std::string_view text) {
   StatusBar1->repaint();
 }
 
-void WriterPage::ShowStopped() { ShowStatus("中止しました"); }
+void WriterPage::ShowStopped() {
+  ShowStatus("中止しました");
+  emit stopped();
+}
 
 QString WriterPage::StatusText() const { return m_statusPanel->text(); }
 

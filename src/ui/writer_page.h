@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include <array>
+#include <functional>
 
 #include "image/image_buffer.h"
 #include "writer/chip_verify.h"
 #include "writer/operator_panel.h"
 #include "writer/progress_meter.h"
+#include "writer/writer_operations.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -37,9 +39,10 @@ class WriterPage final : public QWidget {
   Q_OBJECT
 
  public:
-  // `edits` is asked before a read of the chip replaces the image buffer.
-  WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
-             QWidget* parent = nullptr);
+  // `edits` is asked before a read of the chip replaces `image`, the image buffer, and told
+  // of the bytes read.
+  WriterPage(WriterOperations& writer, const ImageBuffer& image, ImageEdits& edits,
+             Dialogs& dialogs, QWidget* parent = nullptr);
 
   // The address range.
   void ClearRange();
@@ -73,8 +76,11 @@ class WriterPage final : public QWidget {
 
   // The line under the range fields: the image buffer's sums over the range.
   void ShowRangeChecksum(const ImageBuffer& image);
-  // Beside the status line: the writer's checksum of the last transfer that matched.
+  // Beside the status line: the writer's checksum of the last transfer that matched. It goes
+  // when the port, the ROM type, the range or the buffer changes.
   void ShowWriterChecksum(std::uint16_t sum);
+  void ClearWriterChecksum();
+  QString WriterChecksumText() const;
 
   // What the operations and the settings file read and set. The addresses are only read
   // while both fields hold one.
@@ -104,6 +110,11 @@ class WriterPage final : public QWidget {
   void rangeChanged();
   // A verify ended; its differences when the chip was read.
   void chipVerified(const romwriter::ChipVerification& result);
+  // "中止しました" was shown.
+  void stopped();
+  // An operation button's operation begins, named by the button's caption, and ends.
+  void operationStarted(const QString& name);
+  void operationEnded(romwriter::OperationOutcome outcome);
 
  private:
   void CreateControls();
@@ -117,8 +128,10 @@ class WriterPage final : public QWidget {
   void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
+  void Run(const QPushButton* button, const std::function<OperationOutcome()>& operation);
 
   WriterOperations& m_writer;
+  const ImageBuffer& m_image;
   ImageEdits& m_edits;
   Dialogs& m_dialogs;
   QLabel* m_demoBanner;

@@ -218,6 +218,8 @@ class WriterButtonsTest : public QObject {
     QFETCH(bool, answer);
     Tmain& w = window();
     dialogs().answers = {answer};
+    // The bytes read are saved in no file: closing asks about them, and is told to drop them.
+    dialogs().unsavedEditsAnswers = {UnsavedEditsChoice::Discard};
     bool closedDuringRun = true;
     bool visibleDuringRun = false;
     bool progressDuringRun = false;
@@ -241,6 +243,7 @@ class WriterButtonsTest : public QObject {
     QVERIFY(w.isVisible());  // the final status stays in sight until the handler returns
     QTRY_COMPARE(!w.isVisible(), answer);
     QCOMPARE(QFile::exists(m_bench->window.settingsPath()), answer);
+    QCOMPARE(dialogs().questions.size(), answer ? 2 : 1);
   }
 
   // The waits for the writer's replies let the window repaint and its timers run, with the
@@ -288,12 +291,14 @@ class WriterButtonsTest : public QObject {
   }
 
   // Edits not yet saved are not lost to a read of the chip or a reload of the file without a
-  // Yes; after a read the buffer holds the chip and the edits are gone.
+  // Yes; after a read the buffer holds the chip and the edits are gone, though the bytes read
+  // from the chip are saved nowhere either.
   void editsAreAskedAboutBeforeTheBufferIsReplaced_data() {
     QTest::addColumn<QString>("button");
-    QTest::newRow("read the chip into the PC") << QStringLiteral("Button8");
-    QTest::newRow("program from the file") << QStringLiteral("Button1");
-    QTest::newRow("upload the file") << QStringLiteral("Button7");
+    QTest::addColumn<bool>("unsavedAfter");
+    QTest::newRow("read the chip into the PC") << QStringLiteral("Button8") << true;
+    QTest::newRow("program from the file") << QStringLiteral("Button1") << false;
+    QTest::newRow("upload the file") << QStringLiteral("Button7") << false;
   }
 
   void editsAreAskedAboutBeforeTheBufferIsReplaced() {
@@ -322,7 +327,8 @@ class WriterButtonsTest : public QObject {
     dialogs().answers = {true};
     Find<QPushButton>(w, qPrintable(button))->click();
     QVERIFY(w.ImageBuf()[0] != 0x12);
-    QCOMPARE(w.windowTitle(), editedTitle.mid(1));
+    QFETCH(bool, unsavedAfter);
+    QCOMPARE(w.windowTitle(), unsavedAfter ? editedTitle : editedTitle.mid(1));
   }
 
   void romTypePickAnnouncesTheChecksumQuery() {
