@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,8 +67,13 @@ std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0
 }  // namespace
 
 WriterPage::WriterPage(WriterOperations& writer, const ImageBuffer& image, ImageEdits& edits,
-                       Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_writer(writer), m_image(image), m_edits(edits), m_dialogs(dialogs) {
+                       Dialogs& dialogs, const std::string& title, QWidget* parent)
+    : QWidget(parent),
+      m_writer(writer),
+      m_image(image),
+      m_edits(edits),
+      m_dialogs(dialogs),
+      m_title(QString::fromStdString(title)) {
   setObjectName(QStringLiteral("TabSheet1"));
   CreateControls();
   ConnectHandlers();
@@ -101,6 +107,8 @@ void WriterPage::CreateControls() {
   Label12 = MakeLabel(page, QString());
   Label12->setObjectName(QStringLiteral("Label12"));
   Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"));
+  m_verifyAfterProgramming = new QCheckBox(QStringLiteral("書き込み後に照合"), page);
+  m_verifyAfterProgramming->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
 
   // The choice takes one line: its caption stands beside it, not on a frame.
   RadioGroup1 = new QGroupBox(page);
@@ -174,6 +182,7 @@ void WriterPage::LayOutControls() {
 
   auto* sums = new QHBoxLayout;
   sums->addWidget(Label12, 1);
+  sums->addWidget(m_verifyAfterProgramming);
   sums->addWidget(Button13);
 
   auto* format = new QHBoxLayout;
@@ -413,16 +422,57 @@ void WriterPage::Run(const QPushButton* button,
 }
 
 void WriterPage::Button1Click() {
-  Run(Button1, [this] { return m_writer.ProgramFromFile(); });
+  RunProgramming(Button1, &WriterOperations::ProgramFromFile,
+                 QStringLiteral("「") + FileName() + QStringLiteral("」のデータ"));
 }
 void WriterPage::Button2Click() {
-  Run(Button2, [this] { return m_writer.ProgramFromBuffer(); });
+  RunProgramming(Button2, &WriterOperations::ProgramFromBuffer,
+                 QStringLiteral("PCのバッファのデータ"));
 }
+
+// The writer keeps what it programs in its memory, and what a read-back read after it.
+void WriterPage::RunProgramming(const QPushButton* button,
+                                OperationOutcome (WriterOperations::*program)(),
+                                const QString& contents) {
+  m_writer.verifyAfterProgramming = VerifyAfterProgramming();
+  Run(button, [&] {
+    const OperationOutcome outcome = (m_writer.*program)();
+    if (!m_writer.verifyAfterProgramming || !m_writer.LastReadBack().ChipRead()) {
+      NoteWriterMemory(outcome, {contents, false});
+      return outcome;
+    }
+    NoteChipRead(outcome);
+    emit chipVerified(m_writer.LastReadBack());
+    return outcome;
+  });
+}
+
 void WriterPage::B2Click() {
+  if (!MayProgramFromWriterMemory()) return;
   Run(Button6, [this] { return m_writer.ProgramFromWriterMemory(); });
 }
+
+// Names what the writer's memory holds, when this window knows: a verify or a read of the chip
+// since the last upload has replaced the uploaded image with the chip's bytes.
+bool WriterPage::MayProgramFromWriterMemory() {
+  if (!m_writerMemory) return true;
+  const QString question = QStringLiteral("ライター内のデータは") + m_writerMemory->contents +
+                           QStringLiteral("です。\nROMに書き込みますか？");
+  if (m_dialogs.askYesNo(window(), m_title, question,
+                         m_writerMemory->fromChip ? DefaultAnswer::No : DefaultAnswer::Yes)) {
+    return true;
+  }
+  ShowStopped();
+  return false;
+}
+
 void WriterPage::B3Click() {
-  Run(Button7, [this] { return m_writer.UploadFile(); });
+  const QString contents = QStringLiteral("「") + FileName() + QStringLiteral("」のデータ");
+  Run(Button7, [&] {
+    const OperationOutcome outcome = m_writer.UploadFile();
+    NoteWriterMemory(outcome, {contents, false});
+    return outcome;
+  });
 }
 void WriterPage::Button8Click() {
   if (!RangeIsReady()) return;
@@ -438,11 +488,16 @@ void WriterPage::Button8Click() {
     const OperationOutcome outcome = m_writer.ReadChipToBuffer();
     // Even a read that failed part way has replaced the image.
     if (*image != m_image) m_edits.readFromChip(start, end);
+    NoteChipRead(outcome);
     return outcome;
   });
 }
 void WriterPage::Button9Click() {
-  Run(Button9, [this] { return m_writer.ReadChipIntoWriter(); });
+  Run(Button9, [this] {
+    const OperationOutcome outcome = m_writer.ReadChipIntoWriter();
+    NoteChipRead(outcome);
+    return outcome;
+  });
 }
 void WriterPage::Button11Click() {
   Run(Button11, [this] { return m_writer.CompareChipWithWriter(); });
@@ -453,9 +508,22 @@ void WriterPage::B8Click() {
 void WriterPage::Button13Click() {
   Run(Button13, [this] {
     const ChipVerification result = m_writer.VerifyChipAgainstBuffer();
+    NoteChipRead(result.ChipRead() ? OperationOutcome::Done : result.outcome);
     emit chipVerified(result);
     return result.outcome;
   });
+}
+
+void WriterPage::NoteWriterMemory(OperationOutcome outcome, WriterMemory contents) {
+  if (outcome == OperationOutcome::Done) {
+    m_writerMemory = std::move(contents);
+  } else if (outcome == OperationOutcome::Failed) {
+    m_writerMemory.reset();
+  }
+}
+
+void WriterPage::NoteChipRead(OperationOutcome outcome) {
+  NoteWriterMemory(outcome, {QStringLiteral("ROMから読み出したデータ"), true});
 }
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
@@ -505,6 +573,10 @@ void WriterPage::SetRomTypeText(const QString& romType) { ComboBox2->setEditText
 QString WriterPage::FileName() const { return Edit1->text(); }
 void WriterPage::SetFileName(const QString& fileName) { Edit1->setText(fileName); }
 int WriterPage::FileFormatIndex() const { return RadioGroup1Items->checkedId(); }
+bool WriterPage::VerifyAfterProgramming() const { return m_verifyAfterProgramming->isChecked(); }
+void WriterPage::SetVerifyAfterProgramming(bool verify) {
+  m_verifyAfterProgramming->setChecked(verify);
+}
 
 void WriterPage::ShowStatus(std::string_view text) { m_statusPanel->setText(Text(text)); }
 
