@@ -193,8 +193,8 @@ class MainWindowStartupTest : public QObject {
     // The change is announced to the writer, which cannot be reached here.
     QCOMPARE(fixture.dialogs.messages.size(), 2);
     QVERIFY(fixture.dialogs.messages[0].startsWith(QStringLiteral("通信回線が開けません。")));
-    QCOMPARE(fixture.dialogs.messages[1],
-             QStringLiteral("ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。"));
+    QVERIFY(fixture.dialogs.messages[1].startsWith(QStringLiteral(
+        "ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。\nライターから応答がありません。")));
     QCOMPARE(fixture.dialogs.lastTitle, QStringLiteral("romwriter"));
   }
 
