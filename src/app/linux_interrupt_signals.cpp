@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <signal.h>
 
 #include "app/interrupt_signals.h"
@@ -30,5 +31,22 @@ InterruptSignals::~InterruptSignals() {
   sigaction(SIGTERM, &gPreviousTerm, nullptr);
   gInterruptToken = nullptr;
 }
+
+namespace {
+
+void MaskInterruptSignals(int how) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(how, &signals, nullptr);
+}
+
+}  // namespace
+
+InterruptSignalsElsewhere::InterruptSignalsElsewhere() { MaskInterruptSignals(SIG_BLOCK); }
+
+// A signal that came meanwhile and that no other thread took is handled now.
+InterruptSignalsElsewhere::~InterruptSignalsElsewhere() { MaskInterruptSignals(SIG_UNBLOCK); }
 
 }  // namespace romwriter::cli

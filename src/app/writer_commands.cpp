@@ -20,6 +20,7 @@
 #include "image/format_choice.h"
 #include "image/raw_image_file.h"
 #include "image/rom_type.h"
+#include "writer/operation_thread.h"
 #include "writer/writer_operations.h"
 
 namespace romwriter::cli {
@@ -214,8 +215,15 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {
     return UsageError(command.name, error);
   }
-  const OperationOutcome outcome =
-      RunOperation(operations, panel, args, command, jsonOut, interruption);
+  OperationOutcome outcome = OperationOutcome::Failed;
+  // The operation runs on a thread of its own, as in the window; this one waits for it.
+  OperationThread thread;
+  thread.Start(
+      [&] { outcome = RunOperation(operations, panel, args, command, jsonOut, interruption); });
+  {
+    const InterruptSignalsElsewhere onTheOperationsThread;
+    thread.Wait();
+  }
   if (interruption.IsCancelled()) {
     const int status = Interrupted(command.name, interruption);
     if (json) json->Finish("interrupted", status);

@@ -1,7 +1,6 @@
 #include "ui/image_edits.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "ui/dialogs.h"
 
@@ -10,10 +9,8 @@ namespace romwriter {
 // The grid shows the chip's addresses; the byte after them is never edited there.
 constexpr std::size_t kGridAddresses = kImageBufSize - 1;
 
-ImageEdits::ImageEdits(const ImageBuffer& image, Dialogs& dialogs, const std::string& title,
-                       QObject* parent)
+ImageEdits::ImageEdits(Dialogs& dialogs, const std::string& title, QObject* parent)
     : QObject(parent),
-      m_image(image),
       m_dialogs(dialogs),
       m_title(QString::fromStdString(title)),
       m_marked(kGridAddresses, false) {}
@@ -54,12 +51,6 @@ void ImageEdits::replaced() {
 
 bool ImageEdits::mayReplace(QWidget* parent, const QString& question) {
   return !pending() || m_dialogs.askYesNo(parent, m_title, question, DefaultAnswer::No);
-}
-
-void ImageEdits::replaceBy(const std::function<void()>& replace) {
-  const auto before = std::make_unique<ImageBuffer>(m_image);
-  replace();
-  if (*before != m_image) replaced();
 }
 
 }  // namespace romwriter

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,7 @@ class ImageEdits final : public QObject {
 
  public:
   // `title` captions the question.
-  ImageEdits(const ImageBuffer& image, Dialogs& dialogs, const std::string& title,
-             QObject* parent = nullptr);
+  ImageEdits(Dialogs& dialogs, const std::string& title, QObject* parent = nullptr);
 
   bool pending() const { return m_markedCount > 0; }
   bool isMarked(int address) const;
@@ -39,8 +37,6 @@ class ImageEdits final : public QObject {
   // True to go on: no edits are pending, or the user agrees to lose them to what `question`
   // names.
   bool mayReplace(QWidget* parent, const QString& question);
-  // Runs `replace` and, when it changed the image, takes it as replaced().
-  void replaceBy(const std::function<void()>& replace);
 
  signals:
   void pendingChanged(bool pending);
@@ -50,7 +46,6 @@ class ImageEdits final : public QObject {
   void imageReplaced();
 
  private:
-  const ImageBuffer& m_image;
   Dialogs& m_dialogs;
   QString m_title;
   std::vector<bool> m_marked;

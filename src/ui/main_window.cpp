@@ -15,7 +15,6 @@
 #include "ui/image_edits.h"
 #include "ui/log_page.h"
 #include "ui/placed_controls.h"
-#include "ui/qt_line_event_dispatcher.h"
 #include "ui/settings.h"
 #include "ui/writer_page.h"
 
@@ -35,8 +34,8 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
       m_title(romwriter::ApplicationTitle(programPath)),
       m_loggedDialogs(dialogs, m_log),
       m_dialogs(m_loggedDialogs),
-      m_edits(new ImageEdits(m_imageBuf, m_dialogs, m_title, this)),
-      m_writer(*this, {}, std::make_unique<QtLineEventDispatcher>()) {
+      m_edits(new ImageEdits(m_dialogs, m_title, this)),
+      m_operations(*this) {
   setWindowTitle(kWindowTitle);
   resize(kClientWidth, kClientHeight);
   setMinimumSize(kClientWidth, kClientHeight);
@@ -50,7 +49,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   Place(PageControl1, 8, 8, 641, 441);
   // The page tabs are on the Tab key's round, so the pages can be reached without a mouse.
   PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
-  m_writerPage = new WriterPage(m_writer, *m_edits, m_dialogs);
+  m_writerPage = new WriterPage(m_operations, *m_edits, m_dialogs);
   m_editorPage = new EditorPage(m_imageBuf, *m_edits, m_dialogs, m_title,
                                 [this] { return m_writerPage->FileName(); });
   PageControl1->addTab(m_writerPage, QStringLiteral("ライター制御"));
@@ -92,7 +91,7 @@ void Tmain::ShowEditsInTitle(bool pending) {
   setWindowTitle(pending ? QStringLiteral("*") + kWindowTitle : kWindowTitle);
 }
 
-bool Tmain::OperationRunning() const { return !PageControl1->isEnabled(); }
+bool Tmain::OperationRunning() const { return m_operations.Running(); }
 
 Tmain::~Tmain() = default;
 

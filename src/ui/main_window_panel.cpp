@@ -71,6 +71,11 @@ bool Tmain::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
 
 void Tmain::ShowWriterChecksum(std::uint16_t sum) { m_writerPage->ShowWriterChecksum(sum); }
 
+void Tmain::TakeImageBack(const ImageBuffer& image) {
+  m_imageBuf = image;
+  m_edits->replaced();
+}
+
 void Tmain::ShowRangeChecksum() { m_writerPage->ShowRangeChecksum(m_imageBuf); }
 
 void Tmain::ShowVerification(const ChipVerification& result) {

@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "image/format_choice.h"
 #include "image/rom_type.h"
@@ -24,6 +26,7 @@
 #include "ui/port_name_edit.h"
 #include "ui/serial_devices.h"
 #include "ui/spin_edit.h"
+#include "ui/window_operations.h"
 #include "writer/range_checksum.h"
 #include "writer/writer_operations.h"
 
@@ -56,9 +59,9 @@ std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0
 
 }  // namespace
 
-WriterPage::WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
+WriterPage::WriterPage(WindowOperations& operations, ImageEdits& edits, Dialogs& dialogs,
                        QWidget* parent)
-    : QWidget(parent), m_writer(writer), m_edits(edits), m_dialogs(dialogs) {
+    : QWidget(parent), m_operations(operations), m_edits(edits), m_dialogs(dialogs) {
   setObjectName(QStringLiteral("TabSheet1"));
   CreateControls();
   ConnectHandlers();
@@ -233,7 +236,12 @@ void WriterPage::SpinEdit2Change() {
 
 void WriterPage::ComboBox2Click() { ApplyRomType(); }
 
-void WriterPage::ComboBox2Change() { m_writer.AnnounceRomType(); }
+// A text on its way to a type starts nothing: the page would be disabled for the run and the
+// next key typed lost.
+void WriterPage::ComboBox2Change() {
+  if (!FindRomType(RomTypeText().toStdString())) return;
+  m_operations.Start([](WriterOperations& writer) { writer.AnnounceRomType(); });
+}
 
 void WriterPage::Edit1Change() {
   SetRadioGroupIndex(FormatIndexForFileName(Edit1->text().toStdString()));
@@ -254,30 +262,52 @@ void WriterPage::Button5Click() {
 void WriterPage::PortHelperClick() {
   PortHelperDialog dialog(
       DescribedSerialDevices(), PortText(),
-      [this](const std::string& port) { return m_writer.ProbeWriter(port); }, window());
+      [this](const std::string& port, PortHelperDialog::Told told) {
+        return ProbeWriter(port, std::move(told));
+      },
+      window());
   if (dialog.exec() == QDialog::Accepted && !dialog.ChosenPort().isEmpty()) {
     SetPortText(dialog.ChosenPort());
   }
 }
 
+bool WriterPage::ProbeWriter(const std::string& port,
+                             std::function<void(const WriterProbe&)> told) {
+  auto probe = std::make_shared<WriterProbe>();
+  return m_operations.Start(
+      [port, probe](WriterOperations& writer) { *probe = writer.ProbeWriter(port); },
+      [probe, told = std::move(told)] { told(*probe); });
+}
+
 // ---- The operation buttons ----
 
-void WriterPage::Button1Click() { m_writer.ProgramFromFile(); }
-void WriterPage::Button2Click() { m_writer.ProgramFromBuffer(); }
-void WriterPage::B2Click() { m_writer.ProgramFromWriterMemory(); }
-void WriterPage::B3Click() { m_writer.UploadFile(); }
+void WriterPage::Run(OperationOutcome (WriterOperations::*operation)()) {
+  m_operations.Start([operation](WriterOperations& writer) { (writer.*operation)(); });
+}
+
+void WriterPage::Button1Click() { Run(&WriterOperations::ProgramFromFile); }
+void WriterPage::Button2Click() { Run(&WriterOperations::ProgramFromBuffer); }
+void WriterPage::B2Click() { Run(&WriterOperations::ProgramFromWriterMemory); }
+void WriterPage::B3Click() { Run(&WriterOperations::UploadFile); }
+// The chip's bytes go into the operation's copy of the image buffer, which the window takes
+// back once the read has ended.
 void WriterPage::Button8Click() {
   if (!m_edits.mayReplace(window(), QStringLiteral("バッファに保存していない編集があります。\n"
                                                    "ROMの内容で置き換えますか？"))) {
     ShowStopped();
     return;
   }
-  m_edits.replaceBy([this] { m_writer.ReadChipToBuffer(); });
+  Run(&WriterOperations::ReadChipToBuffer);
 }
-void WriterPage::Button9Click() { m_writer.ReadChipIntoWriter(); }
-void WriterPage::Button11Click() { m_writer.CompareChipWithWriter(); }
-void WriterPage::B8Click() { m_writer.BlankCheck(); }
-void WriterPage::Button13Click() { emit chipVerified(m_writer.VerifyChipAgainstBuffer()); }
+void WriterPage::Button9Click() { Run(&WriterOperations::ReadChipIntoWriter); }
+void WriterPage::Button11Click() { Run(&WriterOperations::CompareChipWithWriter); }
+void WriterPage::B8Click() { Run(&WriterOperations::BlankCheck); }
+void WriterPage::Button13Click() {
+  auto result = std::make_shared<ChipVerification>();
+  m_operations.Start(
+      [result](WriterOperations& writer) { *result = writer.VerifyChipAgainstBuffer(); },
+      [this, result] { emit chipVerified(*result); });
+}
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
   const std::int32_t start = SpinEdit1->value();

@@ -6,11 +6,14 @@
 #include <string_view>
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include "image/image_buffer.h"
 #include "writer/chip_verify.h"
 #include "writer/operator_panel.h"
 #include "writer/progress_meter.h"
+#include "writer/writer_operations.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -26,7 +29,7 @@ namespace romwriter {
 class Dialogs;
 class ImageEdits;
 class SpinEdit;
-class WriterOperations;
+class WindowOperations;
 
 // The writer page "TabSheet1": the port, the ROM type and the address range, the image file
 // and its format, the operation buttons, the progress bars and the status line. Controls are
@@ -37,7 +40,7 @@ class WriterPage final : public QWidget {
 
  public:
   // `edits` is asked before a read of the chip replaces the image buffer.
-  WriterPage(WriterOperations& writer, ImageEdits& edits, Dialogs& dialogs,
+  WriterPage(WindowOperations& operations, ImageEdits& edits, Dialogs& dialogs,
              QWidget* parent = nullptr);
 
   // The address range.
@@ -54,8 +57,11 @@ class WriterPage final : public QWidget {
   // The port helper: lists the serial devices, asks one for the writer, and takes the chosen
   // one as the port.
   void PortHelperClick();
+  // Asks whatever is on `port` for the writer, as an operation of its own; `told` gets what
+  // was found on the window's thread. False, and nothing is asked, while an operation runs.
+  bool ProbeWriter(const std::string& port, std::function<void(const WriterProbe&)> told);
 
-  // The operation buttons, each handing over to its writer operation.
+  // The operation buttons, each starting its writer operation.
   void Button1Click();
   void Button2Click();
   void B2Click();
@@ -106,7 +112,10 @@ class WriterPage final : public QWidget {
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
 
-  WriterOperations& m_writer;
+  // Starts the writer operation on its thread.
+  void Run(OperationOutcome (WriterOperations::*operation)());
+
+  WindowOperations& m_operations;
   ImageEdits& m_edits;
   Dialogs& m_dialogs;
   QComboBox* ComboBox1;

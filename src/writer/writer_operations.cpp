@@ -143,8 +143,6 @@ WriterOperations::ChecksumReply WriterOperations::QueryChecksumReply() {
   return {static_cast<std::uint16_t>(reply[0] << 8 | reply[1]), true, received};
 }
 
-std::uint16_t WriterOperations::QueryChecksum() { return QueryChecksumReply().value; }
-
 OperationOutcome WriterOperations::CompareChecksum(std::int32_t runningSum,
                                                    std::string_view successText) {
   const ChecksumReply writer = QueryChecksumReply();
@@ -266,6 +264,12 @@ void WriterOperations::SetUpProgress(ProgressBarId bar, std::int32_t start, std:
   panel_.SetUpProgress(bar, static_cast<std::int32_t>(max));
 }
 
+// Each byte's progress is set before it moves; once the last has moved, the bar is full, and not
+// left at one byte short while the writer programs.
+void WriterOperations::EndTransferProgress(std::int32_t start, std::int32_t end) {
+  panel_.SetProgress(ProgressBarId::Transfer, end - start + 1);
+}
+
 // Each progress byte stands for 16 bytes programmed: the range explains its byte count rounded
 // up to 16, and not a byte more.
 void WriterOperations::StartWriteProgress(std::int32_t start, std::int32_t end) {
@@ -357,6 +361,7 @@ OperationOutcome WriterOperations::ProgramRom() {
     if (poll == WriteStatus::WriteError) return FailRun(kWriteErrorText, kBothBars);
     if (poll == WriteStatus::Done) break;  // the writer finished early
   }
+  EndTransferProgress(start, end);
   panel_.ShowStatusAtOnce("ＲＯＭ書き込み中");
   // Only the writer's last status byte ends the run: progress that has reached the range's
   // count still leaves bytes being programmed, and a completion byte that came later would be
@@ -445,6 +450,7 @@ OperationOutcome WriterOperations::UploadFile() {
     if (!rs232c1.WriteByte(byte)) return FailRun(kTransferErrorText, {ProgressBarId::Transfer});
     runningSum += byte;
   }
+  EndTransferProgress(start, end);
   panel_.ShowStatusAtOnce("転送終了");
   panel_.HideProgress(ProgressBarId::Transfer);
   return CompareChecksum(runningSum, "転送完了");
@@ -474,6 +480,7 @@ OperationOutcome WriterOperations::ReadChipRange(std::int32_t start, std::int32_
     if (!rs232c1.ReadByte(byte)) return FailRun("データ受信エラー", {ProgressBarId::Transfer});
     runningSum += byte;
   }
+  EndTransferProgress(start, end);
   panel_.ShowStatusAtOnce("受信終了");
   panel_.HideProgress(ProgressBarId::Transfer);
   return CompareChecksum(runningSum, successText);
@@ -526,8 +533,19 @@ void WriterOperations::AnnounceRomType() {
   PageControlLock lock(panel_);
   panel_.ApplyRomType();
   const PortSession session(*this);
-  OpenPort();
-  QueryChecksum();  // the writer learns the new type from the query; the value is not needed
+  // A writer out of reach is told on the status line alone: a box at every change of the type
+  // box would stand in the way of the user who is only choosing a type.
+  rs232c1.portname = panel_.PortName();
+  if (!rs232c1.Open()) {
+    panel_.ShowStatus("通信回線が開けません");
+    return;
+  }
+  if (ExchangeIdentification().text != identification.answer()) {
+    panel_.ShowStatus("接続失敗");
+    return;
+  }
+  panel_.ShowStatusAtOnce("接続完了");
+  QueryChecksumOfIdentified();  // the writer learns the new type; the value is not needed
 }
 
 WriterProbe WriterOperations::ProbeWriter(const std::string& portName) {
@@ -559,7 +577,10 @@ WriterProbe WriterOperations::ProbeWriter(const std::string& portName) {
 // still reads the next operation's query as a query. With no type in the box there is no
 // header to send, and closing the line is all that ends the exchange.
 void WriterOperations::EndProbedExchange() {
-  if (!FindRomType(panel_.RomTypeText())) return;
+  if (FindRomType(panel_.RomTypeText())) QueryChecksumOfIdentified();
+}
+
+void WriterOperations::QueryChecksumOfIdentified() {
   SendHeader(OpChecksum);
   std::array<std::uint8_t, 2> checksum{};
   ReadReply(checksum);

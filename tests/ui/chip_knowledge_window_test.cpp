@@ -89,7 +89,7 @@ class ChipKnowledgeWindowTest : public QObject {
     chip[0x0100] = 0x12;
     writer().setChip(chip);
     const ImageBuffer before = w.ImageBuf();
-    Find<QPushButton>(w, "Button13")->click();
+    QVERIFY(RunButton(w, "Button13"));
 
     QCOMPARE(dialogs().messages.size(), 1);
     QVERIFY2(dialogs().messages.front().contains(QStringLiteral("2バイト")) &&
@@ -114,7 +114,7 @@ class ChipKnowledgeWindowTest : public QObject {
     // An equal chip clears the marks.
     Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
     writer().fillChip(0xFF);
-    Find<QPushButton>(w, "Button13")->click();
+    QVERIFY(RunButton(w, "Button13"));
     QCOMPARE(dialogs().messages.last(), QStringLiteral("ROMの内容とバッファは一致しています。"));
     QVERIFY(!Marked(0x10) && !Marked(0x100));
   }
@@ -126,7 +126,7 @@ class ChipKnowledgeWindowTest : public QObject {
     chip[0x20] = 0xF0;  // the low bits the image wants are already 0
     writer().setChip(chip);
     dialogs().answers = {false};
-    Find<QPushButton>(w, "Button2")->click();
+    QVERIFY(RunButton(w, "Button2"));
     QCOMPARE(dialogs().questions.size(), 1);
     QVERIFY(dialogs().questions.front().contains(QStringLiteral("0x0020")));
     QVERIFY(dialogs().questionDefaults == std::vector{DefaultAnswer::No});

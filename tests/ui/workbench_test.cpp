@@ -126,7 +126,7 @@ class WorkbenchTest : public QObject {
     QVERIFY2(error.empty(), error.c_str());
     WindowFixture& fixture = bench.window;
     Tmain& w = fixture.window();
-    Find<QPushButton>(w, "Button12")->click();
+    QVERIFY(RunButton(w, "Button12"));
     QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは消去済みです"));
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     QCOMPARE(LogTexts(w).mid(LogTexts(w).size() - 2),
