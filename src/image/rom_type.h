@@ -15,6 +15,9 @@ struct RomType {
   std::uint8_t otherTypeCode;        // every other operation code
 };
 
+// The type the type box starts with, and the one asked for where the box names none.
+inline constexpr std::string_view kDefaultRomTypeText = "27256";
+
 // The entries in the order the type box lists them.
 const RomType* FindRomType(std::string_view text);
 

@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::uint8_t kWriteComplete = 0x00;
 constexpr std::uint8_t kWriteError = 0xFF;
-constexpr std::size_t kBytesPerProgress = 16;
 constexpr std::uint16_t kResultOk = 0;
 constexpr std::uint16_t kResultFailed = 1;
 
@@ -116,6 +115,7 @@ bool Session::serve(const HeaderFields& header) {
 
 bool Session::programRange(const HeaderFields& header, const ChipKind& kind,
                            const ByteForCell& next) {
+  const std::size_t every = options_.bytesPerProgress;
   for (std::size_t i = 0; i < header.count; ++i) {
     const Cell cell = CellAt(header, i, kind);
     const std::optional<std::uint8_t> value = next(cell);
@@ -123,11 +123,11 @@ bool Session::programRange(const HeaderFields& header, const ChipKind& kind,
     if (!line_.pause(options_.programTimePerByte)) return false;
     if (!programCell(cell, *value, kind)) return sendWriteStatus(kWriteError);
     const std::size_t done = i + 1;
-    if (done % kBytesPerProgress == 0 && !sendWriteStatus(ProgressByte(done / kBytesPerProgress))) {
+    if (every != 0 && done % every == 0 && !sendWriteStatus(ProgressByte(done / every))) {
       return false;
     }
   }
-  const std::size_t blocks = header.count / kBytesPerProgress;
+  const std::size_t blocks = every == 0 ? 0 : header.count / every;
   for (std::size_t extra = 1; extra <= faults_.surplusProgressBytes; ++extra) {
     if (!sendWriteStatus(ProgressByte(blocks + extra))) return false;
   }

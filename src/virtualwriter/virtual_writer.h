@@ -48,6 +48,9 @@ struct VirtualWriterOptions {
   LinePacing pacing = LinePacing::None;
   // How long programming one byte takes (codes 1 and 2).
   std::chrono::microseconds programTimePerByte{0};
+  // A progress byte after every this many bytes programmed (codes 1 and 2); 0 sends none
+  // before the completion byte. Real writers differ in this.
+  std::size_t bytesPerProgress = 16;
   // The chip's contents are loaded from this raw file when it exists, and saved to it by
   // saveChipFile. Empty: an erased chip, nothing saved.
   std::string chipFile;

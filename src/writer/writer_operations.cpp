@@ -112,8 +112,11 @@ bool WriterOperations::SendCommand(int op) {
 }
 
 void WriterOperations::SendHeader(int op) {
-  const CommandHeader header =
-      BuildCommandHeader(op, panel_.RomTypeText(), panel_.StartAddress(), panel_.EndAddress());
+  WriteHeader(
+      BuildCommandHeader(op, panel_.RomTypeText(), panel_.StartAddress(), panel_.EndAddress()));
+}
+
+void WriterOperations::WriteHeader(const CommandHeader& header) {
   for (std::uint8_t byte : header) rs232c1.WriteByte(byte);
 }
 
@@ -189,19 +192,31 @@ WriterOperations::WriteStatus WriterOperations::PollWriteStatus() {
     }
     if (status == static_cast<std::uint8_t>(WriteStatus::Done)) return WriteStatus::Done;
     // A writer out of step, or one that streams progress without end, would otherwise hold
-    // this loop for good and run the counter past its range.
-    if (WriteProgress >= progressBound_) {
+    // this loop for good.
+    if (progressBytes_ >= progressBytesAllowed_ || (completionDue_ && completionDue_->Expired())) {
       panel_.ShowStatus(kReceiveErrorText);
       return WriteStatus::WriteError;
     }
-    WriteProgress += 16;
-    panel_.SetProgress(ProgressBarId::Programming, WriteProgress);
+    CountProgressByte();
   }
   return WriteStatus::Pending;
 }
 
+void WriterOperations::CountProgressByte() {
+  ++progressBytes_;
+  if (progressBytes_ == progressBytesAllowed_ - kSurplusProgressAllowance) {
+    completionDue_.emplace(timeouts_.writeStatus);
+  }
+  WriteProgress += 16;
+  ShowWriteProgress();
+}
+
+void WriterOperations::ShowWriteProgress() {
+  panel_.SetProgress(ProgressBarId::Programming, std::min(WriteProgress, programmable_));
+}
+
 WriterOperations::StatusWait WriterOperations::AwaitWriteStatus() {
-  return AwaitInput(Deadline(timeouts_.writeStatus));
+  return AwaitInput(completionDue_.value_or(Deadline(timeouts_.writeStatus)));
 }
 
 bool WriterOperations::ReadReply(std::span<std::uint8_t> reply) {
@@ -270,11 +285,13 @@ void WriterOperations::EndTransferProgress(std::int32_t start, std::int32_t end)
   panel_.SetProgress(ProgressBarId::Transfer, end - start + 1);
 }
 
-// Each progress byte stands for 16 bytes programmed: the range explains its byte count rounded
-// up to 16, and not a byte more.
 void WriterOperations::StartWriteProgress(std::int32_t start, std::int32_t end) {
+  const std::int64_t count = std::max<std::int64_t>(std::int64_t{end} - start + 1, 0);
   WriteProgress = 0;
-  progressBound_ = std::max<std::int64_t>(std::int64_t{end} - start + 1, 0);
+  progressBytes_ = 0;
+  progressBytesAllowed_ = count + kSurplusProgressAllowance;
+  programmable_ = static_cast<std::int32_t>(count);
+  completionDue_.reset();
 }
 
 void WriterOperations::HideBothBars() {
@@ -352,11 +369,13 @@ OperationOutcome WriterOperations::ProgramRom() {
   std::int32_t runningSum = 0;
   WriteStatus poll = WriteStatus::Pending;
   const ImageBuffer& image = panel_.ImageBuf();
+  programmable_ = 0;
   for (std::int32_t address = start; address <= end; ++address) {
     panel_.SetProgress(ProgressBarId::Transfer, address - start);
     const std::uint8_t byte = image[static_cast<std::size_t>(address)];
     if (!rs232c1.WriteByte(byte)) return FailRun(kTransferErrorText, kBothBars);
     runningSum += byte;
+    ++programmable_;
     poll = PollWriteStatus();
     if (poll == WriteStatus::WriteError) return FailRun(kWriteErrorText, kBothBars);
     if (poll == WriteStatus::Done) break;  // the writer finished early
@@ -545,7 +564,9 @@ void WriterOperations::AnnounceRomType() {
     return;
   }
   panel_.ShowStatusAtOnce("接続完了");
-  QueryChecksumOfIdentified();  // the writer learns the new type; the value is not needed
+  // The writer learns the new type from the query; the value is not needed.
+  QueryChecksumOfIdentified(BuildCommandHeader(OpChecksum, panel_.RomTypeText(),
+                                               panel_.StartAddress(), panel_.EndAddress()));
 }
 
 WriterProbe WriterOperations::ProbeWriter(const std::string& portName) {
@@ -574,14 +595,20 @@ WriterProbe WriterOperations::ProbeWriter(const std::string& portName) {
 
 // An identified writer waits for a command header. The checksum query completes the exchange
 // and changes nothing on the writer, so one that does not start afresh when the line closes
-// still reads the next operation's query as a query. With no type in the box there is no
-// header to send, and closing the line is all that ends the exchange.
+// still reads the next operation's query as a query. With no type in the box the query asks
+// about the default type's whole chip: a header the writer would ignore (command byte 0) would
+// leave it taking the next operation's identification query as a header.
 void WriterOperations::EndProbedExchange() {
-  if (FindRomType(panel_.RomTypeText())) QueryChecksumOfIdentified();
+  const std::string romType = panel_.RomTypeText();
+  QueryChecksumOfIdentified(
+      FindRomType(romType)
+          ? BuildCommandHeader(OpChecksum, romType, panel_.StartAddress(), panel_.EndAddress())
+          : BuildCommandHeader(OpChecksum, kDefaultRomTypeText, 0,
+                               RomCapacity(kDefaultRomTypeText) - 1));
 }
 
-void WriterOperations::QueryChecksumOfIdentified() {
-  SendHeader(OpChecksum);
+void WriterOperations::QueryChecksumOfIdentified(const CommandHeader& header) {
+  WriteHeader(header);
   std::array<std::uint8_t, 2> checksum{};
   ReadReply(checksum);
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "protocol/command_header.h"
 #include "serial/deadline.h"
 #include "serial/rs232c.h"
 #include "writer/identification_text.h"
@@ -20,6 +22,10 @@ struct ChipVerification;
 inline constexpr std::chrono::milliseconds kLineTimeout{2000};
 // A programming run whose writer sends no write-status byte for this long is given up.
 inline constexpr std::chrono::milliseconds kWriteStatusTimeout{30000};
+// How often a writer reports progress is its own affair: as often as once per byte of the range,
+// and this many bytes more (a last partial block, a closing 100%). A stream beyond that is a
+// writer out of step.
+inline constexpr std::int64_t kSurplusProgressAllowance = 16;
 
 struct WriterTimeouts {
   std::chrono::milliseconds line = kLineTimeout;  // rs232c1's rxtimeout and txtimeout
@@ -127,10 +133,11 @@ class WriterOperations {
 
   bool SendCommand(int op);
   void SendHeader(int op);
+  void WriteHeader(const CommandHeader& header);
   void EndProbedExchange();
-  // Sends the checksum query's header to a writer just identified and reads its answer, whose
+  // Sends a checksum query's header to a writer just identified and reads its answer, whose
   // value is not needed.
-  void QueryChecksumOfIdentified();
+  void QueryChecksumOfIdentified(const CommandHeader& header);
   struct IdentificationReply {
     // The buffer's text up to its first zero byte: what is compared with the expected answer.
     // The answer is read over the query, so a short answer keeps the query's bytes after it.
@@ -178,14 +185,24 @@ class WriterOperations {
   void SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end);
   // The transfer bar once the range's bytes have moved.
   void EndTransferProgress(std::int32_t start, std::int32_t end);
-  // Resets WriteProgress for a programming run over the range and bounds it by the range.
+  // Resets WriteProgress for a programming run over the range and bounds its progress bytes.
   void StartWriteProgress(std::int32_t start, std::int32_t end);
+  // The programming bar at WriteProgress, but never past what the writer can have programmed:
+  // how many progress bytes stand for how many bytes is the writer's own choice.
+  void ShowWriteProgress();
+  void CountProgressByte();
   void HideBothBars();
 
   OperatorPanel& panel_;
   WriterTimeouts timeouts_;
-  // The most WriteProgress that the range being programmed explains.
-  std::int64_t progressBound_ = 0;
+  // The most progress bytes that the range being programmed explains, and how many came.
+  std::int64_t progressBytesAllowed_ = 0;
+  std::int64_t progressBytes_ = 0;
+  // The bytes the writer has had to program so far: the programming bar's ceiling.
+  std::int32_t programmable_ = 0;
+  // Set once a progress byte has come for every byte of the range: the completion byte is
+  // due by then, whatever progress still comes.
+  std::optional<Deadline> completionDue_;
 };
 
 }  // namespace romwriter

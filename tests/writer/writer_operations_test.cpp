@@ -413,8 +413,8 @@ std::vector<Scenario> ProgrammingScenarios() {
             kProgramRun,
             {"status! ＲＯＭ書き込み中", "status 書き込みエラー", "hide 1", "hide 2", "page on"}}),
        Cat<std::uint8_t>({Command(0x38), Command(0x31), Bytes(kCount, 0xFF)})},
-      // More progress bytes than the range explains (64 bytes: four) end the run as a status
-      // byte that cannot be read does, however many more would follow.
+      // More progress bytes than the range explains (64 bytes: one a byte, and the allowance)
+      // end the run as a status byte that cannot be read does, however many more would follow.
       {"ProgramFromWriterSurplusProgress", WithFaults(SurplusProgress(1000, 0ms)),
        &W::ProgramFromWriterMemory, O::Failed,
        Cat<std::string>({{"page off"},
@@ -423,7 +423,9 @@ std::vector<Scenario> ProgrammingScenarios() {
                          {"status! ＲＯＭ書き込み中", "setup 2 64", "status 受信エラー", "hide 2",
                           "status 書き込みエラー", "page on"}}),
        Cat<std::uint8_t>({Command(0x38), Command(0x32)})},
-      {"ProgramSurplusProgressInClosingWait", WithFaults(SurplusProgress(1, 40ms)),
+      // The writer reports every 16 bytes: four, then one past what the range explains.
+      {"ProgramSurplusProgressInClosingWait",
+       WithFaults(SurplusProgress(kCount - 4 + kSurplusProgressAllowance + 1, 0ms)),
        &W::ProgramFromBuffer, O::Failed,
        Cat<std::string>(
            {{"page off"},
@@ -837,11 +839,15 @@ TEST_F(WriterOperationsTest, AProbeLeavesTheWriterAtRest) {
   EXPECT_EQ(writer->headers().size(), 2u);
 }
 
-TEST_F(WriterOperationsTest, AProbeWithNoTypeInTheBoxSendsNoHeader) {
+// With no type in the box, the query asks about the default type's whole chip, so the next
+// operation's identification is not taken for a header.
+TEST_F(WriterOperationsTest, AProbeWithNoTypeInTheBoxEndsWithTheDefaultTypesQuery) {
   panel.romType = "27";
   ASSERT_EQ(ops.ProbeWriter(writer->slavePath()).result, WriterProbeResult::Answered);
-  EXPECT_EQ(Received(kIdQueryLength), Query());
-  EXPECT_TRUE(writer->headers().empty());
+  EXPECT_EQ(Received(kIdQueryLength + 5), Command(0x39, 0x0000, 0x8000));
+  EXPECT_TRUE(writer->waitForCompletedCommands(1, 1s));
+  panel.romType = "2764";
+  EXPECT_EQ(ops.ReadChipIntoWriter(), OperationOutcome::Done);
 }
 
 // Text the type box may hold on its way to a type, or instead of one.
@@ -938,6 +944,49 @@ TEST_P(SlowProgramming, RunEndsOnTheCompletionByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndsOnAMultipleOfSixteen, SlowProgramming, ::testing::Values(16, 32));
+
+// How often a writer reports progress, and how promptly it replies, is its own affair: each of
+// these programs the chip right, the run ends done, and the programming bar never passes full.
+struct WriterHabit {
+  std::string name;
+  std::size_t bytesPerProgress;  // 0: none before the completion byte
+  WriterFaults faults;
+};
+
+std::ostream& operator<<(std::ostream& out, const WriterHabit& h) { return out << h.name; }
+
+class WriterHabits : public WriterOperationsTest, public ::testing::WithParamInterface<WriterHabit> {};
+
+TEST_P(WriterHabits, ProgramTheChipAndEndDone) {
+  VirtualWriterOptions options;
+  options.bytesPerProgress = GetParam().bytesPerProgress;
+  StartWriter(options);
+  writer->setFaults(GetParam().faults);
+  FillPattern(panel.image);
+  std::int32_t highest = 0;
+  panel.onProgress = [&](ProgressBarId bar, std::int32_t position) {
+    if (bar == ProgressBarId::Programming) highest = std::max(highest, position);
+  };
+  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
+  EXPECT_EQ(panel.events.at(panel.events.size() - 2), "status ROM書き込み完了");
+  EXPECT_LE(highest, kCount);
+  const std::vector<std::uint8_t> chip = writer->chip();
+  EXPECT_EQ(Bytes(chip.begin() + kStart, chip.begin() + kEnd + 1), Range(panel.image));
+  ExpectPortReleased();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, WriterHabits,
+    ::testing::Values(
+        WriterHabit{"EveryByte", 1, {}}, WriterHabit{"EveryEightBytes", 8, {}},
+        WriterHabit{"EverySixteenBytes", 16, {}}, WriterHabit{"NoneUntilDone", 0, {}},
+        WriterHabit{"AFewSurplusBytes", 16, SurplusProgress(3, 0ms)},
+        WriterHabit{"EveryByteAndTheWholeAllowance", 1,
+                    SurplusProgress(kSurplusProgressAllowance, 0ms)},
+        // Three quarters of the line time-out before every reply.
+        WriterHabit{"RepliesJustInsideTheLimit", 16,
+                    SurplusProgress(0, kTestTimeouts.line * 3 / 4)}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(WriterOperationsTest, LineSettingsAreTheWritersAndTimeoutsFollowTheCaller) {
   WriterOperations defaults(panel);
