@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
+#include "image/format_choice.h"
 #include "image/io_error.h"
 
 namespace romwriter {
@@ -94,6 +96,19 @@ UnsavedEditsChoice QtDialogs::askUnsavedEdits(QWidget* parent, const QString& ti
     default:
       return UnsavedEditsChoice::Cancel;
   }
+}
+
+std::optional<int> QtDialogs::chooseRecordFormat(QWidget* parent, const QString& title,
+                                                 const QString& text) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Cancel, parent);
+  QPushButton* intelHex = box.addButton(QStringLiteral("インテルＨＥＸ"), QMessageBox::AcceptRole);
+  QPushButton* sRecords = box.addButton(QStringLiteral("モトローラＳ"), QMessageBox::AcceptRole);
+  box.setDefaultButton(intelHex);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  if (box.clickedButton() == intelHex) return kIntelHexItem;
+  if (box.clickedButton() == sRecords) return kSRecordItem;
+  return std::nullopt;
 }
 
 void QtDialogs::showError(QWidget* parent, const QString& title, const QString& text) {

@@ -30,6 +30,10 @@ class Dialogs {
   // Save, discard or cancel: Save the default, Esc and the title bar cancel.
   virtual UnsavedEditsChoice askUnsavedEdits(QWidget* parent, const QString& title,
                                              const QString& text) = 0;
+  // Intel HEX or S-records for a file whose name does not tell: the item index of
+  // format_choice.h, or std::nullopt when the user cancels (Esc, the title bar).
+  virtual std::optional<int> chooseRecordFormat(QWidget* parent, const QString& title,
+                                                const QString& text) = 0;
   // One OK button and the stop icon.
   virtual void showError(QWidget* parent, const QString& title, const QString& text) = 0;
   // Both file choosers open in the folder of `lastName` (the file last used, may be empty).
@@ -48,6 +52,8 @@ class QtDialogs final : public Dialogs {
                 DefaultAnswer defaultAnswer) override;
   UnsavedEditsChoice askUnsavedEdits(QWidget* parent, const QString& title,
                                      const QString& text) override;
+  std::optional<int> chooseRecordFormat(QWidget* parent, const QString& title,
+                                        const QString& text) override;
   void showError(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) override;
   std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) override;

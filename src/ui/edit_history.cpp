@@ -13,7 +13,14 @@ void EditHistory::Record(Step step) {
 
 void EditHistory::RecordTyping(int address, const QString& before, const QString& after) {
   if (address == m_typingAddress && m_done == m_steps.size() && m_done > 0) {
-    m_steps.back().front().after = after;
+    CellChange& typing = m_steps.back().front();
+    typing.after = after;
+    // Typing that put the cell back as it was is no step to undo.
+    if (typing.after == typing.before) {
+      m_steps.pop_back();
+      m_done = m_steps.size();
+      m_typingAddress = -1;
+    }
     return;
   }
   Record({{address, before, after}});

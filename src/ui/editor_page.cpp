@@ -1,5 +1,6 @@
 #include "ui/editor_page.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <algorithm>
 #include <iterator>
@@ -7,12 +8,12 @@
 
 #include "image/format_choice.h"
 #include "image/io_error.h"
-#include "image/raw_image_file.h"
 #include "image/record_image_file.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/grid_model.h"
 #include "ui/image_edits.h"
+#include "ui/number_text.h"
 #include "ui/placed_controls.h"
 #include "ui/string_grid.h"
 
@@ -23,8 +24,25 @@ constexpr int kAsciiCol = GridModel::kAsciiColumn + 1;
 constexpr int kLastByteCol = GridModel::kByteColumns;
 constexpr int kLastRow = GridModel::kRows;
 constexpr int kGridFontPixels = 13;
+constexpr std::int32_t kGridBytes = GridModel::kRows * GridModel::kByteColumns;
+
+// What the grid hands on for the Delete key.
+constexpr char16_t kDeleteKey = u'\x7f';
 
 bool IsHexDigit(QChar key) { return (key >= u'0' && key <= u'9') || (key >= u'A' && key <= u'F'); }
+
+// "保存しました: /path/a.hex インテルＨＥＸ 0x0000～0x7FFF", for the log.
+QString SavedText(const QString& name, int format, std::int32_t first, std::int32_t last) {
+  const QString saved = QStringLiteral("保存しました: ") + name;
+  if (format != kIntelHexItem && format != kSRecordItem) {
+    return saved + QStringLiteral(" バイナリ %1バイト").arg(kImageBufSize);
+  }
+  return saved +
+         (format == kIntelHexItem ? QStringLiteral(" インテルＨＥＸ ")
+                                  : QStringLiteral(" モトローラＳ ")) +
+         QString::fromStdString(HexDisplayText(first)) + u'～' +
+         QString::fromStdString(HexDisplayText(last));
+}
 
 }  // namespace
 
@@ -49,8 +67,15 @@ EditorPage::EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs,
       MakeButton(this, "SaveRecordsButton", QStringLiteral("HEX/Sで保存"), 96, 376, 97, 25);
   connect(m_saveRecordsButton, &QPushButton::clicked, this, &EditorPage::SaveRecordsClick);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
-  connect(m_gridModel, &GridModel::cellEdited, &m_edits, &ImageEdits::mark);
-  connect(&m_edits, &ImageEdits::marksCleared, m_gridModel, &GridModel::showEditMarks);
+  connect(m_gridModel, &GridModel::cellEdited, this,
+          [this](int address, const QString&, const QString& after) {
+            m_edits.noteCell(address, GridModel::ByteOfText(after));
+            emit edited();
+          });
+  connect(&m_edits, &ImageEdits::marksChanged, m_gridModel, &GridModel::showEditMarks);
+  // A new image came from elsewhere than the file whose gaps the shading showed.
+  connect(&m_edits, &ImageEdits::imageReplaced, this,
+          [this] { m_gridModel->setDefinedAddresses({}); });
   WireEditorShortcuts();
 }
 
@@ -92,6 +117,15 @@ void EditorPage::StringGrid1KeyPress(QChar& key) {
     return;
   }
   if (key == u'\t') return;
+  if (key == u'\b' || key == kDeleteKey) {
+    // An emptied cell would be stored as 0x00 without the user having typed it: the cell gets
+    // its byte back instead, and the next digit goes into it again.
+    grid.restoreCell();
+    LastCol = 0;
+    LastRow = 0;
+    key = QChar();
+    return;
+  }
   const int col = grid.col();
   const int row = grid.row();
   // A cell that already holds two digits hands the next digit on to the following cell, so
@@ -132,13 +166,7 @@ void EditorPage::Button3Click() { SaveImage(); }
 bool EditorPage::SaveImage() {
   const std::optional<QString> name = m_dialogs.chooseFileToSave(window(), m_lastFileName());
   if (!name) return false;
-  GridToBuffer();
-  if (std::optional<IoError> error = WriteRawImageFile(name->toStdString(), m_imageBuf)) {
-    ShowErrorBox(m_dialogs, window(), m_title, FileErrorText(*name, error->code));
-    return false;
-  }
-  m_edits.forget();
-  return true;
+  return SaveAs(*name, FormatIndexForFileName(name->toStdString()), 0, kGridBytes - 1);
 }
 
 void EditorPage::SaveRecordsClick() {
@@ -149,21 +177,41 @@ void EditorPage::SaveRecordsClick() {
     ShowErrorBox(m_dialogs, window(), m_title, "保存する範囲がありません");
     return;
   }
-  GridToBuffer();
-  const std::string fileName = name->toStdString();
-  const int format = FormatIndexForFileName(fileName);
-  if (std::optional<IoError> error =
-          WriteImageFile(fileName, format, m_imageBuf, static_cast<std::uint32_t>(start),
-                         static_cast<std::uint32_t>(end))) {
-    ShowErrorBox(m_dialogs, window(), m_title, FileErrorText(*name, error->code));
+  std::optional<int> format = FormatIndexForFileName(name->toStdString());
+  // A name without an extension says nothing of the format; it is not taken as raw.
+  if (QFileInfo(*name).suffix().isEmpty()) {
+    format = m_dialogs.chooseRecordFormat(
+        window(), QString::fromStdString(m_title),
+        QStringLiteral("「%1」には拡張子がありません。\nどの形式で保存しますか？").arg(*name));
+  }
+  if (!format) {
+    ShowLine(QStringLiteral("中止しました"));
     return;
   }
+  SaveAs(*name, *format, start, end);
+}
+
+// Writes the grid into the buffer, then `first` to `last` of it as a file of `format`: records
+// hold that range only, a raw image file the whole buffer.
+bool EditorPage::SaveAs(const QString& name, int format, std::int32_t first, std::int32_t last) {
+  GridToBuffer();
+  if (std::optional<IoError> error =
+          WriteImageFile(name.toStdString(), format, m_imageBuf, static_cast<std::uint32_t>(first),
+                         static_cast<std::uint32_t>(last))) {
+    ShowErrorBox(m_dialogs, window(), m_title, FileErrorText(name, error->code));
+    return false;
+  }
+  const bool records = format == kIntelHexItem || format == kSRecordItem;
   // A record file holds the range only: edits outside it are still not saved anywhere.
-  if (format == kIntelHexItem || format == kSRecordItem) {
-    m_edits.forget(start, end);
+  if (records) {
+    m_edits.forget(first, last);
   } else {
     m_edits.forget();
   }
+  // Undo then goes back to what was saved, not past it within the cell being typed into.
+  m_history.EndTyping();
+  emit saved(SavedText(name, format, first, last));
+  return true;
 }
 
 }  // namespace romwriter

@@ -37,15 +37,18 @@ class EditorPage final : public QWidget {
   void BufferToGrid();
   void GridToBuffer();
   void StringGrid1KeyPress(QChar& key);
+  // Saves the whole grid in the format the chosen name's extension picks: Intel HEX or
+  // S-records of 0000 to 7FFF, else the raw image file.
   void Button3Click();
-  // Saves in the format the chosen name's extension picks: Intel HEX or S-records of the
-  // address range, or the raw image file as Button3 does.
+  // Saves the address range as Intel HEX or S-records by the chosen name's extension (a name
+  // without one asks which), or the raw image file for another extension.
   void SaveRecordsClick();
   using RangeReader = std::function<std::pair<std::int32_t, std::int32_t>()>;
   void SetRangeReader(RangeReader range) { m_range = std::move(range); }
 
   // The editing tools (editor_tools.cpp). Addresses and values are hexadecimal text; a text
-  // that makes no sense, or a search that finds nothing, beeps and returns false.
+  // that makes no sense, or a search that finds nothing, beeps, says why on the page's line
+  // and returns false.
   bool GoToAddress(const QString& address);
   // Hexadecimal bytes ("12 AB", "12AB"), or text between double quotes ("\"ROM\""), from the
   // cell after the current one on, round past the end.
@@ -58,13 +61,14 @@ class EditorPage final : public QWidget {
   bool PasteHex();
   bool Undo();
   bool Redo();
+  // The page's line: the cursor's address and byte, or why the last tool failed.
   QString CursorText() const;
   bool IsEdited(int col, int row) const;
   // How many rows of bytes the grid shows at its present size.
   int VisibleRows() const;
 
   void FocusGrid();
-  // Asks for a file name and saves the grid as a raw image file; true once saved.
+  // Asks for a file name and saves the grid as Button3 does; true once saved.
   bool SaveImage();
   // Shades the cells of the addresses a loaded file did not define (one flag per address).
   void ShowDefinedAddresses(std::vector<bool> defined);
@@ -74,6 +78,12 @@ class EditorPage final : public QWidget {
   // To the next (1) or the previous (-1) marked difference, round the end: F3 while no
   // search is active, and Shift+F3.
   void StepToDifference(int direction);
+
+ signals:
+  // A byte cell was edited: the buffer will differ from what the writer last summed.
+  void edited();
+  // A save wrote a file; `text` says which and how, for the log.
+  void saved(const QString& text);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -97,11 +107,16 @@ class EditorPage final : public QWidget {
   void ApplyTexts(const std::vector<std::pair<int, QString>>& texts);
   bool SelectBytes(int address, int count);
   void ShowCursor();
+  // Says on the page's line why a tool did nothing, with a beep; false for the tool to return.
+  bool Refuse(const QString& why);
+  void ShowLine(const QString& text);
+  bool SaveAs(const QString& name, int format, std::int32_t first, std::int32_t last);
   bool Replay(const EditHistory::Step* step, QString EditHistory::CellChange::*side);
 
   EditHistory m_history;
   bool m_replaying = false;
   QByteArray m_findPattern;
+  QString m_findQuery;
   QLabel* m_cursorLabel;
   QToolButton* m_editMenuButton;
   int LastCol = 0;

@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <optional>
 
-#include "image/hex_text.h"
 #include "ui/dialogs.h"
 #include "ui/editor_page.h"
 #include "ui/grid_model.h"
@@ -131,10 +130,11 @@ void EditorPage::PromptFill() {
 }
 
 bool EditorPage::GoToAddress(const QString& address) {
-  const std::optional<std::uint32_t> value = HexNumber(address.trimmed());
-  if (!value || *value >= static_cast<std::uint32_t>(kBytes)) {
-    m_dialogs.beep();
-    return false;
+  const QString text = address.trimmed();
+  const std::optional<std::uint32_t> value = HexNumber(text);
+  if (!value) return Refuse(QStringLiteral("16進のアドレスではありません: ") + text);
+  if (*value >= static_cast<std::uint32_t>(kBytes)) {
+    return Refuse(QStringLiteral("アドレスが 0000～7FFF の外です: ") + text);
   }
   const int at = static_cast<int>(*value);
   StringGrid1->setCurrentCell(ColOf(at), RowOf(at));
@@ -149,9 +149,9 @@ bool EditorPage::Find(const QString& query) {
     m_findPattern = HexBytes(text).value_or(QByteArray());
   }
   if (m_findPattern.isEmpty()) {
-    m_dialogs.beep();
-    return false;
+    return Refuse(QStringLiteral("16進のバイト列か \"文字列\" で指定してください: ") + text);
   }
+  m_findQuery = text;
   return FindNext();
 }
 
@@ -170,8 +170,7 @@ bool EditorPage::FindNext() {
       return SelectBytes(at, count);
     }
   }
-  m_dialogs.beep();
-  return false;
+  return Refuse(QStringLiteral("見つかりません: ") + m_findQuery);
 }
 
 bool EditorPage::SelectBytes(int address, int count) {
@@ -194,11 +193,15 @@ bool EditorPage::Fill(const QString& rangeAndValue) {
     last = HexNumber(fields[1]);
     value = HexNumber(fields[2]);
   }
-  if (!first || !last || !value || *first > *last || *last >= static_cast<std::uint32_t>(kBytes) ||
-      *value > 0xFF) {
-    m_dialogs.beep();
-    return false;
+  const QString text = rangeAndValue.simplified();
+  if (!first || !last || !value) {
+    return Refuse(QStringLiteral("先頭 終了 値 を16進で指定してください: ") + text);
   }
+  if (*first > *last) return Refuse(QStringLiteral("先頭が終了より後ろです: ") + text);
+  if (*last >= static_cast<std::uint32_t>(kBytes)) {
+    return Refuse(QStringLiteral("範囲が 0000～7FFF の外です: ") + text);
+  }
+  if (*value > 0xFF) return Refuse(QStringLiteral("値は 00～FF です: ") + text);
   std::vector<std::pair<int, QString>> texts;
   for (std::uint32_t at = *first; at <= *last; ++at) {
     texts.emplace_back(static_cast<int>(at), HexText(*value, 2));
@@ -225,9 +228,9 @@ void EditorPage::CopyHex() {
 bool EditorPage::PasteHex() {
   const std::optional<QByteArray> bytes = HexBytes(QApplication::clipboard()->text());
   const int start = AddressOf(StringGrid1->col(), StringGrid1->row());
-  if (!bytes || StringGrid1->col() > GridModel::kByteColumns || start + bytes->size() > kBytes) {
-    m_dialogs.beep();
-    return false;
+  if (!bytes) return Refuse(QStringLiteral("クリップボードに16進のバイト列がありません"));
+  if (StringGrid1->col() > GridModel::kByteColumns || start + bytes->size() > kBytes) {
+    return Refuse(QStringLiteral("貼り付けると 7FFF を越えます"));
   }
   std::vector<std::pair<int, QString>> texts;
   for (int i = 0; i < bytes->size(); ++i) {
@@ -281,12 +284,18 @@ void EditorPage::ShowCursor() {
     m_cursorLabel->clear();
     return;
   }
-  const QByteArray text = StringGrid1->cellText(col, row).toLatin1();
-  const std::uint32_t value =
-      HexTextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-  m_cursorLabel->setText(QStringLiteral("アドレス 0x%1  値 0x%2")
-                             .arg(HexText(static_cast<std::uint32_t>(AddressOf(col, row)), 4),
-                                  HexText(value & 0xFFu, 2)));
+  const std::uint8_t value = GridModel::ByteOfText(StringGrid1->cellText(col, row));
+  ShowLine(
+      QStringLiteral("アドレス 0x%1  値 0x%2")
+          .arg(HexText(static_cast<std::uint32_t>(AddressOf(col, row)), 4), HexText(value, 2)));
+}
+
+void EditorPage::ShowLine(const QString& text) { m_cursorLabel->setText(text); }
+
+bool EditorPage::Refuse(const QString& why) {
+  m_dialogs.beep();
+  ShowLine(why);
+  return false;
 }
 
 bool EditorPage::IsEdited(int col, int row) const {

@@ -95,8 +95,19 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   if (cell == text) return true;
   const QString before = std::exchange(cell, text);
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
+  showAsciiOfRow(index.row());
   emit cellEdited(index.row() * kByteColumns + index.column(), before, text);
   return true;
+}
+
+void GridModel::showAsciiOfRow(int row) {
+  std::array<std::uint8_t, kByteColumns> bytes{};
+  for (int column = 0; column < kByteColumns; ++column) {
+    bytes[static_cast<std::size_t>(column)] = ByteOfText(cellText(row, column));
+  }
+  m_cells[cellIndex(row, kAsciiColumn)] = AsciiColumnText(bytes);
+  const QModelIndex ascii = index(row, kAsciiColumn);
+  emit dataChanged(ascii, ascii, {Qt::DisplayRole});
 }
 
 void GridModel::showBytes(const ImageBuffer& image) {
@@ -126,13 +137,17 @@ void GridModel::showEditMarks() {
   emit dataChanged(index(0, 0), index(kRows - 1, kByteColumns - 1), {Qt::BackgroundRole});
 }
 
+std::uint8_t GridModel::ByteOfText(const QString& text) {
+  const QByteArray digits = text.toUtf8();
+  return static_cast<std::uint8_t>(HexTextToNumber(
+      std::string_view(digits.constData(), static_cast<std::size_t>(digits.size()))));
+}
+
 void GridModel::storeBytes(ImageBuffer& image) const {
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kByteColumns; ++column) {
-      const QByteArray text = cellText(row, column).toUtf8();
-      const std::string_view digits(text.constData(), static_cast<std::size_t>(text.size()));
       image[static_cast<std::size_t>(row * kByteColumns + column)] =
-          static_cast<std::uint8_t>(HexTextToNumber(digits));
+          ByteOfText(cellText(row, column));
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 #include "image/image_buffer.h"
@@ -33,11 +34,14 @@ class GridModel final : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
   const QString& cellText(int row, int column) const { return m_cells[cellIndex(row, column)]; }
+  // The byte a byte cell's text stands for: the text read as "0x" followed by it, the low 8
+  // bits kept, 0 for a text that is no hexadecimal number.
+  static std::uint8_t ByteOfText(const QString& text);
 
   // Every byte cell as two upper-case hexadecimal digits and every ASCII cell anew.
   void showBytes(const ImageBuffer& image);
-  // Every byte cell read as "0x" followed by its text, the low 8 bits kept, 0 for a text that
-  // is no hexadecimal number. The ASCII column is not read and the byte at 0x8000 is kept.
+  // Every byte cell's byte (ByteOfText). The ASCII column is not read and the byte at 0x8000
+  // is kept.
   void storeBytes(ImageBuffer& image) const;
 
   // Gives the byte cells of these addresses a background of their own (the differences a
@@ -59,6 +63,8 @@ class GridModel final : public QAbstractTableModel {
 
  private:
   QVariant background(int row, int column) const;
+  // The row's ASCII cell anew from its byte cells, as they are typed.
+  void showAsciiOfRow(int row);
   static std::size_t cellIndex(int row, int column) {
     return static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
   }

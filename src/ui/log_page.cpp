@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "image/io_error.h"
@@ -16,8 +19,12 @@
 namespace romwriter {
 
 LogPage::LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& title,
-                 QWidget* parent)
-    : QWidget(parent), m_log(log), m_dialogs(dialogs), m_title(title) {
+                 QString logFilePath, QWidget* parent)
+    : QWidget(parent),
+      m_log(log),
+      m_dialogs(dialogs),
+      m_title(title),
+      m_logFilePath(std::move(logFilePath)) {
   setObjectName(QStringLiteral("LogPage"));
   m_view = new QPlainTextEdit(this);
   m_view->setObjectName(QStringLiteral("LogView"));
@@ -27,10 +34,14 @@ LogPage::LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& t
   copy->setObjectName(QStringLiteral("LogCopyButton"));
   auto* save = new QPushButton(QStringLiteral("保存"), this);
   save->setObjectName(QStringLiteral("LogSaveButton"));
+  auto* open = new QPushButton(QStringLiteral("ログファイルを開く"), this);
+  open->setObjectName(QStringLiteral("LogOpenFileButton"));
+  open->setToolTip(m_logFilePath);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(copy);
   buttons->addWidget(save);
+  buttons->addWidget(open);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_view);
@@ -45,6 +56,16 @@ LogPage::LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& t
   });
   connect(copy, &QPushButton::clicked, this, &LogPage::CopyLog);
   connect(save, &QPushButton::clicked, this, &LogPage::SaveLog);
+  connect(open, &QPushButton::clicked, this, &LogPage::OpenLogFile);
+}
+
+void LogPage::OpenLogFile() {
+  if (QFile::exists(m_logFilePath) &&
+      QDesktopServices::openUrl(QUrl::fromLocalFile(m_logFilePath))) {
+    return;
+  }
+  ShowErrorBox(m_dialogs, window(), m_title,
+               (QStringLiteral("ログファイルを開けません\n") + m_logFilePath).toStdString());
 }
 
 void LogPage::CopyLog() { QApplication::clipboard()->setText(m_log.Text()); }

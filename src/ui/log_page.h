@@ -17,17 +17,21 @@ class LogPage final : public QWidget {
   Q_OBJECT
 
  public:
-  // `title` captions the error box of a failed save.
-  LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& title,
+  // `title` captions the error box of a failed save; `logFilePath` is the log file that
+  // keeps the log across runs.
+  LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& title, QString logFilePath,
           QWidget* parent = nullptr);
 
   void CopyLog();
   void SaveLog();
+  // Opens the log file in the desktop's viewer for text.
+  void OpenLogFile();
 
  private:
   const OperationLog& m_log;
   Dialogs& m_dialogs;
   std::string m_title;
+  QString m_logFilePath;
   QPlainTextEdit* m_view;
 };
 

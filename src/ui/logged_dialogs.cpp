@@ -1,5 +1,6 @@
 #include "ui/logged_dialogs.h"
 
+#include "image/format_choice.h"
 #include "ui/operation_log.h"
 
 namespace romwriter {
@@ -16,6 +17,13 @@ QString UnsavedEditsChoiceText(UnsavedEditsChoice choice) {
       break;
   }
   return QStringLiteral("キャンセル");
+}
+
+// The answer as the box's button says it.
+QString RecordFormatChoiceText(std::optional<int> format) {
+  if (!format) return QStringLiteral("キャンセル");
+  return *format == kIntelHexItem ? QStringLiteral("インテルＨＥＸ")
+                                  : QStringLiteral("モトローラＳ");
 }
 
 }  // namespace
@@ -41,6 +49,14 @@ UnsavedEditsChoice LoggedDialogs::askUnsavedEdits(QWidget* parent, const QString
   const UnsavedEditsChoice choice = m_shown.askUnsavedEdits(parent, title, text);
   m_log.Add(OperationLog::Kind::Answer, UnsavedEditsChoiceText(choice));
   return choice;
+}
+
+std::optional<int> LoggedDialogs::chooseRecordFormat(QWidget* parent, const QString& title,
+                                                     const QString& text) {
+  m_log.Add(OperationLog::Kind::Question, text);
+  const std::optional<int> format = m_shown.chooseRecordFormat(parent, title, text);
+  m_log.Add(OperationLog::Kind::Answer, RecordFormatChoiceText(format));
+  return format;
 }
 
 void LoggedDialogs::showError(QWidget* parent, const QString& title, const QString& text) {

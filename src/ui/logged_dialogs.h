@@ -18,6 +18,8 @@ class LoggedDialogs final : public Dialogs {
                 DefaultAnswer defaultAnswer) override;
   UnsavedEditsChoice askUnsavedEdits(QWidget* parent, const QString& title,
                                      const QString& text) override;
+  std::optional<int> chooseRecordFormat(QWidget* parent, const QString& title,
+                                        const QString& text) override;
   void showError(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) override;
   std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) override;

@@ -32,9 +32,10 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       m_settingsPath(romwriter::LocateSettingsFile(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
+      m_logFile(LogFilePathBeside(m_settingsPath)),
       m_loggedDialogs(dialogs, m_log),
       m_dialogs(m_loggedDialogs),
-      m_edits(new ImageEdits(m_dialogs, m_title, this)),
+      m_edits(new ImageEdits(m_imageBuf, m_dialogs, m_title, this)),
       m_operations(*this) {
   setWindowTitle(kWindowTitle);
   resize(kClientWidth, kClientHeight);
@@ -49,12 +50,13 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   Place(PageControl1, 8, 8, 641, 441);
   // The page tabs are on the Tab key's round, so the pages can be reached without a mouse.
   PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
-  m_writerPage = new WriterPage(m_operations, *m_edits, m_dialogs);
+  m_writerPage = new WriterPage(m_operations, m_imageBuf, *m_edits, m_dialogs);
   m_editorPage = new EditorPage(m_imageBuf, *m_edits, m_dialogs, m_title,
                                 [this] { return m_writerPage->FileName(); });
   PageControl1->addTab(m_writerPage, QStringLiteral("ライター制御"));
   PageControl1->addTab(m_editorPage, QStringLiteral("バッファ編集"));
-  m_logPage = new LogPage(m_log, m_dialogs, m_title);
+  connect(&m_log, &OperationLog::added, this, &Tmain::KeepInLogFile);
+  m_logPage = new LogPage(m_log, m_dialogs, m_title, m_logFile.Path());
   PageControl1->addTab(m_logPage, QStringLiteral("ログ"));
   CreateRecentFilesButton();
   m_editorPage->SetRangeReader([this] { return std::pair(StartAddress(), EndAddress()); });
@@ -62,6 +64,13 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   connect(m_edits, &ImageEdits::pendingChanged, this, &Tmain::ShowEditsInTitle);
   connect(m_writerPage, &WriterPage::rangeChanged, this, &Tmain::ShowRangeChecksum);
   connect(m_writerPage, &WriterPage::chipVerified, this, &Tmain::ShowVerification);
+  connect(m_writerPage, &WriterPage::stopped, this,
+          [this] { m_log.Add(OperationLog::Kind::Status, QStringLiteral("中止しました")); });
+  connect(m_writerPage, &WriterPage::operationStarted, this, &Tmain::LogOperationStart);
+  connect(m_writerPage, &WriterPage::operationEnded, this, &Tmain::LogOperationEnd);
+  connect(m_editorPage, &EditorPage::edited, m_writerPage, &WriterPage::ClearWriterChecksum);
+  connect(m_editorPage, &EditorPage::saved, this,
+          [this](const QString& text) { m_log.Add(OperationLog::Kind::Operation, text); });
   AddPageShortcuts();
   FormCreate();
 }
@@ -106,6 +115,7 @@ void Tmain::FormCreate() {
   ApplyRomType();
   LoadSettings();
   m_imageBuf.fill(kErasedByte);
+  m_edits->replaced();
   m_editorPage->BufferToGrid();
   ShowRangeChecksum();
 }

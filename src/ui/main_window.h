@@ -2,10 +2,12 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "ui/log_file.h"
 #include "ui/logged_dialogs.h"
 #include "ui/operation_log.h"
 #include "ui/window_operations.h"
@@ -23,6 +25,8 @@ class EditorPage;
 class ImageEdits;
 class LogPage;
 class WriterPage;
+
+QString LogFilePathBeside(const std::string& settingsPath);
 
 // The main window "main": the page control with the writer page and the buffer editor page,
 // the image buffer, the settings file and the writer operations. It is the operations'
@@ -93,6 +97,8 @@ class Tmain final : public QWidget, public OperatorPanel {
   // The image buffer as an operation that wrote into it left it.
   void TakeImageBack(const ImageBuffer& image);
   const OperationLog& Log() const { return m_log; }
+  // The log file: romwriter.log beside the settings file.
+  QString LogFilePath() const { return m_logFile.Path(); }
 
   // Files handed over: a file dropped on the window or picked from the recent files becomes
   // the image file, its format by the extension, and heads the recent files (newest first).
@@ -114,10 +120,18 @@ class Tmain final : public QWidget, public OperatorPanel {
   void AddPageShortcuts();
   void ShowEditsInTitle(bool pending);
   bool KeepOrDropEdits();
+  // main_window_log.cpp
+  void LogOperationStart(const QString& name);
+  void LogOperationEnd(OperationOutcome outcome);
+  void KeepInLogFile(const OperationLog::Entry& entry);
 
   std::string m_settingsPath;
   std::string m_title;
   OperationLog m_log;
+  LogFile m_logFile;
+  bool m_logFileFailed = false;
+  // The writer's sum shown during the running operation.
+  std::optional<std::uint16_t> m_writerSum;
   LoggedDialogs m_loggedDialogs;
   Dialogs& m_dialogs;
   ImageBuffer m_imageBuf{};

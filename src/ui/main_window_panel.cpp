@@ -69,12 +69,12 @@ bool Tmain::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
   return AskYesNo(text, DefaultAnswer::No);
 }
 
-void Tmain::ShowWriterChecksum(std::uint16_t sum) { m_writerPage->ShowWriterChecksum(sum); }
-
-void Tmain::TakeImageBack(const ImageBuffer& image) {
-  m_imageBuf = image;
-  m_edits->replaced();
+void Tmain::ShowWriterChecksum(std::uint16_t sum) {
+  m_writerSum = sum;
+  m_writerPage->ShowWriterChecksum(sum);
 }
+
+void Tmain::TakeImageBack(const ImageBuffer& image) { m_imageBuf = image; }
 
 void Tmain::ShowRangeChecksum() { m_writerPage->ShowRangeChecksum(m_imageBuf); }
 
@@ -145,6 +145,7 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics) {
       m_editorPage->MarkDifferences({});
       m_editorPage->BufferToGrid();
       m_edits->replaced();
+      m_writerPage->ClearWriterChecksum();
       // What the file held, so a file that misses part of the chip is seen before it is written.
       summary.badLines = diagnostics.BadLines();
       ShowStatusAtOnce(LoadSummaryText(summary));

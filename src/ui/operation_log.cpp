@@ -17,8 +17,17 @@ QString KindText(OperationLog::Kind kind) {
       return QStringLiteral("確認");
     case OperationLog::Kind::Answer:
       return QStringLiteral("応答");
+    case OperationLog::Kind::Operation:
+      return QStringLiteral("操作");
   }
   return {};
+}
+
+QString LineAt(const OperationLog::Entry& entry, const QString& timeFormat) {
+  // A box's text of several lines stays one line of the log.
+  static const QRegularExpression lineBreaks(QStringLiteral("\\n+"));
+  return entry.time.toString(timeFormat) + u' ' + KindText(entry.kind) + u' ' +
+         QString(entry.text).replace(lineBreaks, QStringLiteral(" "));
 }
 
 }  // namespace
@@ -29,10 +38,11 @@ void OperationLog::Add(Kind kind, const QString& text) {
 }
 
 QString OperationLog::LineOf(const Entry& entry) {
-  // A box's text of several lines stays one line of the log.
-  static const QRegularExpression lineBreaks(QStringLiteral("\\n+"));
-  return entry.time.toString(QStringLiteral("HH:mm:ss")) + u' ' + KindText(entry.kind) + u' ' +
-         QString(entry.text).replace(lineBreaks, QStringLiteral(" "));
+  return LineAt(entry, QStringLiteral("HH:mm:ss"));
+}
+
+QString OperationLog::DatedLineOf(const Entry& entry) {
+  return LineAt(entry, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString OperationLog::Text() const {

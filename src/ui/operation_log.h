@@ -13,7 +13,7 @@ class OperationLog final : public QObject {
   Q_OBJECT
 
  public:
-  enum class Kind { Status, Message, Error, Question, Answer };
+  enum class Kind { Status, Message, Error, Question, Answer, Operation };
 
   struct Entry {
     QDateTime time;
@@ -28,6 +28,8 @@ class OperationLog final : public QObject {
 
   // One entry as one line of the log's text: "hh:mm:ss 種別 text", line breaks as blanks.
   static QString LineOf(const Entry& entry);
+  // The same with the date before the time, as the log file keeps it.
+  static QString DatedLineOf(const Entry& entry);
   // Every entry, oldest first, one line each with a line feed after it.
   QString Text() const;
 

@@ -22,14 +22,15 @@ constexpr int kLastByteColumn = GridModel::kByteColumns - 1;
 constexpr int kLastRow = GridModel::kRows - 1;
 
 // The character a key types, as the grid's key-press handler sees it: control keys such as
-// Backspace, Enter, Escape and Ctrl+C are characters too; Tab, Delete, arrows and page keys
-// are not.
+// Backspace, Delete (0x7F), Enter, Escape and Ctrl+C are characters too; Tab, arrows and page
+// keys are not.
 std::optional<QChar> CharacterOf(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-    case Qt::Key_Delete:
       return std::nullopt;
+    case Qt::Key_Delete:
+      return QChar(u'\x7f');
     case Qt::Key_Backspace:
       return QChar(u'\b');
     case Qt::Key_Return:
@@ -142,7 +143,19 @@ bool StringGrid::editorIsFull() const {
 }
 
 void StringGrid::refreshEditor() {
-  if (QLineEdit* lineEdit = editor()) itemDelegate()->setEditorData(lineEdit, currentIndex());
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return;
+  m_entryText = m_model.cellText(current.row(), current.column());
+  if (QLineEdit* lineEdit = editor()) itemDelegate()->setEditorData(lineEdit, current);
+}
+
+void StringGrid::restoreCell() {
+  if (QLineEdit* lineEdit = editor()) {
+    lineEdit->setText(m_entryText);
+    lineEdit->selectAll();
+  } else {
+    m_model.setData(currentIndex(), m_entryText, Qt::EditRole);
+  }
 }
 
 bool StringGrid::handleKeyPress(QKeyEvent* event) {
@@ -220,6 +233,7 @@ bool StringGrid::focusNextPrevChild(bool next) {
 
 void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
+  m_entryText = current.isValid() ? m_model.cellText(current.row(), current.column()) : QString();
   if (hasFocusWithin()) openEditor();
 }
 

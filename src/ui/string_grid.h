@@ -14,8 +14,8 @@ class GridModel;
 // accepted key then replaces the editor's selection, and the editor never holds more than two
 // characters. The keyboard moves between the byte cells only: Tab, the arrows, Home and End
 // (Ctrl+Home and Ctrl+End to the first and the last byte), and Tab leaves the grid from its
-// last byte (Shift+Tab from its first), so the keyboard never gets stuck in it. Delete works as
-// the editor makes it.
+// last byte (Shift+Tab from its first), so the keyboard never gets stuck in it. Delete reaches
+// the key-press handler as the character 0x7F.
 //
 // Cells are named as the grid shows them: column 1 to 16 the bytes, 17 the ASCII column, row 1
 // to 2,048; column 0 and row 0 are the headers.
@@ -39,6 +39,9 @@ class StringGrid final : public QTableView {
 
   // Gives an open editor the text its cell has now, after the cells changed under it.
   void refreshEditor();
+  // Puts back the text the current cell had when it became current (or was last refreshed),
+  // wholly selected.
+  void restoreCell();
 
   // The key-press handling for the grid and its editor; false for a key that is no
   // character key, which then takes its usual course.
@@ -60,6 +63,7 @@ class StringGrid final : public QTableView {
 
   GridModel& m_model;
   KeyPressHandler m_keyPress;
+  QString m_entryText;
 };
 
 }  // namespace romwriter

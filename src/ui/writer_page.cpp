@@ -59,9 +59,13 @@ std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0
 
 }  // namespace
 
-WriterPage::WriterPage(WindowOperations& operations, ImageEdits& edits, Dialogs& dialogs,
-                       QWidget* parent)
-    : QWidget(parent), m_operations(operations), m_edits(edits), m_dialogs(dialogs) {
+WriterPage::WriterPage(WindowOperations& operations, const ImageBuffer& image, ImageEdits& edits,
+                       Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      m_operations(operations),
+      m_image(image),
+      m_edits(edits),
+      m_dialogs(dialogs) {
   setObjectName(QStringLiteral("TabSheet1"));
   CreateControls();
   ConnectHandlers();
@@ -175,6 +179,12 @@ void WriterPage::ConnectHandlers() {
   // been announced key by key already; that second announcement must not happen.
   disconnect(ComboBox2->lineEdit(), &QLineEdit::editingFinished, ComboBox2, nullptr);
   connect(Edit1, &QLineEdit::textChanged, this, &WriterPage::Edit1Change);
+  // The writer's sum told of the chip and range it was taken on, through that port.
+  for (QComboBox* box : {ComboBox1, ComboBox2}) {
+    // The label as receiver: a box taken down with the page still tells of its text.
+    connect(box, &QComboBox::currentTextChanged, m_writerChecksum, &QLabel::clear);
+  }
+  connect(this, &WriterPage::rangeChanged, this, &WriterPage::ClearWriterChecksum);
   connect(Button5, &QPushButton::clicked, this, &WriterPage::Button5Click);
   connect(m_portHelperButton, &QPushButton::clicked, this, &WriterPage::PortHelperClick);
   connect(Button4, &QPushButton::clicked, this, &WriterPage::Button4click);
@@ -281,14 +291,24 @@ bool WriterPage::ProbeWriter(const std::string& port,
 
 // ---- The operation buttons ----
 
-void WriterPage::Run(OperationOutcome (WriterOperations::*operation)()) {
-  m_operations.Start([operation](WriterOperations& writer) { (writer.*operation)(); });
+void WriterPage::Run(const QPushButton* button, Operation operation,
+                     std::function<void()> ended) {
+  auto outcome = std::make_shared<OperationOutcome>(OperationOutcome::Failed);
+  const bool started = m_operations.Start(
+      [operation = std::move(operation), outcome](WriterOperations& writer) {
+        *outcome = operation(writer);
+      },
+      [this, outcome, ended = std::move(ended)] {
+        if (ended) ended();
+        emit operationEnded(*outcome);
+      });
+  if (started) emit operationStarted(button->text());
 }
 
-void WriterPage::Button1Click() { Run(&WriterOperations::ProgramFromFile); }
-void WriterPage::Button2Click() { Run(&WriterOperations::ProgramFromBuffer); }
-void WriterPage::B2Click() { Run(&WriterOperations::ProgramFromWriterMemory); }
-void WriterPage::B3Click() { Run(&WriterOperations::UploadFile); }
+void WriterPage::Button1Click() { Run(Button1, &WriterOperations::ProgramFromFile); }
+void WriterPage::Button2Click() { Run(Button2, &WriterOperations::ProgramFromBuffer); }
+void WriterPage::B2Click() { Run(Button6, &WriterOperations::ProgramFromWriterMemory); }
+void WriterPage::B3Click() { Run(Button7, &WriterOperations::UploadFile); }
 // The chip's bytes go into the operation's copy of the image buffer, which the window takes
 // back once the read has ended.
 void WriterPage::Button8Click() {
@@ -297,16 +317,27 @@ void WriterPage::Button8Click() {
     ShowStopped();
     return;
   }
-  Run(&WriterOperations::ReadChipToBuffer);
+  auto before = std::make_shared<ImageBuffer>(m_image);
+  const std::int32_t start = StartAddress();
+  const std::int32_t end = EndAddress();
+  Run(Button8, &WriterOperations::ReadChipToBuffer, [this, before, start, end] {
+    // Even a read that failed part way has replaced the image.
+    if (*before != m_image) m_edits.readFromChip(start, end);
+  });
 }
-void WriterPage::Button9Click() { Run(&WriterOperations::ReadChipIntoWriter); }
-void WriterPage::Button11Click() { Run(&WriterOperations::CompareChipWithWriter); }
-void WriterPage::B8Click() { Run(&WriterOperations::BlankCheck); }
+void WriterPage::Button9Click() { Run(Button9, &WriterOperations::ReadChipIntoWriter); }
+void WriterPage::Button11Click() { Run(Button11, &WriterOperations::CompareChipWithWriter); }
+void WriterPage::B8Click() { Run(Button12, &WriterOperations::BlankCheck); }
 void WriterPage::Button13Click() {
   auto result = std::make_shared<ChipVerification>();
-  m_operations.Start(
-      [result](WriterOperations& writer) { *result = writer.VerifyChipAgainstBuffer(); },
+  Run(
+      Button13,
+      [result](WriterOperations& writer) {
+        *result = writer.VerifyChipAgainstBuffer();
+        return result->outcome;
+      },
       [this, result] { emit chipVerified(*result); });
+}
 }
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
@@ -321,6 +352,10 @@ void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
 void WriterPage::ShowWriterChecksum(std::uint16_t sum) {
   m_writerChecksum->setText(QStringLiteral("ライター側 ") + QString::fromStdString(Sum16Text(sum)));
 }
+
+void WriterPage::ClearWriterChecksum() { m_writerChecksum->clear(); }
+
+QString WriterPage::WriterChecksumText() const { return m_writerChecksum->text(); }
 
 // ---- What the operations and the settings read and set ----
 
@@ -356,7 +391,10 @@ void WriterPage::ShowStatusAtOnce(std::string_view text) {
   StatusBar1->repaint();
 }
 
-void WriterPage::ShowStopped() { ShowStatus("中止しました"); }
+void WriterPage::ShowStopped() {
+  ShowStatus("中止しました");
+  emit stopped();
+}
 
 QString WriterPage::StatusText() const { return m_statusPanel->text(); }
 

@@ -39,9 +39,10 @@ class WriterPage final : public QWidget {
   Q_OBJECT
 
  public:
-  // `edits` is asked before a read of the chip replaces the image buffer.
-  WriterPage(WindowOperations& operations, ImageEdits& edits, Dialogs& dialogs,
-             QWidget* parent = nullptr);
+  // `edits` is asked before a read of the chip replaces `image`, the image buffer, and told
+  // of the bytes read.
+  WriterPage(WindowOperations& operations, const ImageBuffer& image, ImageEdits& edits,
+             Dialogs& dialogs, QWidget* parent = nullptr);
 
   // The address range.
   void ClearRange();
@@ -74,8 +75,11 @@ class WriterPage final : public QWidget {
 
   // The line under the range fields: the image buffer's sums over the range.
   void ShowRangeChecksum(const ImageBuffer& image);
-  // Beside the status line: the writer's checksum of the last transfer that matched.
+  // Beside the status line: the writer's checksum of the last transfer that matched. It goes
+  // when the port, the ROM type, the range or the buffer changes.
   void ShowWriterChecksum(std::uint16_t sum);
+  void ClearWriterChecksum();
+  QString WriterChecksumText() const;
 
   // What the operations and the settings file read and set.
   std::int32_t StartAddress() const;
@@ -103,6 +107,11 @@ class WriterPage final : public QWidget {
   void rangeChanged();
   // A verify ended; its differences when the chip was read.
   void chipVerified(const romwriter::ChipVerification& result);
+  // "中止しました" was shown.
+  void stopped();
+  // An operation button's operation begins, named by the button's caption, and ends.
+  void operationStarted(const QString& name);
+  void operationEnded(romwriter::OperationOutcome outcome);
 
  private:
   void CreateControls();
@@ -111,11 +120,13 @@ class WriterPage final : public QWidget {
   void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
-
-  // Starts the writer operation on its thread.
-  void Run(OperationOutcome (WriterOperations::*operation)());
+  using Operation = std::function<OperationOutcome(WriterOperations&)>;
+  // Starts the button's writer operation on its thread; `ended` runs on the window's thread
+  // once it has ended, before the end is told.
+  void Run(const QPushButton* button, Operation operation, std::function<void()> ended = {});
 
   WindowOperations& m_operations;
+  const ImageBuffer& m_image;
   ImageEdits& m_edits;
   Dialogs& m_dialogs;
   QComboBox* ComboBox1;

@@ -20,14 +20,12 @@ QString RowText(std::initializer_list<std::uint8_t> bytes) {
   return AsciiColumnText(std::span<const std::uint8_t>(bytes.begin(), bytes.size()));
 }
 
-TEST(AsciiColumnTest, ShowsEveryByteAndShiftJisPairsAsOneCharacter) {
+TEST(AsciiColumnTest, ShowsPrintableAsciiOnlyAndADotForEveryOtherByte) {
   EXPECT_EQ(RowText({'A', 'b', '0', ' ', '~'}), QStringLiteral("Ab0 ~"));
   EXPECT_EQ(RowText({0x00, 0x0D, 0x1F, 0x7F, 0xFF, 0x80}), QStringLiteral("......"))
-      << "control codes and bytes that are no character stay visible";
-  EXPECT_EQ(RowText({0x82, 0xA0, 'x'}), QStringLiteral("あx"));
-  EXPECT_EQ(RowText({0xB1, 0xB2}), QStringLiteral("ｱｲ"));
-  EXPECT_EQ(RowText({'a', 0x82}), QStringLiteral("a.")) << "a lead byte that ends the row";
-  EXPECT_EQ(RowText({0x82, 0x0A}), QStringLiteral("..")) << "a lead byte before a control";
+      << "control codes and bytes above ASCII keep their places";
+  EXPECT_EQ(RowText({0x82, 0xA0, 'x'}), QStringLiteral("..x")) << "no Shift-JIS pair";
+  EXPECT_EQ(RowText({0xB1, 0xB2}), QStringLiteral("..")) << "no half-width katakana";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "image/format_choice.h"
+#include "ui/operation_log.h"
 #include "window_fixture.h"
 
 namespace romwriter {
@@ -40,11 +42,12 @@ class EditorToolsTest : public QObject {
   void goToAddress_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cursorAfter");  // -1: refused, the cursor stays at 0
-    QTest::newRow("hex") << "1A2" << 0x1A2;
-    QTest::newRow("lower case, blanks") << " 7fff " << 0x7FFF;
-    QTest::newRow("past the chip") << "8000" << -1;
-    QTest::newRow("not hex") << "12G" << -1;
-    QTest::newRow("empty") << "" << -1;
+    QTest::addColumn<QString>("line");     // the page's line after a refusal
+    QTest::newRow("hex") << "1A2" << 0x1A2 << "";
+    QTest::newRow("lower case, blanks") << " 7fff " << 0x7FFF << "";
+    QTest::newRow("past the chip") << "8000" << -1 << "アドレスが 0000～7FFF の外です: 8000";
+    QTest::newRow("not hex") << "12G" << -1 << "16進のアドレスではありません: 12G";
+    QTest::newRow("empty") << "" << -1 << "16進のアドレスではありません: ";
   }
   void goToAddress() {
     QFETCH(QString, text);
@@ -54,17 +57,20 @@ class EditorToolsTest : public QObject {
     QCOMPARE(m_page->GoToAddress(text), cursorAfter >= 0);
     QCOMPARE(cursor(), std::max(cursorAfter, 0));
     QCOMPARE(m_fixture->dialogs.beeps, beeps + (cursorAfter < 0 ? 1 : 0));
+    if (cursorAfter < 0) QTEST(m_page->CursorText(), "line");
   }
 
   void find_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<int>("first");  // -1: nothing found
     QTest::addColumn<int>("next");
-    QTest::newRow("hex bytes") << "41 42" << 0x41 << 0x141;
-    QTest::newRow("hex run") << "4142" << 0x41 << 0x141;
-    QTest::newRow("text") << "\"AB\"" << 0x41 << 0x141;
-    QTest::newRow("absent") << "41 43" << -1 << -1;
-    QTest::newRow("odd digits") << "414" << -1 << -1;
+    QTest::addColumn<QString>("line");  // the page's line when nothing was found
+    QTest::newRow("hex bytes") << "41 42" << 0x41 << 0x141 << "";
+    QTest::newRow("hex run") << "4142" << 0x41 << 0x141 << "";
+    QTest::newRow("text") << "\"AB\"" << 0x41 << 0x141 << "";
+    QTest::newRow("absent") << "12 AB" << -1 << -1 << "見つかりません: 12 AB";
+    QTest::newRow("odd digits") << "414" << -1 << -1
+                                << "16進のバイト列か \"文字列\" で指定してください: 414";
   }
   void find() {
     QFETCH(QString, query);
@@ -72,7 +78,10 @@ class EditorToolsTest : public QObject {
     QFETCH(int, next);
     m_grid->setCurrentCell(1, 1);
     QCOMPARE(m_page->Find(query), first >= 0);
-    if (first < 0) return;
+    if (first < 0) {
+      QTEST(m_page->CursorText(), "line");
+      return;
+    }
     QCOMPARE(cursor(), first);
     QVERIFY(m_page->HasActiveFind());
     QVERIFY(m_page->FindNext());
@@ -96,11 +105,14 @@ class EditorToolsTest : public QObject {
   void fill_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("filled");
-    QTest::newRow("range") << "10 1F EE" << true;
-    QTest::newRow("reversed") << "1F 10 EE" << false;
-    QTest::newRow("value too big") << "10 1F 100" << false;
-    QTest::newRow("past the chip") << "7FFF 8000 00" << false;
-    QTest::newRow("two fields") << "10 EE" << false;
+    QTest::addColumn<QString>("line");  // the page's line after a refusal
+    QTest::newRow("range") << "10 1F EE" << true << "";
+    QTest::newRow("reversed") << "1F 10 EE" << false << "先頭が終了より後ろです: 1F 10 EE";
+    QTest::newRow("value too big") << "10 1F 100" << false << "値は 00～FF です: 10 1F 100";
+    QTest::newRow("past the chip")
+        << "7FFF 8000 00" << false << "範囲が 0000～7FFF の外です: 7FFF 8000 00";
+    QTest::newRow("two fields") << "10 EE" << false
+                                << "先頭 終了 値 を16進で指定してください: 10 EE";
   }
   void fill() {
     QFETCH(QString, text);
@@ -111,6 +123,7 @@ class EditorToolsTest : public QObject {
     QCOMPARE(cell(0x1F), filled ? QStringLiteral("EE") : QStringLiteral("1F"));
     QCOMPARE(cell(0x20), QStringLiteral("20"));
     QCOMPARE(m_page->IsEdited(1, 2), filled);
+    if (!filled) QTEST(m_page->CursorText(), "line");
   }
 
   void copyAndPasteHexText() {
@@ -263,6 +276,124 @@ class EditorToolsTest : public QObject {
     QTEST(m_page->IsEdited(1, 5), "markedOutside");
     QCOMPARE(w.windowTitle().startsWith(u'*'), markedOutside);
     QTEST(m_page->Undo(), "undoable");
+  }
+
+  // Each step: "type AAAA digits" (go to AAAA, type), "fill ...", "paste AAAA bytes", "undo",
+  // "redo", "save" (the raw image, whole).
+  void runSteps(const QStringList& steps) {
+    m_grid->setFocus();
+    for (const QString& step : steps) {
+      const QString verb = step.section(u' ', 0, 0);
+      const QString rest = step.section(u' ', 1);
+      if (verb == QStringLiteral("type")) {
+        QVERIFY(m_page->GoToAddress(rest.section(u' ', 0, 0)));
+        TypeKeys(rest.section(u' ', 1));
+      } else if (verb == QStringLiteral("fill")) {
+        QVERIFY(m_page->Fill(rest));
+      } else if (verb == QStringLiteral("paste")) {
+        QVERIFY(m_page->GoToAddress(rest.section(u' ', 0, 0)));
+        QApplication::clipboard()->setText(rest.section(u' ', 1));
+        QVERIFY(m_page->PasteHex());
+      } else if (verb == QStringLiteral("undo")) {
+        QVERIFY(m_page->Undo());
+      } else if (verb == QStringLiteral("redo")) {
+        QVERIFY(m_page->Redo());
+      } else {
+        m_fixture->dialogs.saveNames = {m_fixture->filePath(QStringLiteral("saved.bin"))};
+        Find<QPushButton>(m_fixture->window(), "Button3")->click();
+      }
+    }
+  }
+
+  // Row 0x40 of the counting image reads "@ABCDEFGHIJKLMNO".
+  void asciiColumnFollowsEveryChange_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("ascii");
+    QTest::newRow("typing") << QStringList{"type 40 7E"} << "~ABCDEFGHIJKLMNO";
+    QTest::newRow("one digit typed") << QStringList{"type 4F 4"} << "@ABCDEFGHIJKLMN.";
+    QTest::newRow("fill") << QStringList{"fill 41 42 00"} << "@..CDEFGHIJKLMNO";
+    QTest::newRow("paste") << QStringList{"paste 44 5A 5B"} << "@ABCZ[FGHIJKLMNO";
+    QTest::newRow("undo") << QStringList{"fill 41 4F 80", "undo"} << "@ABCDEFGHIJKLMNO";
+    QTest::newRow("redo") << QStringList{"fill 41 4F 80", "undo", "redo"} << "@...............";
+  }
+  void asciiColumnFollowsEveryChange() {
+    QFETCH(QStringList, steps);
+    runSteps(steps);
+    QTEST(m_grid->cellText(17, 5), "ascii");
+  }
+
+  // The counting image saved first: an edit that puts a byte back as saved is no edit.
+  void editsBackToTheSavedBytesAreNoEdits_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("edited");  // 0x12 marked, and the title's "*"
+    QTest::newRow("typing undone") << QStringList{"type 12 7", "undo"} << false;
+    QTest::newRow("typing redone") << QStringList{"type 12 7", "undo", "redo"} << true;
+    QTest::newRow("the saved byte typed again")
+        << QStringList{"type 12 7", "type 13 13", "type 12 12"} << false;
+    QTest::newRow("a fill undone") << QStringList{"fill 10 1F 00", "undo"} << false;
+    QTest::newRow("undone past a save") << QStringList{"type 12 7", "save", "undo"} << true;
+    QTest::newRow("undone back to a save")
+        << QStringList{"type 12 7", "save", "type 12 8", "undo"} << false;
+  }
+  void editsBackToTheSavedBytesAreNoEdits() {
+    QFETCH(QStringList, steps);
+    runSteps(QStringList{"save"} + steps);
+    QTEST(m_page->IsEdited(3, 2), "edited");
+    QTEST(m_fixture->window().windowTitle().startsWith(u'*'), "edited");
+  }
+
+  // "保存" saves the whole grid, "HEX/Sで保存" the writer page's range 0x10-0x1F, each in the
+  // format of the name's extension; a record save of a name without one asks for the format.
+  void savesFollowTheNamesExtension_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("answer");        // to the question of the format; -1 cancels
+    QTest::addColumn<QByteArray>("start");  // of the file written; empty: none written
+    QTest::addColumn<int>("size");          // 0: any
+    QTest::newRow("保存 .hex") << "Button3"
+                               << "a.hex" << -1 << QByteArray(":1000000000010203") << 0;
+    QTest::newRow("保存 .s19") << "Button3"
+                               << "a.s19" << -1 << QByteArray("S0") << 0;
+    QTest::newRow("保存 .bin") << "Button3"
+                               << "a.bin" << -1 << QByteArray("\0\1\2", 3) << 0x8001;
+    QTest::newRow("保存 without extension") << "Button3"
+                                            << "a" << -1 << QByteArray("\0\1\2", 3) << 0x8001;
+    QTest::newRow("HEX/S .mot") << "SaveRecordsButton"
+                                << "a.mot" << -1 << QByteArray("S0") << 0;
+    QTest::newRow("HEX/S without extension, Intel HEX chosen")
+        << "SaveRecordsButton"
+        << "a" << int(kIntelHexItem) << QByteArray(":1000100010111213") << 0;
+    QTest::newRow("HEX/S without extension, S-records chosen")
+        << "SaveRecordsButton"
+        << "a" << int(kSRecordItem) << QByteArray("S0") << 0;
+    QTest::newRow("HEX/S without extension, cancelled") << "SaveRecordsButton"
+                                                        << "a" << -1 << QByteArray() << 0;
+  }
+  void savesFollowTheNamesExtension() {
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, start);
+    QFETCH(int, size);
+    Tmain& w = m_fixture->window();
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(0x10);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0x1F);
+    const QString path = m_fixture->filePath(name);
+    m_fixture->dialogs.saveNames = {path};
+    if (answer >= 0) m_fixture->dialogs.recordFormatAnswers = {answer};
+    Find<QPushButton>(w, button.toLatin1().constData())->click();
+    QVERIFY(m_fixture->dialogs.errors.isEmpty());
+    const bool asked = button == QStringLiteral("SaveRecordsButton") && !name.contains(u'.');
+    QCOMPARE(m_fixture->dialogs.questions.size(), asked ? 1 : 0);
+    const QByteArray written = WindowFixture::readFile(path);
+    QVERIFY2(written.startsWith(start), written.left(40).constData());
+    QCOMPARE(QFile::exists(path), !start.isEmpty());
+    if (size > 0) QCOMPARE(written.size(), size);
+    if (start.isEmpty()) {
+      QCOMPARE(m_page->CursorText(), QStringLiteral("中止しました"));
+      return;
+    }
+    QVERIFY(w.Log().Entries().back().text.startsWith(QStringLiteral("保存しました: ") + path));
   }
 };
 

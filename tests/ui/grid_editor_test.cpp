@@ -132,11 +132,21 @@ class GridEditorTest : public QObject {
         << QStringList{"@1,1", "G"} << QStringList{"1,1=FF"} << QPoint(1, 1) << 1;
     // Each refused key still remembers its cell, so the next key moves on from the full cell.
     // Ctrl+X is no editing tool of the page (copy, paste and undo are), so it is a key too.
-    QTest::newRow("Backspace, Enter, Escape and Ctrl+X are refused")
-        << QStringList{"@1,1", "<Backspace>", "<Return>", "<Escape>", "<Ctrl+X>"}
-        << QStringList{"1,1=FF", "2,1=FF", "3,1=FF", "4,1=FF"} << QPoint(4, 1) << 4;
-    QTest::newRow("Delete deletes")
-        << QStringList{"@1,1", "<Delete>"} << QStringList{"1,1="} << QPoint(1, 1) << 0;
+    QTest::newRow("Enter, Escape and Ctrl+X are refused")
+        << QStringList{"@1,1", "<Return>", "<Escape>", "<Ctrl+X>"}
+        << QStringList{"1,1=FF", "2,1=FF", "3,1=FF"} << QPoint(3, 1) << 3;
+    // An emptied cell would be stored as 0x00 that nobody typed: the cell's byte comes back,
+    // and the next digit goes into the same cell.
+    QTest::newRow("Delete puts the cell's byte back")
+        << QStringList{"@1,1", "1", "<Delete>"} << QStringList{"1,1=FF"} << QPoint(1, 1) << 0;
+    QTest::newRow("Backspace puts the cell's byte back")
+        << QStringList{"@1,1", "12", "<Backspace>"} << QStringList{"1,1=FF"} << QPoint(1, 1) << 0;
+    QTest::newRow("a digit after Delete goes into the same cell")
+        << QStringList{"@1,1", "12", "<Delete>", "3"} << QStringList{"1,1=3", "2,1=FF"}
+        << QPoint(1, 1) << 0;
+    QTest::newRow("Delete in an untouched cell keeps its byte")
+        << QStringList{"@4,2", "<Delete>", "<Backspace>"} << QStringList{"4,2=FF"} << QPoint(4, 2)
+        << 0;
     QTest::newRow("a digit behind two unselected digits is refused")
         << QStringList{"@1,1", "@editor", "1"} << QStringList{"1,1=FF"} << QPoint(1, 1) << 1;
     QTest::newRow("Down, Right, then a digit replaces the cell it lands in")
@@ -195,7 +205,7 @@ class GridEditorTest : public QObject {
     TypeKeys("1");
     Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
     QCOMPARE(w.ImageBuf()[0], 0x12);
-    QCOMPARE(w.ImageBuf()[1], 0x00);
+    QCOMPARE(w.ImageBuf()[1], 0xFF);  // Delete put the cell's byte back
     QCOMPARE(w.ImageBuf()[2], 0x01);
     QCOMPARE(w.ImageBuf()[3], 0xFF);
     QCOMPARE(w.ImageBuf()[0x100], 0xFF);
@@ -214,7 +224,7 @@ class GridEditorTest : public QObject {
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("48"));
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(16, 2048), QStringLiteral("0A"));
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(17, 1),
-             QStringLiteral("Hiあ.") + QString(11, u'.'));
+             QStringLiteral("Hi...") + QString(11, u'.'));
     QVERIFY(Find<StringGrid>(w, "StringGrid1")->hasFocus() ||
             Find<StringGrid>(w, "StringGrid1")->isAncestorOf(QApplication::focusWidget()));
     const auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());

@@ -29,6 +29,8 @@ class RecordingDialogs final : public Dialogs {
   QString lastSaveStart;
   // Answers to the question about unsaved edits in order; Cancel once they run out.
   std::deque<UnsavedEditsChoice> unsavedEditsAnswers;
+  // Answers to the question of a record file's format in order; a cancel once they run out.
+  std::deque<std::optional<int>> recordFormatAnswers;
 
   void beep() override { ++beeps; }
   void showMessage(QWidget*, const QString& title, const QString& text) override {
@@ -46,6 +48,12 @@ class RecordingDialogs final : public Dialogs {
     lastTitle = title;
     questions << text;
     return Next(unsavedEditsAnswers, UnsavedEditsChoice::Cancel);
+  }
+  std::optional<int> chooseRecordFormat(QWidget*, const QString& title,
+                                        const QString& text) override {
+    lastTitle = title;
+    questions << text;
+    return Next<std::optional<int>>(recordFormatAnswers, std::nullopt);
   }
   void showError(QWidget*, const QString& title, const QString& text) override {
     lastTitle = title;

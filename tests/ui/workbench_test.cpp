@@ -1,13 +1,16 @@
 // The workbench additions to the window: the operation log page and the load summary.
 
+#include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 
 #include "image/load_diagnostics.h"
 #include "ui/operation_log.h"
 #include "ui/string_grid.h"
+#include "ui/writer_page.h"
 #include "writer_window_fixture.h"
 
 namespace romwriter {
@@ -26,6 +29,17 @@ bool Load(Tmain& w) {
   LoadDiagnostics diagnostics;
   return w.LoadImageFile(diagnostics);
 }
+
+// Takes the URLs the desktop would open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QUrl opened;
+
+ public slots:
+  void open(const QUrl& url) { opened = url; }
+};
 
 class WorkbenchTest : public QObject {
   Q_OBJECT
@@ -129,7 +143,8 @@ class WorkbenchTest : public QObject {
     QVERIFY(RunButton(w, "Button12"));
     QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは消去済みです"));
     QCOMPARE(fixture.dialogs.messages.size(), 1);
-    QCOMPARE(LogTexts(w).mid(LogTexts(w).size() - 2),
+    // Before the entry that ends the operation.
+    QCOMPARE(LogTexts(w).mid(LogTexts(w).size() - 3, 2),
              (QStringList{w.StatusText(), fixture.dialogs.messages.front()}));
     fixture.dialogs.messages.clear();
 
@@ -160,6 +175,174 @@ class WorkbenchTest : public QObject {
     QCOMPARE(fixture.dialogs.questions.size(), 1);
     QCOMPARE(LogTexts(w).mid(LogTexts(w).size() - 2),
              (QStringList{fixture.dialogs.questions.front(), answer}));
+  }
+
+  // A chip read over 0x00-0x0F of a window that had loaded a file with gaps.
+  void chipReadCountsAsUnsavedAndEndsTheShading() {
+    WriterWindowFixture bench;
+    const std::string error = bench.open();
+    QVERIFY2(error.empty(), error.c_str());
+    WindowFixture& fixture = bench.window;
+    Tmain& w = fixture.window();
+    const QString hex = fixture.filePath(QStringLiteral("gaps.hex"));
+    WindowFixture::writeFile(hex, ":0100100012DD\r\n:00000001FF\r\n");
+    Find<QLineEdit>(w, "Edit1")->setText(hex);
+    QVERIFY(Load(w));
+    const EditorPage& editor = *Find<EditorPage>(w, "TabSheet3");
+    QVERIFY(editor.IsShaded(1, 1));
+    QVERIFY(!w.windowTitle().startsWith(u'*'));
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(0);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0x0F);
+    QVERIFY(RunButton(w, "Button8"));
+    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+
+    QVERIFY(!editor.IsShaded(1, 1));
+    QVERIFY(editor.IsEdited(1, 1));
+    QVERIFY(editor.IsEdited(16, 1));
+    QVERIFY(!editor.IsEdited(1, 2));  // not read
+    QVERIFY(w.windowTitle().startsWith(u'*'));
+    fixture.dialogs.unsavedEditsAnswers = {UnsavedEditsChoice::Cancel};
+    QVERIFY(!w.FormClose());
+    QCOMPARE(fixture.dialogs.questions.size(), 1);
+  }
+
+  // The writer's sum beside the status line, after a chip read over 0x00-0x0F, stays only
+  // while it still tells of the port, the chip, the range and the buffer.
+  void writerSumGoesWhenItNoLongerTells_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("a page turned") << "pages" << true;
+    QTest::newRow("the port") << "port" << false;
+    QTest::newRow("the ROM type") << "type" << false;
+    QTest::newRow("the range") << "range" << false;
+    QTest::newRow("a byte typed") << "edit" << false;
+    QTest::newRow("a file loaded") << "load" << false;
+  }
+  void writerSumGoesWhenItNoLongerTells() {
+    QFETCH(QString, change);
+    WriterWindowFixture bench;
+    const std::string error = bench.open();
+    QVERIFY2(error.empty(), error.c_str());
+    WindowFixture& fixture = bench.window;
+    Tmain& w = fixture.window();
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(0);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0x0F);
+    QVERIFY(RunButton(w, "Button8"));
+    const WriterPage& page = *Find<WriterPage>(w, "TabSheet1");
+    QVERIFY(page.WriterChecksumText().startsWith(QStringLiteral("ライター側 ")));
+
+    auto* pages = Find<QTabWidget>(w, "PageControl1");
+    if (change == QStringLiteral("pages")) {
+      pages->setCurrentIndex(kEditorPage);
+      pages->setCurrentIndex(kWriterPage);
+    } else if (change == QStringLiteral("port")) {
+      Find<QComboBox>(w, "ComboBox1")->setEditText(QStringLiteral("COM2"));
+    } else if (change == QStringLiteral("type")) {
+      Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("27128"));
+    } else if (change == QStringLiteral("range")) {
+      Find<SpinEdit>(w, "SpinEdit2")->setValue(0x0E);
+    } else if (change == QStringLiteral("edit")) {
+      pages->setCurrentIndex(kEditorPage);
+      Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 1);
+      TypeKeys("5");
+    } else {
+      const QString raw = fixture.filePath(QStringLiteral("image.bin"));
+      WindowFixture::writeFile(raw, QByteArray(16, '\x11'));
+      Find<QLineEdit>(w, "Edit1")->setText(raw);
+      QVERIFY(Load(w));  // the question about the bytes read is answered Yes
+    }
+    QTEST(!page.WriterChecksumText().isEmpty(), "stays");
+  }
+
+  // Each operation's entries begin with what it ran on and end with the writer's sum and
+  // the result; an image file "123456789", whose CRC-32 is well known, is named.
+  void operationsAreFramedInTheLog_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("writerThere");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("blank check") << "Button12" << true
+                                 << "終了  ライター側チェックサム なし  結果 完了";
+    QTest::newRow("chip read") << "Button8" << true
+                               << "終了  ライター側チェックサム sum16=0x0FF0  結果 完了";
+    QTest::newRow("no port") << "Button12" << false
+                             << "終了  ライター側チェックサム なし  結果 ポートを開けません";
+  }
+  void operationsAreFramedInTheLog() {
+    QFETCH(QString, button);
+    QFETCH(bool, writerThere);
+    WriterWindowFixture bench;
+    const std::string error = bench.open();
+    QVERIFY2(error.empty(), error.c_str());
+    WindowFixture& fixture = bench.window;
+    Tmain& w = fixture.window();
+    const QString file = fixture.filePath(QStringLiteral("check.bin"));
+    WindowFixture::writeFile(file, "123456789");
+    Find<QLineEdit>(w, "Edit1")->setText(file);
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(0);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0x0F);
+    QString port = QString::fromStdString(bench.writer->slavePath());
+    if (!writerThere) {
+      port = fixture.filePath(QStringLiteral("no-such-port"));
+      Find<QComboBox>(w, "ComboBox1")->setEditText(port);
+    }
+    const std::size_t before = w.Log().Entries().size();
+    QVERIFY(RunButton(w, button.toLatin1().constData()));
+
+    const std::vector<OperationLog::Entry>& entries = w.Log().Entries();
+    QVERIFY(entries.size() >= before + 2);
+    const OperationLog::Entry& start = entries[before];
+    QCOMPARE(start.kind, OperationLog::Kind::Operation);
+    const QString caption = Find<QPushButton>(w, button.toLatin1().constData())->text();
+    const QRegularExpression startText(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 開始 ") +
+        QRegularExpression::escape(
+            caption + QStringLiteral("  ポート ") + port +
+            QStringLiteral("  ROMタイプ 2764  範囲 0x0000～0x000F  ファイル ") + file +
+            QStringLiteral("  CRC-32 0xCBF43926")) +
+        u'$');
+    QVERIFY2(startText.match(start.text).hasMatch(), qPrintable(start.text));
+    QCOMPARE(entries.back().kind, OperationLog::Kind::Operation);
+    QTEST(entries.back().text, "end");
+  }
+
+  void declinedQuestionsAreLoggedAsStopped() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kEditorPage);
+    Find<StringGrid>(w, "StringGrid1")->setCurrentCell(1, 1);
+    TypeKeys("5");
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
+    fixture.dialogs.answers = {false};
+    QVERIFY(RunButton(w, "Button8"));
+    QCOMPARE(w.Log().Entries().back().text, QStringLiteral("中止しました"));
+  }
+
+  // The log file beside the settings file keeps every entry, dated, across runs.
+  void logIsKeptInAFileBesideTheSettings() {
+    WindowFixture fixture;
+    {
+      Tmain& w = fixture.open();
+      QCOMPARE(w.LogFilePath(), fixture.filePath(QStringLiteral("romwriter.log")));
+      Find<QLineEdit>(w, "Edit1")->clear();
+      QVERIFY(!Load(w));
+    }
+    Tmain& w = fixture.open();
+    w.ShowStatus("二回目");
+    const QStringList lines = QString::fromUtf8(WindowFixture::readFile(w.LogFilePath()))
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QRegularExpression dated(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 状態 "));
+    QVERIFY2(dated.match(lines[0]).hasMatch(), qPrintable(lines[0]));
+    QVERIFY(lines[0].endsWith(QStringLiteral(" 状態 ファイル名が指定されていません。")));
+    QVERIFY(lines[1].endsWith(QStringLiteral(" 状態 二回目")));
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    Find<QPushButton>(w, "LogOpenFileButton")->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.opened, QUrl::fromLocalFile(w.LogFilePath()));
+    QVERIFY(fixture.dialogs.errors.isEmpty());
   }
 };
 

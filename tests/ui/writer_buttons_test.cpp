@@ -218,6 +218,8 @@ class WriterButtonsTest : public QObject {
     QFETCH(bool, answer);
     Tmain& w = window();
     dialogs().answers = {answer};
+    // The bytes read are saved in no file: closing asks about them, and is told to drop them.
+    dialogs().unsavedEditsAnswers = {UnsavedEditsChoice::Discard};
     bool closedDuringRun = true;
     bool visibleDuringRun = false;
     bool progressDuringRun = false;
@@ -240,6 +242,7 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
     QTRY_COMPARE(!w.isVisible(), answer);
     QCOMPARE(QFile::exists(m_bench->window.settingsPath()), answer);
+    QCOMPARE(dialogs().questions.size(), answer ? 2 : 1);
   }
 
   // A modal box holds the window's thread, here for as long as the writer takes to serve the
@@ -312,12 +315,14 @@ class WriterButtonsTest : public QObject {
   }
 
   // Edits not yet saved are not lost to a read of the chip or a reload of the file without a
-  // Yes; after a read the buffer holds the chip and the edits are gone.
+  // Yes; after a read the buffer holds the chip and the edits are gone, though the bytes read
+  // from the chip are saved nowhere either.
   void editsAreAskedAboutBeforeTheBufferIsReplaced_data() {
     QTest::addColumn<QString>("button");
-    QTest::newRow("read the chip into the PC") << QStringLiteral("Button8");
-    QTest::newRow("program from the file") << QStringLiteral("Button1");
-    QTest::newRow("upload the file") << QStringLiteral("Button7");
+    QTest::addColumn<bool>("unsavedAfter");
+    QTest::newRow("read the chip into the PC") << QStringLiteral("Button8") << true;
+    QTest::newRow("program from the file") << QStringLiteral("Button1") << false;
+    QTest::newRow("upload the file") << QStringLiteral("Button7") << false;
   }
 
   void editsAreAskedAboutBeforeTheBufferIsReplaced() {
@@ -346,7 +351,8 @@ class WriterButtonsTest : public QObject {
     dialogs().answers = {true};
     QVERIFY(RunButton(w, qPrintable(button)));
     QVERIFY(w.ImageBuf()[0] != 0x12);
-    QCOMPARE(w.windowTitle(), editedTitle.mid(1));
+    QFETCH(bool, unsavedAfter);
+    QCOMPARE(w.windowTitle(), unsavedAfter ? editedTitle : editedTitle.mid(1));
   }
 
   void romTypePickAnnouncesTheChecksumQuery() {
