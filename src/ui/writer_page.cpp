@@ -291,17 +291,15 @@ bool WriterPage::ProbeWriter(const std::string& port,
 
 // ---- The operation buttons ----
 
-void WriterPage::Run(const QPushButton* button, Operation operation,
-                     std::function<void()> ended) {
+void WriterPage::Run(const QPushButton* button, Operation operation, std::function<void()> ended) {
   auto outcome = std::make_shared<OperationOutcome>(OperationOutcome::Failed);
-  const bool started = m_operations.Start(
-      [operation = std::move(operation), outcome](WriterOperations& writer) {
-        *outcome = operation(writer);
-      },
-      [this, outcome, ended = std::move(ended)] {
-        if (ended) ended();
-        emit operationEnded(*outcome);
-      });
+  const bool started =
+      m_operations.Start([operation = std::move(operation),
+                          outcome](WriterOperations& writer) { *outcome = operation(writer); },
+                         [this, outcome, ended = std::move(ended)] {
+                           if (ended) ended();
+                           emit operationEnded(*outcome);
+                         });
   if (started) emit operationStarted(button->text());
 }
 
