@@ -336,7 +336,6 @@ void WriterPage::Button13Click() {
       },
       [this, result] { emit chipVerified(*result); });
 }
-}
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
   const std::int32_t start = SpinEdit1->value();
