@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace romwriter::cli {
 
@@ -11,7 +12,12 @@ bool ParsedArgs::HasFlag(std::string_view name) const {
 
 const std::string* ParsedArgs::Value(std::string_view name) const {
   auto it = values.find(name);
-  return it == values.end() ? nullptr : &it->second;
+  return it == values.end() ? nullptr : &it->second.back();
+}
+
+std::vector<std::string> ParsedArgs::Values(std::string_view name) const {
+  auto it = values.find(name);
+  return it == values.end() ? std::vector<std::string>{} : it->second;
 }
 
 ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs) {
@@ -44,9 +50,9 @@ ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSp
       continue;
     }
     if (inlineValue) {
-      parsed.values[std::string(name)] = std::string(body.substr(name.size() + 1));
+      parsed.values[std::string(name)].emplace_back(body.substr(name.size() + 1));
     } else if (i + 1 < args.size()) {
-      parsed.values[std::string(name)] = args[++i];
+      parsed.values[std::string(name)].push_back(args[++i]);
     } else {
       parsed.error = "option --" + std::string(name) + " needs a value";
       return parsed;
@@ -55,18 +61,22 @@ ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSp
   return parsed;
 }
 
-std::optional<std::int32_t> ParseAddress(std::string_view text) {
+std::optional<std::uint64_t> ParseNumber(std::string_view text) {
   int base = 10;
   if (text.starts_with("0x") || text.starts_with("0X")) {
     text.remove_prefix(2);
     base = 16;
   }
-  std::int32_t value = 0;
+  std::uint64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0) {
-    return std::nullopt;
-  }
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+std::optional<std::int32_t> ParseAddress(std::string_view text) {
+  const std::optional<std::uint64_t> value = ParseNumber(text);
+  if (!value || *value > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
+  return static_cast<std::int32_t>(*value);
 }
 
 }  // namespace romwriter::cli

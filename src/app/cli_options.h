@@ -19,16 +19,23 @@ struct OptionSpec {
 };
 
 struct ParsedArgs {
-  std::map<std::string, std::string, std::less<>> values;  // options that take a value
+  // Options that take a value, each value in the order given.
+  std::map<std::string, std::vector<std::string>, std::less<>> values;
   std::vector<std::string> flags;                          // options without a value
   std::vector<std::string> operands;
   std::string error;  // empty when the arguments parsed
 
   bool HasFlag(std::string_view name) const;
+  // The last value given.
   const std::string* Value(std::string_view name) const;
+  // Every value given, for an option that may be repeated.
+  std::vector<std::string> Values(std::string_view name) const;
 };
 
 ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs);
+
+// A number option's value: decimal, or hexadecimal after "0x"; std::nullopt for anything else.
+std::optional<std::uint64_t> ParseNumber(std::string_view text);
 
 // An address option's value: decimal, or hexadecimal after "0x"; std::nullopt for anything
 // else, a negative number included.

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/json_string.h"
+#include "app/output_lock.h"
+
 namespace romwriter::cli {
 namespace {
 
@@ -20,8 +23,10 @@ std::string Seconds(double seconds) {
 
 }  // namespace
 
-JsonProgress::JsonProgress(std::string_view operation, std::ostream& out)
-    : operation_(operation), out_(out) {}
+JsonProgress::JsonProgress(std::string_view operation, std::ostream& out, std::string_view port)
+    : head_("\"operation\":" + JsonString(operation)), out_(out) {
+  if (!port.empty()) head_ += ",\"port\":" + JsonString(port);
+}
 
 void JsonProgress::SetUp(ProgressBarId bar, std::int32_t total) {
   Step& step = steps_[Index(bar)];
@@ -48,7 +53,8 @@ void JsonProgress::Hide(ProgressBarId bar) {
 }
 
 void JsonProgress::WriteObject(std::string_view members) {
-  out_ << "{\"operation\":\"" << operation_ << "\"," << members << "}\n" << std::flush;
+  const std::lock_guard lock(OutputLock());
+  out_ << "{" << head_ << "," << members << "}\n" << std::flush;
 }
 
 void JsonProgress::Finish(std::string_view outcome, int exitStatus) {

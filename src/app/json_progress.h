@@ -20,7 +20,9 @@ namespace romwriter::cli {
 // percent changes and when it ends.
 class JsonProgress {
  public:
-  JsonProgress(std::string_view operation, std::ostream& out);
+  // `port`, when not empty, goes into every object after the operation: several ports write
+  // their objects to the same stream.
+  JsonProgress(std::string_view operation, std::ostream& out, std::string_view port = {});
 
   void SetUp(ProgressBarId bar, std::int32_t total);
   void Set(ProgressBarId bar, std::int32_t done);
@@ -42,7 +44,7 @@ class JsonProgress {
   void FinishStep(ProgressBarId bar);
   void WriteStep(ProgressBarId bar);
 
-  std::string operation_;
+  std::string head_;  // the members every object begins with
   std::ostream& out_;
   std::array<Step, 2> steps_;
   int stepCount_ = 0;

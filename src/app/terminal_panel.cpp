@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/json_progress.h"
+#include "app/output_lock.h"
 #include "app/terminal_text.h"
 #include "image/image_loader.h"
 #include "image/rom_type.h"
@@ -73,9 +74,14 @@ bool TerminalPanel::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer)
     PrintLine(std::string(text) + " -> No (no terminal to ask on; --yes answers Yes)");
     return false;
   }
-  ClearBarLine();
+  const std::lock_guard question(QuestionLock());
   const bool yesByDefault = defaultAnswer == DefaultAnswer::Yes;
-  std::cerr << EscapeControlBytes(text) << (yesByDefault ? " [Y/n] " : " [y/N] ") << std::flush;
+  {
+    const std::lock_guard lock(OutputLock());
+    ClearBarLine();
+    std::cerr << EscapeControlBytes(settings_.linePrefix + std::string(text))
+              << (yesByDefault ? " [Y/n] " : " [y/N] ") << std::flush;
+  }
   std::string reply;
   if (!std::getline(std::cin, reply)) return false;
   if (reply.empty()) return yesByDefault;
@@ -123,7 +129,9 @@ bool TerminalPanel::LoadImageFile(LoadDiagnostics& diagnostics) {
   if (loaded.status == LoadResult::Status::IoFailed) {
     PrintLine(settings_.imageFile + ": " + ErrorBoxText(IoErrorText(loaded.error.code)));
   }
-  return loaded.status == LoadResult::Status::Loaded;
+  if (loaded.status != LoadResult::Status::Loaded) return false;
+  if (settings_.serialSpec) StampSerialNumber(image_, *settings_.serialSpec, settings_.serialNumber);
+  return true;
 }
 
 // The diagnostics are on the terminal already; only the decision is left to tell.
@@ -143,13 +151,40 @@ void TerminalPanel::ApplyRomType() {
 ImageBuffer& TerminalPanel::ImageBuf() { return image_; }
 
 void TerminalPanel::PrintLine(std::string_view text) {
-  ClearBarLine();
-  std::cerr << EscapeControlBytes(text) << '\n';
+  {
+    const std::lock_guard lock(OutputLock());
+    ClearBarLine();
+    std::cerr << EscapeControlBytes(settings_.linePrefix + std::string(text)) << '\n';
+  }
   DrawBars();
 }
 
 void TerminalPanel::DrawBars() {
   if (!terminal_) return;
+  if (settings_.linePrefix.empty()) {
+    const std::lock_guard lock(OutputLock());
+    DrawBarLine();
+  } else {
+    PrintProgressLines();
+  }
+}
+
+// Several ports cannot share one redrawn line: each bar's progress is a line of its own at
+// every tenth.
+void TerminalPanel::PrintProgressLines() {
+  for (std::size_t i = 0; i < bars_.size(); ++i) {
+    const int tenths = bars_[i].visible ? bars_[i].meter.Percent() / 10 : -1;
+    if (tenths == printedTenths_[i]) continue;
+    printedTenths_[i] = tenths;
+    if (tenths < 0) continue;
+    const std::lock_guard lock(OutputLock());
+    std::cerr << EscapeControlBytes(settings_.linePrefix +
+                                    BarText(i == 0 ? "転送" : "書込", bars_[i].meter))
+              << '\n';
+  }
+}
+
+void TerminalPanel::DrawBarLine() {
   // The rate changes with every byte; the line is redrawn when a percent changes, and
   // otherwise a few times a second.
   const ProgressMeter::Clock::time_point now = ProgressMeter::Clock::now();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/serial_number.h"
 #include "serial/line_event_dispatcher.h"
 #include "writer/operator_panel.h"
 #include "writer/progress_meter.h"
@@ -25,6 +26,12 @@ struct TerminalSettings {
   // --force: a 27xx whose bytes need an erase first may be programmed over; without it such a
   // chip is refused even with --yes.
   bool force = false;
+  // Written into the image after every load: this chip's serial number.
+  std::optional<SerialNumberSpec> serialSpec;
+  std::uint64_t serialNumber = 0;
+  // Put before every line, and the progress shown as lines of their own, when several ports
+  // share the terminal.
+  std::string linePrefix;
 };
 
 class JsonProgress;
@@ -67,6 +74,8 @@ class TerminalPanel : public OperatorPanel {
 
   void PrintLine(std::string_view text);
   void DrawBars();
+  void DrawBarLine();
+  void PrintProgressLines();
   void ClearBarLine();
 
   TerminalSettings settings_;
@@ -77,6 +86,7 @@ class TerminalPanel : public OperatorPanel {
   bool barLineShown_ = false;
   std::string drawnLine_;  // what the bar line shows, to redraw only on a change
   int drawnPercents_ = -1;
+  std::array<int, 2> printedTenths_{-1, -1};  // the progress lines printed, in tens of percent
   ProgressMeter::Clock::time_point drawnAt_{};
   LineEventDispatcher* lineEvents_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/output_lock.h"
 #include "writer/chip_verify.h"
 
 namespace romwriter::cli {
@@ -16,18 +17,27 @@ std::string CountLine(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " byte differs" : " bytes differ");
 }
 
+void PrintOutputLine(const std::string& line) {
+  const std::lock_guard lock(OutputLock());
+  std::cout << line << '\n' << std::flush;
+}
+
 }  // namespace
 
-OperationOutcome VerifyAndReport(WriterOperations& operations, TerminalPanel& panel,
-                                 JsonProgress* json) {
+VerifyReport VerifyAndReport(WriterOperations& operations, TerminalPanel& panel,
+                             JsonProgress* json, const std::string& linePrefix) {
   // A file with bad lines would show its unread bytes as differences of the chip.
   LoadDiagnostics diagnostics;
-  if (!panel.LoadImageFile(diagnostics)) return OperationOutcome::ImageNotLoaded;
+  if (!panel.LoadImageFile(diagnostics)) return {OperationOutcome::ImageNotLoaded, std::nullopt};
   if (diagnostics.BadLines() != 0 && !panel.SendDespiteBadLines(diagnostics)) {
-    return OperationOutcome::Declined;
+    return {OperationOutcome::Declined, std::nullopt};
   }
-  const ChipVerification result = operations.VerifyChipAgainstBuffer();
-  if (!result.ChipRead()) return result.outcome;
+  return ReportReadBack(operations.VerifyChipAgainstBuffer(), json, linePrefix);
+}
+
+VerifyReport ReportReadBack(const ChipVerification& result, JsonProgress* json,
+                            const std::string& linePrefix) {
+  if (!result.ChipRead()) return {result.outcome, std::nullopt};
   const std::size_t listed = std::min(result.differences.size(), kListedDifferences);
   for (std::size_t i = 0; i < listed; ++i) {
     const ByteDifference& difference = result.differences[i];
@@ -36,15 +46,15 @@ OperationOutcome VerifyAndReport(WriterOperations& operations, TerminalPanel& pa
                         ",\"chip\":" + std::to_string(difference.chip) +
                         ",\"file\":" + std::to_string(difference.file));
     } else {
-      std::cout << DifferenceLine(difference) << '\n';
+      PrintOutputLine(linePrefix + DifferenceLine(difference));
     }
   }
   if (json) {
     json->WriteObject("\"differences\":" + std::to_string(result.differences.size()));
   } else {
-    std::cout << CountLine(result.differences.size()) << '\n' << std::flush;
+    PrintOutputLine(linePrefix + CountLine(result.differences.size()));
   }
-  return result.outcome;
+  return {result.outcome, result.differences.empty()};
 }
 
 }  // namespace romwriter::cli

@@ -5,15 +5,25 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/chip_record.h"
 #include "app/cli_commands.h"
 #include "app/cli_platform.h"
 #include "app/interrupt_signals.h"
 #include "app/json_progress.h"
+#include "app/output_lock.h"
+#include "app/serial_counter.h"
+#include "app/serial_number.h"
 #include "app/terminal_panel.h"
 #include "app/terminal_text.h"
 #include "app/verify_report.h"
@@ -21,6 +31,7 @@
 #include "image/raw_image_file.h"
 #include "image/rom_type.h"
 #include "writer/operation_thread.h"
+#include "writer/range_checksum.h"
 #include "writer/writer_operations.h"
 
 namespace romwriter::cli {
@@ -36,7 +47,9 @@ constexpr std::array<OptionSpec, N + M> Join(const std::array<OptionSpec, N>& fi
 }
 
 constexpr std::array<OptionSpec, 7> kLinkOptions{{
-    {"port", true, "the writer's serial device, e.g. /dev/ttyUSB0 or COM1 (required)"},
+    {"port", true,
+     "the writer's serial device, e.g. /dev/ttyUSB0 or COM1 (required; program, blank-check and "
+     "verify take it again for each further writer)"},
     {"type", true, "ROM type: 27256 (default), 27128, 2764 or 2864"},
     {"start", true, "first address, decimal or 0x-hexadecimal (default 0)"},
     {"end", true, "last address, inclusive (default: the chip's last)"},
@@ -56,8 +69,22 @@ constexpr auto kProgrammingOptions = Join(kLinkOptions, kAnswerOptions);
 constexpr std::array<OptionSpec, 1> kForceOption{{
     {"force", false, "program over bytes that need an erase first (--yes does not)"},
 }};
-constexpr auto kProgramFileOptions = Join(Join(kProgrammingOptions, kFileOptions), kForceOption);
+constexpr std::array<OptionSpec, 1> kRecordOption{{
+    {"record", true, "append a line for every chip to FILE: .jsonl/.json JSON Lines, .csv CSV"},
+}};
+constexpr std::array<OptionSpec, 3> kProductionOptions{{
+    {"verify", false, "read the chip back after programming and compare it with the image"},
+    {"serial", true,
+     "ADDR:START[:BYTES[:le|be]]: a serial number into each chip's image at ADDR, START first "
+     "(BYTES 1-8, default 4, little-endian)"},
+    {"serial-file", true, "keep the next serial number in FILE between runs"},
+}};
+constexpr auto kProgramFileOptions =
+    Join(Join(Join(kProgrammingOptions, kFileOptions), kForceOption),
+         Join(kProductionOptions, kRecordOption));
 constexpr auto kUploadOptions = Join(kLinkOptions, kFileOptions);
+constexpr auto kVerifyOptions = Join(kUploadOptions, kRecordOption);
+constexpr auto kBlankCheckOptions = Join(kLinkOptions, kRecordOption);
 
 using Operation = OperationOutcome (WriterOperations::*)();
 
@@ -67,6 +94,7 @@ struct WriterCommand {
   std::string_view name;
   Operation operation;  // null: the verify, which reports its differences itself
   FileUse file;
+  bool severalPorts = false;  // runs on every --port at once
 };
 
 // Usage problems, reported with the command's name.
@@ -117,9 +145,12 @@ int ExitStatus(OperationOutcome outcome) {
 // Fills the settings from the options; an error message when they do not make sense.
 std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
                          TerminalSettings& settings) {
-  const std::string* port = args.Value("port");
-  if (!port) return "--port is required";
-  settings.port = *port;
+  const std::vector<std::string> ports = args.Values("port");
+  if (ports.empty()) return "--port is required";
+  if (ports.size() > 1 && !command.severalPorts) return "takes one --port";
+  for (auto port = ports.begin(); port != ports.end(); ++port) {
+    if (std::find(port + 1, ports.end(), *port) != ports.end()) return "--port " + *port + " twice";
+  }
   if (const std::string* type = args.Value("type")) {
     if (!FindRomType(*type)) return "unknown ROM type '" + *type + "' (27256, 27128, 2764, 2864)";
     settings.romType = *type;
@@ -170,25 +201,219 @@ std::string ReadIdentification(const ParsedArgs& args, Identification& identific
   return {};
 }
 
-// The command's operation; a download whose file cannot be saved has failed. An interrupted
-// operation has closed the port, and nothing is saved after it.
-OperationOutcome RunOperation(WriterOperations& operations, TerminalPanel& panel,
-                              const ParsedArgs& args, const WriterCommand& command,
-                              JsonProgress* json, const CancellationToken& interruption) {
-  if (!command.operation) return VerifyAndReport(operations, panel, json);
-  const OperationOutcome outcome = (operations.*command.operation)();
-  if (interruption.IsCancelled()) return outcome;
-  if (outcome == OperationOutcome::Done && command.file == FileUse::ImageToSave) {
-    const std::string& fileName = args.operands[0];
+// What the command asks beyond the operation: program's read-back and serial numbers, and
+// the record of every chip.
+struct RunOptions {
+  bool verifyAfterProgramming = false;
+  std::optional<SerialNumberSpec> serial;
+  std::string serialFile;
+  std::string recordFile;
+  RecordFormat recordFormat = RecordFormat::JsonLines;
+};
+
+std::string ReadRunOptions(const ParsedArgs& args, const TerminalSettings& settings,
+                           RunOptions& options) {
+  options.verifyAfterProgramming = args.HasFlag("verify");
+  if (const std::string* serial = args.Value("serial")) {
+    ParsedSerialNumberSpec parsed = ParseSerialNumberSpec(*serial);
+    if (!parsed.spec) return parsed.error;
+    // A number outside the range would never reach the chip.
+    if (parsed.spec->address < settings.start ||
+        parsed.spec->address + parsed.spec->bytes - 1 > settings.end) {
+      return "--serial: ADDR and its BYTES must lie inside the range programmed";
+    }
+    options.serial = parsed.spec;
+  }
+  if (const std::string* file = args.Value("serial-file")) {
+    if (!options.serial) return "--serial-file needs --serial";
+    options.serialFile = *file;
+  }
+  if (const std::string* record = args.Value("record")) {
+    const std::optional<RecordFormat> format = RecordFormatFor(*record);
+    if (!format) return "--record takes a .jsonl, .json or .csv file";
+    options.recordFile = *record;
+    options.recordFormat = *format;
+  }
+  return {};
+}
+
+// The first serial number of the run, reserved with the file's when one is kept; std::nullopt
+// with the reason told when none can be given.
+std::optional<std::uint64_t> FirstSerialNumber(const WriterCommand& command,
+                                               const RunOptions& options, std::size_t chips) {
+  if (options.serialFile.empty()) {
+    if (options.serial->start + (chips - 1) <= options.serial->Largest()) {
+      return options.serial->start;
+    }
+    UsageError(command.name, "the serial numbers would not fit in --serial's BYTES");
+    return std::nullopt;
+  }
+  const ReservedSerialNumbers reserved = ReserveSerialNumbers(
+      options.serialFile, options.serial->start, chips, options.serial->Largest());
+  if (!reserved.first) {
+    std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(reserved.error)
+              << '\n';
+  }
+  return reserved.first;
+}
+
+// Everything the ports of a run share, all of it read-only while they run.
+struct RunContext {
+  const ParsedArgs& args;
+  const WriterCommand& command;
+  const RunOptions& options;
+  const Identification& identification;
+  const CancellationToken& interruption;
+  bool json = false;
+  bool severalPorts = false;
+};
+
+// How one port's chip went.
+struct PortResult {
+  std::string port;
+  OperationOutcome outcome = OperationOutcome::Failed;
+  int exitStatus = kExitFailure;
+  std::optional<std::uint64_t> serial;
+  std::optional<RangeChecksum> programmed;  // the sums of the image sent, serial included
+  std::optional<bool> chipEqual;            // the read-back's answer, when there was one
+  double seconds = 0;
+};
+
+// The command's operation, with program's read-back after it; a download whose file cannot be
+// saved has failed. An interrupted operation has closed the port, and nothing is saved after it.
+VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel, const RunContext& run,
+                          JsonProgress* json, const std::string& linePrefix) {
+  if (!run.command.operation) return VerifyAndReport(operations, panel, json, linePrefix);
+  const OperationOutcome outcome = (operations.*run.command.operation)();
+  if (run.interruption.IsCancelled()) return {outcome, std::nullopt};
+  if (operations.verifyAfterProgramming && operations.LastReadBack().ChipRead()) {
+    return ReportReadBack(operations.LastReadBack(), json, linePrefix);
+  }
+  if (outcome == OperationOutcome::Done && run.command.file == FileUse::ImageToSave) {
+    const std::string& fileName = run.args.operands[0];
     if (std::optional<IoError> error =
-            WriteRawImageFile(fileName, panel.ImageBuf(), &interruption)) {
-      if (interruption.IsCancelled()) return OperationOutcome::Failed;
-      std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(fileName) << ": "
-                << ErrorBoxText(IoErrorText(error->code)) << '\n';
-      return OperationOutcome::Failed;
+            WriteRawImageFile(fileName, panel.ImageBuf(), &run.interruption)) {
+      if (run.interruption.IsCancelled()) return {OperationOutcome::Failed, std::nullopt};
+      std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(fileName)
+                << ": " << ErrorBoxText(IoErrorText(error->code)) << '\n';
+      return {OperationOutcome::Failed, std::nullopt};
     }
   }
-  return outcome;
+  return {outcome, std::nullopt};
+}
+
+// One port's run, with a panel, a connection and a progress stream of its own.
+PortResult RunOnPort(const RunContext& run, const TerminalSettings& settings) {
+  const std::string linePrefix = run.severalPorts ? settings.port + ": " : std::string();
+  std::optional<JsonProgress> json;
+  if (run.json) json.emplace(run.command.name, std::cout, run.severalPorts ? settings.port : "");
+  JsonProgress* jsonOut = json ? &*json : nullptr;
+  TerminalSettings portSettings = settings;
+  portSettings.linePrefix = linePrefix;
+  TerminalPanel panel(portSettings, jsonOut);
+  WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(run.interruption));
+  operations.mayProgramOverConflicts = settings.force;
+  operations.verifyAfterProgramming = run.options.verifyAfterProgramming;
+  operations.identification = run.identification;
+  panel.SetLineEvents(operations.rs232c1.LineEvents());
+
+  PortResult result;
+  result.port = settings.port;
+  if (settings.serialSpec) result.serial = settings.serialNumber;
+  const auto started = std::chrono::steady_clock::now();
+  const VerifyReport report = RunOperation(operations, panel, run, jsonOut, linePrefix);
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.outcome = report.outcome;
+  result.chipEqual = report.chipEqual;
+  if (run.command.operation == &WriterOperations::ProgramFromFile &&
+      report.outcome != OperationOutcome::ImageNotLoaded) {
+    result.programmed = ChecksumOf(ImageRange(panel.ImageBuf(), settings.start, settings.end));
+  }
+  if (run.interruption.IsCancelled()) {
+    result.exitStatus = InterruptedExitStatus(run.interruption);
+    if (json) json->Finish("interrupted", result.exitStatus);
+  } else {
+    result.exitStatus = ExitStatus(report.outcome);
+    if (json) json->Finish(OutcomeName(report.outcome), result.exitStatus);
+  }
+  return result;
+}
+
+std::optional<std::uint32_t> FileCrc32(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ChecksumOf({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).crc32;
+}
+
+void RecordChip(const RunContext& run, const TerminalSettings& settings, const PortResult& result) {
+  ChipRecord record;
+  record.time = IsoTimeNow();
+  record.port = result.port;
+  record.romType = settings.romType;
+  record.file = settings.imageFile;
+  if (!settings.imageFile.empty()) record.fileCrc32 = FileCrc32(settings.imageFile);
+  record.start = settings.start;
+  record.end = settings.end;
+  record.serial = result.serial;
+  if (result.programmed) {
+    record.sum16 = result.programmed->sum16;
+    record.crc32 = result.programmed->crc32;
+  }
+  record.verified = result.chipEqual;
+  record.outcome = OutcomeName(result.outcome);
+  record.exitStatus = result.exitStatus;
+  record.seconds = result.seconds;
+  static std::mutex appending;
+  const std::lock_guard lock(appending);
+  if (std::string error = AppendRecord(run.options.recordFile, record, run.options.recordFormat);
+      !error.empty()) {
+    const std::lock_guard output(OutputLock());
+    std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(error) << '\n';
+  }
+}
+
+// Every port at once, each on a thread of its own as the window runs its operation, so one
+// slow or failing writer holds up none of the others; each chip is recorded as soon as its run
+// ends. This thread only waits, and leaves Ctrl-C to the operations' threads, where it also ends
+// a question waiting on the terminal.
+std::vector<PortResult> RunOnEveryPort(const RunContext& run,
+                                       const std::vector<TerminalSettings>& perPort) {
+  std::vector<PortResult> results(perPort.size());
+  std::vector<OperationThread> threads(perPort.size());
+  for (std::size_t i = 0; i < perPort.size(); ++i) {
+    threads[i].Start([&run, &perPort, &results, i] {
+      results[i] = RunOnPort(run, perPort[i]);
+      if (!run.options.recordFile.empty()) RecordChip(run, perPort[i], results[i]);
+    });
+  }
+  const InterruptSignalsElsewhere onTheOperationsThreads;
+  for (OperationThread& thread : threads) thread.Wait();
+  return results;
+}
+
+// port, result, sum16, serial, seconds: one line for each port, in the order given.
+void PrintResultTable(const std::vector<PortResult>& results) {
+  std::size_t portWidth = 4;
+  for (const PortResult& r : results) portWidth = std::max(portWidth, r.port.size());
+  const auto pad = [](std::string text, std::size_t width) {
+    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+  };
+  std::cerr << pad("port", portWidth) << "  " << pad("result", 21)
+            << "  sum16   serial      seconds\n";
+  for (const PortResult& r : results) {
+    std::array<char, 16> sum{};
+    if (r.programmed)
+      std::snprintf(sum.data(), sum.size(), "0x%04X", unsigned{r.programmed->sum16});
+    std::array<char, 16> seconds{};
+    std::snprintf(seconds.data(), seconds.size(), "%.1f", r.seconds);
+    std::cerr << pad(EscapeControlBytes(r.port), portWidth) << "  "
+              << pad(std::string(OutcomeName(r.outcome)), 21) << "  "
+              << pad(r.programmed ? sum.data() : "-", 6) << "  "
+              << pad(r.serial ? std::to_string(*r.serial) : "-", 10) << "  " << seconds.data()
+              << '\n';
+  }
 }
 
 int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
@@ -196,46 +421,51 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   if (std::string error = ReadSettings(args, command, settings); !error.empty()) {
     return UsageError(command.name, error);
   }
-  std::optional<JsonProgress> json;
+  RunOptions options;
+  if (std::string error = ReadRunOptions(args, settings, options); !error.empty()) {
+    return UsageError(command.name, error);
+  }
+  bool json = false;
   if (const std::string* progress = args.Value("progress")) {
     if (*progress != "json") return UsageError(command.name, "--progress takes only 'json'");
-    json.emplace(command.name, std::cout);
+    json = true;
   }
-  JsonProgress* jsonOut = json ? &*json : nullptr;
+  Identification identification;
+  if (std::string error = ReadIdentification(args, identification); !error.empty()) {
+    return UsageError(command.name, error);
+  }
+  const std::vector<std::string> ports = args.Values("port");
+  std::vector<TerminalSettings> perPort(ports.size(), settings);
+  if (options.serial) {
+    // Several writers take their numbers in the order of their ports on the command line.
+    const std::optional<std::uint64_t> first = FirstSerialNumber(command, options, ports.size());
+    if (!first) return options.serialFile.empty() ? kExitUsage : kExitFailure;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+      perPort[i].serialSpec = options.serial;
+      perPort[i].serialNumber = *first + i;
+    }
+  }
+  for (std::size_t i = 0; i < ports.size(); ++i) perPort[i].port = ports[i];
+
   CancellationToken interruption;
   const InterruptSignals stopOnSignals(interruption);
   // A reader of the output that goes away (a script that has seen enough of the progress)
   // would otherwise end the program mid-command, the writer left waiting for the rest of its
   // data; the writes fail instead and the operation runs to its end.
   OutliveOutputReader();
-  TerminalPanel panel(settings, jsonOut);
-  WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(interruption));
-  operations.mayProgramOverConflicts = settings.force;
-  panel.SetLineEvents(operations.rs232c1.LineEvents());
-  if (std::string error = ReadIdentification(args, operations.identification); !error.empty()) {
-    return UsageError(command.name, error);
-  }
-  OperationOutcome outcome = OperationOutcome::Failed;
-  // The operation runs on a thread of its own, as in the window; this one waits for it.
-  OperationThread thread;
-  thread.Start(
-      [&] { outcome = RunOperation(operations, panel, args, command, jsonOut, interruption); });
-  {
-    const InterruptSignalsElsewhere onTheOperationsThread;
-    thread.Wait();
-  }
-  if (interruption.IsCancelled()) {
-    const int status = Interrupted(command.name, interruption);
-    if (json) json->Finish("interrupted", status);
-    return status;
-  }
-  const int status = ExitStatus(outcome);
-  if (json) json->Finish(OutcomeName(outcome), status);
+  const RunContext run{args,         command, options,         identification,
+                       interruption, json,    ports.size() > 1};
+  const std::vector<PortResult> results = RunOnEveryPort(run, perPort);
+  if (interruption.IsCancelled()) return Interrupted(command.name, interruption);
+  if (run.severalPorts) PrintResultTable(results);
+  // The worst port decides: a no-writer port (3) outranks a failed chip (1).
+  int status = kExitOk;
+  for (const PortResult& r : results) status = std::max(status, r.exitStatus);
   return status;
 }
 
 constexpr WriterCommand kProgram{"program", &WriterOperations::ProgramFromFile,
-                                 FileUse::ImageToLoad};
+                                 FileUse::ImageToLoad, true};
 constexpr WriterCommand kProgramFromWriter{
     "program-from-writer", &WriterOperations::ProgramFromWriterMemory, FileUse::None};
 constexpr WriterCommand kUpload{"upload", &WriterOperations::UploadFile, FileUse::ImageToLoad};
@@ -245,8 +475,9 @@ constexpr WriterCommand kReadIntoWriter{"read-into-writer", &WriterOperations::R
                                         FileUse::None};
 constexpr WriterCommand kCompare{"compare", &WriterOperations::CompareChipWithWriter,
                                  FileUse::None};
-constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::BlankCheck, FileUse::None};
-constexpr WriterCommand kVerify{"verify", nullptr, FileUse::ImageToLoad};
+constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::BlankCheck, FileUse::None,
+                                    true};
+constexpr WriterCommand kVerify{"verify", nullptr, FileUse::ImageToLoad, true};
 
 }  // namespace
 
@@ -272,12 +503,12 @@ const Command kCompareCommand{
     "compare", "", "have the writer compare the chip with its own memory", kLinkOptions,
     [](const ParsedArgs& args) { return RunWriterCommand(args, kCompare); }};
 const Command kBlankCheckCommand{
-    "blank-check", "", "have the writer check that the chip is erased", kLinkOptions,
+    "blank-check", "", "have the writer check that the chip is erased", kBlankCheckOptions,
     [](const ParsedArgs& args) { return RunWriterCommand(args, kBlankCheck); }};
 
 const Command kVerifyCommand{
     "verify", "FILE",
     "read the chip and compare it with an image file, listing the differing addresses",
-    kUploadOptions, [](const ParsedArgs& args) { return RunWriterCommand(args, kVerify); }};
+    kVerifyOptions, [](const ParsedArgs& args) { return RunWriterCommand(args, kVerify); }};
 
 }  // namespace romwriter::cli

@@ -50,7 +50,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   Place(PageControl1, 8, 8, 641, 441);
   // The page tabs are on the Tab key's round, so the pages can be reached without a mouse.
   PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
-  m_writerPage = new WriterPage(m_operations, m_imageBuf, *m_edits, m_dialogs);
+  m_writerPage = new WriterPage(m_operations, m_imageBuf, *m_edits, m_dialogs, m_title);
   m_editorPage = new EditorPage(m_imageBuf, *m_edits, m_dialogs, m_title,
                                 [this] { return m_writerPage->FileName(); });
   PageControl1->addTab(m_writerPage, QStringLiteral("ライター制御"));

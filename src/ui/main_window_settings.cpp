@@ -12,6 +12,7 @@ void Tmain::LoadSettings() {
   m_writerPage->SetPortText(m_storedPort);
   m_writerPage->SetRomTypeText(QString::fromStdString(settings.romType));
   m_writerPage->SetFileName(QString::fromStdString(settings.fileName));
+  m_writerPage->SetVerifyAfterProgramming(settings.verifyAfterProgramming);
   m_recentFiles = ReadRecentFiles(m_settingsPath);
   ShowRecentFiles();
   ApplyWriterIdSettings();
@@ -35,6 +36,7 @@ bool Tmain::SaveSettings() {
       .portName = (!m_demoPort.isEmpty() && port == m_demoPort ? m_storedPort : port).toStdString(),
       .romType = m_writerPage->RomTypeText().toStdString(),
       .fileName = m_writerPage->FileName().toStdString(),
+      .verifyAfterProgramming = m_writerPage->VerifyAfterProgramming(),
   };
   std::optional<std::string> failure = WriteSettings(m_settingsPath, settings);
   if (!failure) failure = WriteRecentFiles(m_settingsPath, m_recentFiles);

@@ -13,9 +13,17 @@ constexpr std::string_view kPortKey = "通信ポート";
 constexpr std::string_view kRomTypeKey = "ＲＯＭタイプ";
 constexpr std::string_view kFileNameKey = "ファイル名";
 
+constexpr std::string_view kPageSection = "WriterPage";
+constexpr std::string_view kVerifyKey = "VerifyAfterProgramming";
+
 constexpr std::string_view kWriterSection = "Writer";
 constexpr std::string_view kIdQueryKey = "IdQuery";
 constexpr std::string_view kIdAnswerKey = "IdAnswer";
+
+bool WriteVerifyAfterProgramming(IniFile& ini, bool verify) {
+  if (!verify && !ini.readValue(kPageSection, kVerifyKey)) return true;
+  return ini.writeString(kPageSection, kVerifyKey, verify ? "1" : "0");
+}
 
 }  // namespace
 
@@ -26,6 +34,7 @@ Settings ReadSettings(const std::string& path) {
       .portName = ini.readString(kSection, kPortKey, defaults.portName),
       .romType = ini.readString(kSection, kRomTypeKey, defaults.romType),
       .fileName = ini.readString(kSection, kFileNameKey, defaults.fileName),
+      .verifyAfterProgramming = ini.readString(kPageSection, kVerifyKey, "0") == "1",
   };
 }
 
@@ -40,7 +49,8 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
   IniFile ini(path);
   const bool written = ini.writeString(kSection, kPortKey, settings.portName) &&
                        ini.writeString(kSection, kRomTypeKey, settings.romType) &&
-                       ini.writeString(kSection, kFileNameKey, settings.fileName);
+                       ini.writeString(kSection, kFileNameKey, settings.fileName) &&
+                       WriteVerifyAfterProgramming(ini, settings.verifyAfterProgramming);
   if (written) return std::nullopt;
   return ini.writeError();
 }

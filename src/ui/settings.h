@@ -13,6 +13,9 @@ struct Settings {
   std::string portName{"COM1"};
   std::string romType{"27256"};
   std::string fileName;
+  // "書き込み後に照合", in a section of its own ([WriterPage] VerifyAfterProgramming=1), written
+  // only once it has been set, so a file that never had it gets none.
+  bool verifyAfterProgramming = false;
 };
 
 // For a writer whose firmware speaks other identification texts than the defaults: escaped

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -60,12 +61,13 @@ std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0
 }  // namespace
 
 WriterPage::WriterPage(WindowOperations& operations, const ImageBuffer& image, ImageEdits& edits,
-                       Dialogs& dialogs, QWidget* parent)
+                       Dialogs& dialogs, const std::string& title, QWidget* parent)
     : QWidget(parent),
       m_operations(operations),
       m_image(image),
       m_edits(edits),
-      m_dialogs(dialogs) {
+      m_dialogs(dialogs),
+      m_title(QString::fromStdString(title)) {
   setObjectName(QStringLiteral("TabSheet1"));
   CreateControls();
   ConnectHandlers();
@@ -100,6 +102,9 @@ void WriterPage::CreateControls() {
   Label12->setObjectName(QStringLiteral("Label12"));
   Label12->resize(321, 15);
   Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"), 480, 80, 145, 22);
+  m_verifyAfterProgramming = new QCheckBox(QStringLiteral("書き込み後に照合"), page);
+  m_verifyAfterProgramming->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
+  Place(m_verifyAfterProgramming, 16, 72, 138, 20);
 
   RadioGroup1 = new QGroupBox(QStringLiteral("ファイルの種類"), page);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -291,22 +296,71 @@ bool WriterPage::ProbeWriter(const std::string& port,
 
 // ---- The operation buttons ----
 
-void WriterPage::Run(const QPushButton* button, Operation operation, std::function<void()> ended) {
+void WriterPage::Run(const QPushButton* button, Operation operation,
+                     std::function<void(OperationOutcome)> ended) {
   auto outcome = std::make_shared<OperationOutcome>(OperationOutcome::Failed);
   const bool started =
       m_operations.Start([operation = std::move(operation),
                           outcome](WriterOperations& writer) { *outcome = operation(writer); },
                          [this, outcome, ended = std::move(ended)] {
-                           if (ended) ended();
+                           if (ended) ended(*outcome);
                            emit operationEnded(*outcome);
                          });
   if (started) emit operationStarted(button->text());
 }
 
-void WriterPage::Button1Click() { Run(Button1, &WriterOperations::ProgramFromFile); }
-void WriterPage::Button2Click() { Run(Button2, &WriterOperations::ProgramFromBuffer); }
-void WriterPage::B2Click() { Run(Button6, &WriterOperations::ProgramFromWriterMemory); }
-void WriterPage::B3Click() { Run(Button7, &WriterOperations::UploadFile); }
+void WriterPage::Button1Click() {
+  RunProgramming(Button1, &WriterOperations::ProgramFromFile,
+                 QStringLiteral("「") + FileName() + QStringLiteral("」のデータ"));
+}
+void WriterPage::Button2Click() {
+  RunProgramming(Button2, &WriterOperations::ProgramFromBuffer,
+                 QStringLiteral("PCのバッファのデータ"));
+}
+
+// The writer keeps what it programs in its memory, and what a read-back read after it. The
+// connection's settings and its read-back are touched only while no operation runs.
+void WriterPage::RunProgramming(const QPushButton* button,
+                                OperationOutcome (WriterOperations::*program)(),
+                                const QString& contents) {
+  if (m_operations.Running()) return;
+  m_operations.Writer().verifyAfterProgramming = VerifyAfterProgramming();
+  Run(button, program, [this, contents](OperationOutcome outcome) {
+    const WriterOperations& writer = m_operations.Writer();
+    if (!writer.verifyAfterProgramming || !writer.LastReadBack().ChipRead()) {
+      NoteWriterMemory(outcome, {contents, false});
+      return;
+    }
+    NoteChipRead(outcome);
+    emit chipVerified(writer.LastReadBack());
+  });
+}
+
+void WriterPage::B2Click() {
+  if (!MayProgramFromWriterMemory()) return;
+  Run(Button6, &WriterOperations::ProgramFromWriterMemory);
+}
+
+// Names what the writer's memory holds, when this window knows: a verify or a read of the chip
+// since the last upload has replaced the uploaded image with the chip's bytes.
+bool WriterPage::MayProgramFromWriterMemory() {
+  if (!m_writerMemory) return true;
+  const QString question = QStringLiteral("ライター内のデータは") + m_writerMemory->contents +
+                           QStringLiteral("です。\nROMに書き込みますか？");
+  if (m_dialogs.askYesNo(window(), m_title, question,
+                         m_writerMemory->fromChip ? DefaultAnswer::No : DefaultAnswer::Yes)) {
+    return true;
+  }
+  ShowStopped();
+  return false;
+}
+
+void WriterPage::B3Click() {
+  const QString contents = QStringLiteral("「") + FileName() + QStringLiteral("」のデータ");
+  Run(Button7, &WriterOperations::UploadFile, [this, contents](OperationOutcome outcome) {
+    NoteWriterMemory(outcome, {contents, false});
+  });
+}
 // The chip's bytes go into the operation's copy of the image buffer, which the window takes
 // back once the read has ended.
 void WriterPage::Button8Click() {
@@ -318,12 +372,17 @@ void WriterPage::Button8Click() {
   auto before = std::make_shared<ImageBuffer>(m_image);
   const std::int32_t start = StartAddress();
   const std::int32_t end = EndAddress();
-  Run(Button8, &WriterOperations::ReadChipToBuffer, [this, before, start, end] {
-    // Even a read that failed part way has replaced the image.
-    if (*before != m_image) m_edits.readFromChip(start, end);
-  });
+  Run(Button8, &WriterOperations::ReadChipToBuffer,
+      [this, before, start, end](OperationOutcome outcome) {
+        // Even a read that failed part way has replaced the image.
+        if (*before != m_image) m_edits.readFromChip(start, end);
+        NoteChipRead(outcome);
+      });
 }
-void WriterPage::Button9Click() { Run(Button9, &WriterOperations::ReadChipIntoWriter); }
+void WriterPage::Button9Click() {
+  Run(Button9, &WriterOperations::ReadChipIntoWriter,
+      [this](OperationOutcome outcome) { NoteChipRead(outcome); });
+}
 void WriterPage::Button11Click() { Run(Button11, &WriterOperations::CompareChipWithWriter); }
 void WriterPage::B8Click() { Run(Button12, &WriterOperations::BlankCheck); }
 void WriterPage::Button13Click() {
@@ -334,7 +393,22 @@ void WriterPage::Button13Click() {
         *result = writer.VerifyChipAgainstBuffer();
         return result->outcome;
       },
-      [this, result] { emit chipVerified(*result); });
+      [this, result](OperationOutcome) {
+        NoteChipRead(result->ChipRead() ? OperationOutcome::Done : result->outcome);
+        emit chipVerified(*result);
+      });
+}
+
+void WriterPage::NoteWriterMemory(OperationOutcome outcome, WriterMemory contents) {
+  if (outcome == OperationOutcome::Done) {
+    m_writerMemory = std::move(contents);
+  } else if (outcome == OperationOutcome::Failed) {
+    m_writerMemory.reset();
+  }
+}
+
+void WriterPage::NoteChipRead(OperationOutcome outcome) {
+  NoteWriterMemory(outcome, {QStringLiteral("ROMから読み出したデータ"), true});
 }
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
@@ -380,6 +454,10 @@ void WriterPage::SetRomTypeText(const QString& romType) { ComboBox2->setEditText
 QString WriterPage::FileName() const { return Edit1->text(); }
 void WriterPage::SetFileName(const QString& fileName) { Edit1->setText(fileName); }
 int WriterPage::FileFormatIndex() const { return RadioGroup1Items->checkedId(); }
+bool WriterPage::VerifyAfterProgramming() const { return m_verifyAfterProgramming->isChecked(); }
+void WriterPage::SetVerifyAfterProgramming(bool verify) {
+  m_verifyAfterProgramming->setChecked(verify);
+}
 
 void WriterPage::ShowStatus(std::string_view text) { m_statusPanel->setText(Text(text)); }
 

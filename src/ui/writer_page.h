@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <array>
@@ -16,6 +18,7 @@
 #include "writer/writer_operations.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -40,9 +43,9 @@ class WriterPage final : public QWidget {
 
  public:
   // `edits` is asked before a read of the chip replaces `image`, the image buffer, and told
-  // of the bytes read.
+  // of the bytes read. `title` captions the page's own question.
   WriterPage(WindowOperations& operations, const ImageBuffer& image, ImageEdits& edits,
-             Dialogs& dialogs, QWidget* parent = nullptr);
+             Dialogs& dialogs, const std::string& title, QWidget* parent = nullptr);
 
   // The address range.
   void ClearRange();
@@ -90,6 +93,9 @@ class WriterPage final : public QWidget {
   QString RomTypeText() const;
   void SetRomTypeText(const QString& romType);
   QString FileName() const;
+  // The check box "書き込み後に照合": programming reads the chip back and compares it.
+  bool VerifyAfterProgramming() const;
+  void SetVerifyAfterProgramming(bool verify);
   void SetFileName(const QString& fileName);
   int FileFormatIndex() const;
 
@@ -114,6 +120,20 @@ class WriterPage final : public QWidget {
   void operationEnded(romwriter::OperationOutcome outcome);
 
  private:
+  // What the writer's memory last received from this window, for B2Click's question.
+  struct WriterMemory {
+    QString contents;  // "「/data/monitor.hex」のデータ", "ROMから読み出したデータ"
+    bool fromChip;     // a read of the chip: programming it to another chip is seldom meant
+  };
+  // After an operation that sends the writer's memory something: what it holds when the
+  // operation succeeded, nothing known when it failed on the way.
+  void NoteWriterMemory(OperationOutcome outcome, WriterMemory contents);
+  void NoteChipRead(OperationOutcome outcome);
+  // Programming from the file or the buffer, with the read-back the check box asks for.
+  void RunProgramming(const QPushButton* button, OperationOutcome (WriterOperations::*program)(),
+                      const QString& contents);
+  bool MayProgramFromWriterMemory();
+
   void CreateControls();
   void ConnectHandlers();
   void SetRadioGroupIndex(int index);
@@ -121,14 +141,17 @@ class WriterPage final : public QWidget {
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
   using Operation = std::function<OperationOutcome(WriterOperations&)>;
-  // Starts the button's writer operation on its thread; `ended` runs on the window's thread
-  // once it has ended, before the end is told.
-  void Run(const QPushButton* button, Operation operation, std::function<void()> ended = {});
+  // Starts the button's writer operation on its thread; `ended` gets its outcome on the
+  // window's thread once it has ended, before the end is told.
+  void Run(const QPushButton* button, Operation operation,
+           std::function<void(OperationOutcome)> ended = {});
 
   WindowOperations& m_operations;
   const ImageBuffer& m_image;
   ImageEdits& m_edits;
   Dialogs& m_dialogs;
+  QString m_title;
+  std::optional<WriterMemory> m_writerMemory;
   QComboBox* ComboBox1;
   QPushButton* m_portHelperButton;
   QComboBox* ComboBox2;
@@ -152,6 +175,7 @@ class WriterPage final : public QWidget {
   QPushButton* Button11;
   QPushButton* Button12;
   QPushButton* Button13;
+  QCheckBox* m_verifyAfterProgramming;
   QLabel* Label12;
   QProgressBar* ProgressBar1;
   QProgressBar* ProgressBar2;

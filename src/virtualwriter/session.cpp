@@ -136,6 +136,7 @@ bool Session::programRange(const HeaderFields& header, const ChipKind& kind,
 
 bool Session::programCell(const Cell& cell, std::uint8_t value, const ChipKind& kind) {
   if (faults_.writeErrorAt == cell.chip) return false;
+  if (faults_.unprogrammedAt == cell.chip) return true;
   return state_.withContents(
       [&](WriterContents& c) { return ProgramCell(c.chip[cell.chip], value, kind); });
 }

@@ -23,6 +23,9 @@ struct WriterFaults {
   bool noChecksum = false;
   // Programming this chip address (codes 1 and 2) fails with the write-status byte 0xFF.
   std::optional<std::uint16_t> writeErrorAt;
+  // Programming this chip address (codes 1 and 2) reports success but leaves the cell as it
+  // was: a weak cell that only reading the chip back finds.
+  std::optional<std::uint16_t> unprogrammedAt;
   // Codes 1 and 2 send this many write-status bytes and then no more, completion included,
   // while the writer goes on programming in silence.
   std::optional<std::size_t> statusBytesBeforeStall;

@@ -50,12 +50,15 @@ std::string VerificationBoxText(const std::vector<ByteDifference>& differences) 
   return text;
 }
 
-// The chip goes into a buffer of its own: the image buffer is what it is compared against,
-// and the writer's memory is not used, so neither changes.
 ChipVerification WriterOperations::VerifyChipAgainstBuffer() {
   PageControlLock lock(panel_);
+  if (!CanStart()) return {};
+  return CompareChipWithBuffer();
+}
+
+// The chip goes into a buffer of its own: the image buffer is what it is compared against.
+ChipVerification WriterOperations::CompareChipWithBuffer() {
   ChipVerification result;
-  if (!CanStart()) return result;
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   ImageBuffer chip{};

@@ -11,6 +11,7 @@
 #include "protocol/command_header.h"
 #include "serial/deadline.h"
 #include "serial/open_failure_reason.h"
+#include "writer/chip_verify.h"
 #include "writer/operation_guards.h"
 #include "writer/overprogram_check.h"
 #include "writer/range_checksum.h"
@@ -48,7 +49,10 @@ bool IsZeroWord(const std::array<std::uint8_t, 2>& word) { return word[0] == 0 &
 WriterOperations::WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts,
                                    std::unique_ptr<LineEventDispatcher> lineEvents,
                                    std::shared_ptr<CommPortSystem> ports)
-    : rs232c1(std::move(ports), {}, std::move(lineEvents)), panel_(panel), timeouts_(timeouts) {
+    : rs232c1(std::move(ports), {}, std::move(lineEvents)),
+      panel_(panel),
+      timeouts_(timeouts),
+      lastReadBack_(std::make_unique<ChipVerification>()) {
   rs232c1.bps = 9600;
   rs232c1.charbit = 8;
   rs232c1.stopbit = "1";
@@ -404,13 +408,21 @@ OperationOutcome WriterOperations::ProgramFromFile() {
   PageControlLock lock(panel_);
   if (!CanStart()) return OperationOutcome::Failed;
   if (OperationOutcome load = LoadImageToSend(); load != OperationOutcome::Done) return load;
-  return ProgramRom();
+  return ReadBackIfAsked(ProgramRom());
 }
 
 OperationOutcome WriterOperations::ProgramFromBuffer() {
   PageControlLock lock(panel_);
   if (!CanStart()) return OperationOutcome::Failed;
-  return ProgramRom();
+  return ReadBackIfAsked(ProgramRom());
+}
+
+// The writer's status and checksum speak for what it received into its memory; only the chip
+// read back shows a cell that did not take its value.
+OperationOutcome WriterOperations::ReadBackIfAsked(OperationOutcome programmed) {
+  if (programmed != OperationOutcome::Done || !verifyAfterProgramming) return programmed;
+  *lastReadBack_ = CompareChipWithBuffer();
+  return lastReadBack_->outcome;
 }
 
 OperationOutcome WriterOperations::ProgramFromWriterMemory() {

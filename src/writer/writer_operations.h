@@ -85,6 +85,9 @@ class WriterOperations {
   // When false such a chip is refused without a question, so that a blanket Yes (the
   // command-line tool's --yes without --force) never spoils it.
   bool mayProgramOverConflicts = true;
+  // Whether programming from the image file or buffer reads the range back afterwards and
+  // compares it with the image: the run is done only when the chip equals it.
+  bool verifyAfterProgramming = false;
 
   // The link. An operation opens the port, identifies the writer and sends its command
   // header, exchanges its data, and closes the port on every way out.
@@ -109,8 +112,11 @@ class WriterOperations {
   // checksum, which leaves it at rest without changing what it holds.
   WriterProbe ProbeWriter(const std::string& portName);
   // Reads the chip over the range into a buffer of its own and compares it with the image
-  // buffer; the image buffer and the writer's memory stay as they are.
+  // buffer, which stays as it is; the writer keeps the chip's bytes in its memory, as after
+  // any read of the chip.
   ChipVerification VerifyChipAgainstBuffer();
+  // What the last read-back after programming found; empty until one has run.
+  const ChipVerification& LastReadBack() const { return *lastReadBack_; }
 
  private:
   struct ChecksumReply {
@@ -174,6 +180,10 @@ class WriterOperations {
   WriteStatus PollWriteStatus();
   // The transfer-and-program run behind ProgramFromFile and ProgramFromBuffer.
   OperationOutcome ProgramRom();
+  // The read-back after a programming run that succeeded, when asked for.
+  OperationOutcome ReadBackIfAsked(OperationOutcome programmed);
+  // Reads the chip over the range and compares it with the image buffer (chip_verify.cpp).
+  ChipVerification CompareChipWithBuffer();
   // Ends a failed run: hides the bars it showed, shows the status text (unless empty: the status
   // line then keeps what it shows) and fails. The port is closed by the run's PortSession.
   OperationOutcome FailRun(std::string_view status, std::initializer_list<ProgressBarId> shownBars);
@@ -195,6 +205,7 @@ class WriterOperations {
 
   OperatorPanel& panel_;
   WriterTimeouts timeouts_;
+  std::unique_ptr<ChipVerification> lastReadBack_;
   // The most progress bytes that the range being programmed explains, and how many came.
   std::int64_t progressBytesAllowed_ = 0;
   std::int64_t progressBytes_ = 0;

@@ -1,6 +1,7 @@
 // The window's checksum line, its verify with the differences marked in the grid, the
 // overprogram question and the bars' texts, against the virtual writer on a pseudo-terminal.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -117,6 +118,28 @@ class ChipKnowledgeWindowTest : public QObject {
     QVERIFY(RunButton(w, "Button13"));
     QCOMPARE(dialogs().messages.last(), QStringLiteral("ROMの内容とバッファは一致しています。"));
     QVERIFY(!Marked(0x10) && !Marked(0x100));
+  }
+
+  // "書き込み後に照合", off by default: programming then reads the chip back, and a cell that
+  // did not take its value ends the run with the verify's report and marks.
+  void verifyAfterProgrammingReadsTheChipBack() {
+    Tmain& w = window();
+    auto* box = Find<QCheckBox>(w, "VerifyAfterProgrammingCheckBox");
+    QVERIFY(!box->isChecked());
+    w.ImageBuf()[0x30] = 0x5A;
+    WriterFaults weakCell;
+    weakCell.unprogrammedAt = 0x30;
+    writer().setFaults(weakCell);
+    Find<QPushButton>(w, "Button2")->click();
+    QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));  // the writer's word alone
+
+    writer().fillChip(0xFF);
+    box->setChecked(true);
+    Find<QPushButton>(w, "Button2")->click();
+    QCOMPARE(w.StatusText(), QStringLiteral("照合不一致 1バイト"));
+    QVERIFY2(dialogs().messages.last().contains(QStringLiteral("0x0030")),
+             qPrintable(dialogs().messages.last()));
+    QVERIFY(Marked(0x30));
   }
 
   void conflictingChipIsAskedAboutWithNoTheDefault() {

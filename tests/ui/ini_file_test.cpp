@@ -61,6 +61,25 @@ TEST_F(IniFileTest, WritingCreatesTheFileAndSectionWithCp932NamesAndCrLfLines) {
   EXPECT_EQ(read.fileName, "/tmp/イメージ.hex");
 }
 
+// "書き込み後に照合" is kept in a section of its own once it has been set, and a file that
+// never had it gets none.
+TEST_F(IniFileTest, VerifyAfterProgrammingIsWrittenOnceSet) {
+  const std::string path = PathOf("romwriter.ini");
+  Settings settings{"COM3", "2764", ""};
+  ASSERT_EQ(WriteSettings(path, settings), std::nullopt);
+  EXPECT_EQ(ReadBytes(path).find("WriterPage"), std::string::npos);
+  EXPECT_FALSE(ReadSettings(path).verifyAfterProgramming);
+  settings.verifyAfterProgramming = true;
+  ASSERT_EQ(WriteSettings(path, settings), std::nullopt);
+  EXPECT_NE(ReadBytes(path).find("[WriterPage]\r\nVerifyAfterProgramming=1\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(ReadSettings(path).verifyAfterProgramming);
+  settings.verifyAfterProgramming = false;
+  ASSERT_EQ(WriteSettings(path, settings), std::nullopt);
+  EXPECT_NE(ReadBytes(path).find("VerifyAfterProgramming=0"), std::string::npos);
+  EXPECT_FALSE(ReadSettings(path).verifyAfterProgramming);
+}
+
 TEST_F(IniFileTest, WritingKeepsEveryOtherLineAndReplacesOrAddsTheKeyInItsSection) {
   const std::string path = PathOf("settings.ini");
   WriteBytes(path, "; comment\n[A]\nx = 1\n\n[B]\ny=2\n[C]\nz=3");

@@ -84,6 +84,34 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(writer().chip()[0], 0x00);
   }
 
+  // Once the window knows what the writer's memory holds, programming from it names it: an
+  // upload's file (Yes the default), or the chip a verify read (No the default).
+  void programmingFromWriterMemoryNamesWhatItHolds() {
+    Tmain& w = window();
+    const QString file = m_bench->window.filePath(QStringLiteral("image.hex"));
+    WindowFixture::writeFile(file, ":0100000012ED\n:00000001FF\n");
+    Find<QLineEdit>(w, "Edit1")->setText(file);
+    Find<QPushButton>(w, "Button7")->click();
+    QCOMPARE(w.StatusText(), QStringLiteral("転送完了"));
+    dialogs().answers = {true};
+    Find<QPushButton>(w, "Button6")->click();
+    QCOMPARE(dialogs().questions,
+             QStringList{QStringLiteral("ライター内のデータは「") + file +
+                         QStringLiteral("」のデータです。\nROMに書き込みますか？")});
+    QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::Yes});
+    QCOMPARE(writer().chip()[0], 0x12);
+
+    Find<QPushButton>(w, "Button13")->click();
+    const std::size_t headers = writer().headers().size();
+    dialogs().answers = {false};
+    Find<QPushButton>(w, "Button6")->click();
+    QCOMPARE(dialogs().questions.last(),
+             QStringLiteral("ライター内のデータはROMから読み出したデータです。\nROMに書き込みますか？"));
+    QCOMPARE(dialogs().questionDefaults.back(), DefaultAnswer::No);
+    QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
+    QCOMPARE(writer().headers().size(), headers);
+  }
+
   // A writer that cannot be reached says nothing about the chip: no not-erased report, and no
   // question whether to program it all the same.
   void linkFailuresAreNotReportedAsChipState() {

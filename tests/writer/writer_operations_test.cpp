@@ -22,6 +22,7 @@
 
 #include "tests/writer/recording_panel.h"
 #include "virtualwriter/virtual_writer.h"
+#include "writer/chip_verify.h"
 #include "writer/identification.h"
 
 namespace romwriter {
@@ -945,6 +946,31 @@ TEST_P(SlowProgramming, RunEndsOnTheCompletionByte) {
 
 INSTANTIATE_TEST_SUITE_P(EndsOnAMultipleOfSixteen, SlowProgramming, ::testing::Values(16, 32));
 
+// A cell that does not take its value while the writer reports it programmed: only the
+// read-back after programming finds it.
+TEST_F(WriterOperationsTest, ReadBackAfterProgrammingDecidesTheOutcome) {
+  ops.verifyAfterProgramming = true;
+  FillPattern(panel.image);
+  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
+  EXPECT_EQ(panel.events.at(panel.events.size() - 2), "status 照合一致");
+  EXPECT_TRUE(ops.LastReadBack().differences.empty());
+
+  writer->fillChip(0xFF);
+  WriterFaults weakCell;
+  weakCell.unprogrammedAt = kStart + 5;
+  writer->setFaults(weakCell);
+  panel.events.clear();
+  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Failed);
+  EXPECT_EQ(panel.events.at(panel.events.size() - 3), "status 照合不一致 1バイト");
+  ASSERT_EQ(ops.LastReadBack().differences.size(), 1u);
+  EXPECT_EQ(ops.LastReadBack().differences[0].address, kStart + 5);
+
+  // Without the read-back the writer's word is taken.
+  writer->fillChip(0xFF);
+  ops.verifyAfterProgramming = false;
+  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
+}
+
 // How often a writer reports progress, and how promptly it replies, is its own affair: each of
 // these programs the chip right, the run ends done, and the programming bar never passes full.
 struct WriterHabit {
@@ -957,6 +983,9 @@ std::ostream& operator<<(std::ostream& out, const WriterHabit& h) { return out <
 
 class WriterHabits : public WriterOperationsTest, public ::testing::WithParamInterface<WriterHabit> {};
 
+// A line time-out long enough that "just inside" keeps a margin on a loaded machine.
+constexpr WriterTimeouts kHabitTimeouts{1000ms, 1000ms};
+
 TEST_P(WriterHabits, ProgramTheChipAndEndDone) {
   VirtualWriterOptions options;
   options.bytesPerProgress = GetParam().bytesPerProgress;
@@ -967,12 +996,13 @@ TEST_P(WriterHabits, ProgramTheChipAndEndDone) {
   panel.onProgress = [&](ProgressBarId bar, std::int32_t position) {
     if (bar == ProgressBarId::Programming) highest = std::max(highest, position);
   };
-  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
+  WriterOperations habitOps(panel, kHabitTimeouts);
+  EXPECT_EQ(habitOps.ProgramFromBuffer(), OperationOutcome::Done);
   EXPECT_EQ(panel.events.at(panel.events.size() - 2), "status ROM書き込み完了");
   EXPECT_LE(highest, kCount);
   const std::vector<std::uint8_t> chip = writer->chip();
   EXPECT_EQ(Bytes(chip.begin() + kStart, chip.begin() + kEnd + 1), Range(panel.image));
-  ExpectPortReleased();
+  EXPECT_FALSE(habitOps.rs232c1.IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -983,9 +1013,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriterHabit{"AFewSurplusBytes", 16, SurplusProgress(3, 0ms)},
         WriterHabit{"EveryByteAndTheWholeAllowance", 1,
                     SurplusProgress(kSurplusProgressAllowance, 0ms)},
-        // Three quarters of the line time-out before every reply.
-        WriterHabit{"RepliesJustInsideTheLimit", 16,
-                    SurplusProgress(0, kTestTimeouts.line * 3 / 4)}),
+        // Three quarters of the line time-out before every reply, the completion byte included.
+        WriterHabit{"RepliesJustInsideTheLimit", 0,
+                    SurplusProgress(0, kHabitTimeouts.line * 3 / 4)}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WriterOperationsTest, LineSettingsAreTheWritersAndTimeoutsFollowTheCaller) {

@@ -1,0 +1,150 @@
+#include "app/chip_record.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string_view>
+
+#include "app/json_string.h"
+
+namespace romwriter::cli {
+namespace {
+
+std::string Hex(std::uint64_t value, int digits) {
+  std::array<char, 24> text{};
+  std::snprintf(text.data(), text.size(), "0x%0*llX", digits,
+                static_cast<unsigned long long>(value));
+  return text.data();
+}
+
+std::string Seconds(double seconds) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.1f", seconds);
+  return text.data();
+}
+
+// A field that holds a comma, a quote or a line break is quoted, its quotes doubled.
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+struct Field {
+  std::string_view name;
+  std::string text;     // as CSV writes it; empty for none
+  bool quoted = false;  // a JSON string rather than a number or a literal
+};
+
+template <typename T>
+std::string Optional(const std::optional<T>& value, std::string (*text)(T)) {
+  return value ? text(*value) : std::string();
+}
+
+std::array<Field, 14> Fields(const ChipRecord& r) {
+  return {{
+      {"time", r.time, true},
+      {"port", r.port, true},
+      {"rom_type", r.romType, true},
+      {"file", r.file, true},
+      {"file_crc32", Optional<std::uint32_t>(r.fileCrc32, [](std::uint32_t v) { return Hex(v, 8); }),
+       true},
+      {"start", Hex(static_cast<std::uint32_t>(r.start), 4), true},
+      {"end", Hex(static_cast<std::uint32_t>(r.end), 4), true},
+      {"serial", Optional<std::uint64_t>(r.serial, [](std::uint64_t v) { return std::to_string(v); })},
+      {"sum16", Optional<std::uint16_t>(r.sum16, [](std::uint16_t v) { return Hex(v, 4); }), true},
+      {"crc32", Optional<std::uint32_t>(r.crc32, [](std::uint32_t v) { return Hex(v, 8); }), true},
+      {"verify", Optional<bool>(r.verified, [](bool v) { return std::string(v ? "equal" : "differs"); }),
+       true},
+      {"outcome", r.outcome, true},
+      {"exit_status", std::to_string(r.exitStatus)},
+      {"seconds", Seconds(r.seconds)},
+  }};
+}
+
+bool IsEmptyOrMissing(const std::string& path) {
+  std::error_code error;
+  return !std::filesystem::exists(path, error) || std::filesystem::file_size(path, error) == 0;
+}
+
+}  // namespace
+
+std::optional<RecordFormat> RecordFormatFor(const std::string& path) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  if (extension == ".jsonl" || extension == ".json") return RecordFormat::JsonLines;
+  if (extension == ".csv") return RecordFormat::Csv;
+  return std::nullopt;
+}
+
+std::string CsvHeaderLine() {
+  std::string line;
+  for (const Field& field : Fields(ChipRecord{})) {
+    line += (line.empty() ? "" : ",") + std::string(field.name);
+  }
+  return line + "\r\n";
+}
+
+std::string RecordLine(const ChipRecord& record, RecordFormat format) {
+  std::string line;
+  for (const Field& field : Fields(record)) {
+    if (format == RecordFormat::Csv) {
+      line += (line.empty() ? "" : ",") + CsvField(field.text);
+      continue;
+    }
+    // A field with no value (a file, a serial number, a verify that did not run) is left out.
+    if (field.text.empty()) continue;
+    line += (line.empty() ? "{" : ",") + JsonString(field.name) + ":" +
+            (field.quoted ? JsonString(field.text) : field.text);
+  }
+  return format == RecordFormat::Csv ? line + "\r\n" : line + "}\n";
+}
+
+std::string AppendRecord(const std::string& path, const ChipRecord& record, RecordFormat format) {
+  std::string text = RecordLine(record, format);
+  if (format == RecordFormat::Csv && IsEmptyOrMissing(path)) text = CsvHeaderLine() + text;
+  std::error_code error;
+  const bool existed = std::filesystem::exists(path, error);
+  const std::uintmax_t sizeBefore = existed ? std::filesystem::file_size(path, error) : 0;
+  {
+    // Unbuffered, so the line goes out in one write; opened for appending, that write lands at
+    // the end whatever another program appended meanwhile.
+    std::ofstream out;
+    out.rdbuf()->pubsetbuf(nullptr, 0);
+    out.open(path, std::ios::binary | std::ios::app);
+    if (!out) return path + ": cannot be opened for appending";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (out) return {};
+  }
+  // A part of the line would be a broken record for every reader after it.
+  if (std::filesystem::exists(path, error)) std::filesystem::resize_file(path, sizeBefore, error);
+  return path + ": the record could not be written whole";
+}
+
+std::string IsoTimeNow() {
+  // localtime and gmtime share a buffer between threads.
+  static std::mutex clock;
+  const std::lock_guard lock(clock);
+  const std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  std::tm utc = *std::gmtime(&now);
+  utc.tm_isdst = local.tm_isdst;
+  // mktime reads the UTC fields as local time: the difference is the zone's offset.
+  const long offset = static_cast<long>(std::difftime(std::mktime(&local), std::mktime(&utc)));
+  std::array<char, 32> date{};
+  std::strftime(date.data(), date.size(), "%Y-%m-%dT%H:%M:%S", &local);
+  std::array<char, 48> zone{};
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  std::snprintf(zone.data(), zone.size(), "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return std::string(date.data()) + zone.data();
+}
+
+}  // namespace romwriter::cli

@@ -1,0 +1,57 @@
+// The record line of one chip: every field in its place, texts from outside quoted so that
+// a file name cannot break the line apart.
+
+#include "app/chip_record.h"
+
+#include <gtest/gtest.h>
+
+namespace romwriter::cli {
+namespace {
+
+ChipRecord Sample() {
+  ChipRecord record;
+  record.time = "2026-12-16T16:10:29+09:00";
+  record.port = "/dev/ttyUSB0";
+  record.romType = "2764";
+  record.file = "a \"b\",c.hex";
+  record.fileCrc32 = 0x9C1E0A3D;
+  record.start = 0;
+  record.end = 0x1FFF;
+  record.serial = 1000;
+  record.sum16 = 0x5A17;
+  record.crc32 = 0x64D889EB;
+  record.verified = false;
+  record.outcome = "failed";
+  record.exitStatus = 1;
+  record.seconds = 9.44;
+  return record;
+}
+
+TEST(ChipRecordTest, LinesHoldEveryFieldQuotedAsTheFormatWants) {
+  EXPECT_EQ(RecordLine(Sample(), RecordFormat::Csv),
+            "2026-12-16T16:10:29+09:00,/dev/ttyUSB0,2764,\"a \"\"b\"\",c.hex\",0x9C1E0A3D,0x0000,"
+            "0x1FFF,1000,0x5A17,0x64D889EB,differs,failed,1,9.4\r\n");
+  EXPECT_EQ(RecordLine(Sample(), RecordFormat::JsonLines),
+            "{\"time\":\"2026-12-16T16:10:29+09:00\",\"port\":\"/dev/ttyUSB0\",\"rom_type\":\"2764\","
+            "\"file\":\"a \\\"b\\\",c.hex\",\"file_crc32\":\"0x9C1E0A3D\",\"start\":\"0x0000\","
+            "\"end\":\"0x1FFF\",\"serial\":1000,\"sum16\":\"0x5A17\",\"crc32\":\"0x64D889EB\","
+            "\"verify\":\"differs\",\"outcome\":\"failed\",\"exit_status\":1,\"seconds\":9.4}\n");
+  // Fields with no value: empty in CSV, left out of JSON.
+  ChipRecord bare = Sample();
+  bare.file.clear();
+  bare.fileCrc32.reset();
+  bare.serial.reset();
+  bare.verified.reset();
+  EXPECT_EQ(RecordLine(bare, RecordFormat::JsonLines).find("serial"), std::string::npos);
+  EXPECT_NE(RecordLine(bare, RecordFormat::Csv).find(",0x1FFF,,0x5A17,"), std::string::npos);
+}
+
+TEST(ChipRecordTest, FormatFollowsTheExtension) {
+  EXPECT_EQ(RecordFormatFor("chips.jsonl"), RecordFormat::JsonLines);
+  EXPECT_EQ(RecordFormatFor("chips.json"), RecordFormat::JsonLines);
+  EXPECT_EQ(RecordFormatFor("/var/log/chips.csv"), RecordFormat::Csv);
+  EXPECT_EQ(RecordFormatFor("chips.txt"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace romwriter::cli

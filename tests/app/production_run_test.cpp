@@ -1,0 +1,214 @@
+// romwriter-cli's production runs: program --verify, several writers at once, serial numbers
+// and the record of every chip, against virtual writers on pseudo-terminals.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "virtualwriter/virtual_writer.h"
+#include "writer/range_checksum.h"
+#include "writer_cli_fixture.h"
+
+namespace romwriter {
+namespace {
+
+using ProductionRunTest = WriterCliTest;
+
+constexpr std::size_t k2764Size = 0x2000;
+
+std::vector<std::uint8_t> Pattern(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + 1);
+  return bytes;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::unique_ptr<VirtualWriter> StartedWriter() {
+  VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
+  EXPECT_TRUE(created.writer) << created.error;
+  if (created.writer) created.writer->start();
+  return std::move(created.writer);
+}
+
+// A cell that takes no charge while the writer reports it programmed: the writer's status and
+// checksum (of its memory) both say done, and only the read-back sees it.
+TEST_F(ProductionRunTest, VerifyAfterProgrammingReportsDoneOnlyForAnEqualChip) {
+  const std::vector<std::uint8_t> image = Pattern(k2764Size);
+  const std::string file = WriteFile("image.bin", image);
+  struct Row {
+    const char* name;
+    std::optional<std::uint16_t> weakCell;
+    int status;
+    std::string lastStatus;
+    std::string report;
+  };
+  std::array<char, 64> difference{};
+  std::snprintf(difference.data(), difference.size(), "0x0123: chip 0xFF, file 0x%02X\n",
+                unsigned{image[0x0123]});
+  for (const Row& row : {Row{"GoodChip", std::nullopt, 0, "照合一致", "0 bytes differ\n"},
+                         Row{"WeakCell", 0x0123, 1, "照合不一致 1バイト",
+                             std::string(difference.data()) + "1 byte differs\n"}}) {
+    SCOPED_TRACE(row.name);
+    writer->fillChip(0xFF);
+    WriterFaults faults;
+    faults.unprogrammedAt = row.weakCell;
+    writer->setFaults(faults);
+    const CliRun run = Cli({"program", file, "--type", "2764", "--verify"});
+    EXPECT_EQ(run.status, row.status) << run.errors;
+    EXPECT_NE(run.errors.find("ROM書き込み完了"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(row.lastStatus), std::string::npos) << run.errors;
+    EXPECT_EQ(run.output, row.report);
+  }
+  // Without --verify the weak cell passes on the writer's word alone.
+  writer->fillChip(0xFF);
+  EXPECT_EQ(Cli({"program", file, "--type", "2764"}).status, 0);
+}
+
+// Each writer gets its own connection, its serial number in the order of the ports, its own
+// image's sums; one that fails spoils none of the others, and the exit status is the worst.
+TEST_F(ProductionRunTest, SeveralWritersAtOnceEachWithItsOwnNumber) {
+  std::vector<std::unique_ptr<VirtualWriter>> others;
+  others.push_back(StartedWriter());
+  others.push_back(StartedWriter());
+  ASSERT_TRUE(others[0] && others[1]);
+  WriterFaults writeError;
+  writeError.writeErrorAt = 0x0100;
+  others[0]->setFaults(writeError);
+  const std::vector<std::uint8_t> image = Pattern(k2764Size);
+  const std::string file = WriteFile("image.bin", image);
+  const std::filesystem::path record = dir / "chips.jsonl";
+  const CliRun run =
+      Cli({"program", file, "--type", "2764", "--port", others[0]->slavePath(), "--port",
+           others[1]->slavePath(), "--serial", "0x1FFC:0x01020304:4:be", "--record",
+           record.string(), "--progress", "json"});
+  EXPECT_EQ(run.status, 1) << run.errors;
+
+  // In the order of the command line: the fixture's writer comes last.
+  const std::vector<VirtualWriter*> writers = {others[0].get(), others[1].get(), writer.get()};
+  std::vector<std::string> ports;
+  for (VirtualWriter* w : writers) ports.push_back(w->slavePath());
+  for (std::size_t i : {1u, 2u}) {
+    std::vector<std::uint8_t> expected = image;
+    const auto serial = static_cast<std::uint8_t>(0x04 + i);
+    std::copy_n(std::vector<std::uint8_t>{0x01, 0x02, 0x03, serial}.begin(), 4,
+                expected.begin() + 0x1FFC);
+    const std::vector<std::uint8_t> chip = writers[i]->chip();
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), chip.begin())) << ports[i];
+    std::array<char, 8> sum16{};
+    std::snprintf(sum16.data(), sum16.size(), "0x%04X", unsigned{ChecksumOf(expected).sum16});
+    EXPECT_NE(run.errors.find(ports[i] + "  done                   " + sum16.data() + "  " +
+                              std::to_string(0x01020304 + i)),
+              std::string::npos)
+        << run.errors;
+  }
+  EXPECT_NE(run.errors.find(ports[0] + ": 書き込みエラー"), std::string::npos) << run.errors;
+
+  // One record for each chip, the failed one with the number it used up.
+  const std::vector<std::string> records = Lines(ReadText(record));
+  ASSERT_EQ(records.size(), 3u);
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    const auto found = std::find_if(records.begin(), records.end(), [&](const std::string& r) {
+      return r.find("\"port\":\"" + ports[i] + "\"") != std::string::npos;
+    });
+    ASSERT_NE(found, records.end()) << ports[i];
+    EXPECT_NE(found->find("\"serial\":" + std::to_string(0x01020304 + i)), std::string::npos)
+        << *found;
+    EXPECT_NE(found->find(i == 0 ? "\"outcome\":\"failed\",\"exit_status\":1"
+                                 : "\"outcome\":\"done\",\"exit_status\":0"),
+              std::string::npos)
+        << *found;
+  }
+  // Every progress object names its port.
+  for (const std::string& line : Lines(run.output)) {
+    EXPECT_TRUE(std::any_of(ports.begin(), ports.end(), [&](const std::string& port) {
+      return line.starts_with("{\"operation\":\"program\",\"port\":\"" + port + "\"");
+    })) << line;
+  }
+}
+
+TEST_F(ProductionRunTest, SerialFileKeepsTheNextNumberAndNeverGivesOneTwice) {
+  const std::string file = WriteFile("image.bin", Pattern(k2764Size));
+  const std::filesystem::path counter = dir / "next-serial";
+  const std::filesystem::path record = dir / "chips.csv";
+  const std::vector<std::string> args = {"program",       file,
+                                         "--type",        "2764",
+                                         "--serial",      "0x10:500:2",
+                                         "--serial-file", counter.string(),
+                                         "--record",      record.string()};
+  EXPECT_EQ(Cli(args).status, 0);
+  EXPECT_EQ(ReadText(counter), "501\n");
+  EXPECT_EQ(writer->chip()[0x10], 0xF4);  // 500, little-endian
+  EXPECT_EQ(writer->chip()[0x11], 0x01);
+
+  // A chip that fails (not blank, and no --yes) keeps its number.
+  EXPECT_EQ(Cli(args).status, 1);
+  EXPECT_EQ(ReadText(counter), "502\n");
+  writer->fillChip(0xFF);
+  EXPECT_EQ(Cli(args).status, 0);
+  EXPECT_EQ(ReadText(counter), "503\n");
+  EXPECT_EQ(writer->chip()[0x10], 0xF6);
+
+  // The CSV record: its header once, then one line per run, appended.
+  const std::vector<std::string> lines = Lines(ReadText(record));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "time,port,rom_type,file,file_crc32,start,end,serial,sum16,crc32,verify,outcome,"
+            "exit_status,seconds\r");
+  EXPECT_NE(lines[1].find(",500,"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find(",501,"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find(",declined,1,"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find(",502,"), std::string::npos) << lines[3];
+}
+
+TEST_F(ProductionRunTest, RecordIsAppendedNeverTruncated) {
+  const std::filesystem::path record = dir / "chips.jsonl";
+  std::ofstream(record) << "{\"kept\":true}\n";
+  EXPECT_EQ(Cli({"blank-check", "--record", record.string()}).status, 0);
+  const std::vector<std::string> lines = Lines(ReadText(record));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "{\"kept\":true}");
+  EXPECT_TRUE(lines[1].starts_with("{\"time\":\"")) << lines[1];
+  EXPECT_NE(lines[1].find("\"outcome\":\"done\""), std::string::npos) << lines[1];
+}
+
+TEST_F(ProductionRunTest, UsageErrorsSendNothing) {
+  const std::string file = WriteFile("image.bin", Pattern(k2764Size));
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"upload", file, "--port", "/dev/null"},                     // one port only
+           {"program", file, "--port", writer->slavePath()},             // the same port twice
+           {"program", file, "--type", "2764", "--serial", "0x1FFE:1"},  // past the range
+           {"program", file, "--serial", "0x10:256:1"},                  // does not fit
+           {"program", file, "--serial", "0x10:1:9"},
+           {"program", file, "--serial", "0x10:1:4:me"},
+           {"program", file, "--serial-file", (dir / "n").string()},  // without --serial
+           {"program", file, "--record", (dir / "r.txt").string()},
+       }) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 2) << args[3] << "\n" << run.errors;
+  }
+  EXPECT_TRUE(writer->headers().empty());
+}
+
+}  // namespace
+}  // namespace romwriter
