@@ -130,12 +130,12 @@ class ChipKnowledgeWindowTest : public QObject {
     WriterFaults weakCell;
     weakCell.unprogrammedAt = 0x30;
     writer().setFaults(weakCell);
-    Find<QPushButton>(w, "Button2")->click();
+    QVERIFY(RunButton(w, "Button2"));
     QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));  // the writer's word alone
 
     writer().fillChip(0xFF);
     box->setChecked(true);
-    Find<QPushButton>(w, "Button2")->click();
+    QVERIFY(RunButton(w, "Button2"));
     QCOMPARE(w.StatusText(), QStringLiteral("照合不一致 1バイト"));
     QVERIFY2(dialogs().messages.last().contains(QStringLiteral("0x0030")),
              qPrintable(dialogs().messages.last()));

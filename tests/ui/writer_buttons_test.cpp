@@ -91,20 +91,20 @@ class WriterButtonsTest : public QObject {
     const QString file = m_bench->window.filePath(QStringLiteral("image.hex"));
     WindowFixture::writeFile(file, ":0100000012ED\n:00000001FF\n");
     Find<QLineEdit>(w, "Edit1")->setText(file);
-    Find<QPushButton>(w, "Button7")->click();
+    QVERIFY(RunButton(w, "Button7"));
     QCOMPARE(w.StatusText(), QStringLiteral("転送完了"));
     dialogs().answers = {true};
-    Find<QPushButton>(w, "Button6")->click();
+    QVERIFY(RunButton(w, "Button6"));
     QCOMPARE(dialogs().questions,
              QStringList{QStringLiteral("ライター内のデータは「") + file +
                          QStringLiteral("」のデータです。\nROMに書き込みますか？")});
     QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::Yes});
     QCOMPARE(writer().chip()[0], 0x12);
 
-    Find<QPushButton>(w, "Button13")->click();
+    QVERIFY(RunButton(w, "Button13"));
     const std::size_t headers = writer().headers().size();
     dialogs().answers = {false};
-    Find<QPushButton>(w, "Button6")->click();
+    QVERIFY(RunButton(w, "Button6"));
     QCOMPARE(dialogs().questions.last(),
              QStringLiteral("ライター内のデータはROMから読み出したデータです。\nROMに書き込みますか？"));
     QCOMPARE(dialogs().questionDefaults.back(), DefaultAnswer::No);
