@@ -1,7 +1,6 @@
 // romwriter-cli checksum: the sums of an image file's range, as the writer page shows them,
 // without a writer: "0x0000-0x1FFF sum16=0x1234 crc32=0x89ABCDEF".
 
-#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -35,24 +34,17 @@ int RunChecksum(const ParsedArgs& args) {
     if (!FindRomType(*type)) return Usage("unknown ROM type '" + *type + "'");
     romType = *type;
   }
-  // The range is clamped to the chip, as the window's range fields clamp it.
-  const std::int32_t last = RomCapacity(romType) - 1;
-  std::int32_t range[2] = {0, last};
-  const char* names[2] = {"start", "end"};
-  for (int i = 0; i < 2; ++i) {
-    const std::string* text = args.Value(names[i]);
-    if (!text) continue;
-    const std::optional<std::int32_t> address = ParseAddress(*text);
-    if (!address) return Usage("--" + std::string(names[i]) + " must be an address");
-    range[i] = std::min(*address, last);
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  if (std::string error = ReadChipRange(args, romType, start, end); !error.empty()) {
+    return Usage(error);
   }
-  if (range[0] > range[1]) return Usage("--start lies above --end");
   const std::optional<int> formatIndex = CommandFormatIndex("checksum", args, fileName);
   if (!formatIndex) return kExitUsage;
   ImageBuffer image;
   if (!LoadImageForCommand("checksum", fileName, *formatIndex, image)) return kExitFailure;
-  const RangeChecksum sums = ChecksumOf(ImageRange(image, range[0], range[1]));
-  std::cout << RangeChecksumText(range[0], range[1], sums) << '\n';
+  const RangeChecksum sums = ChecksumOf(ImageRange(image, start, end));
+  std::cout << RangeChecksumText(start, end, sums) << '\n';
   return kExitOk;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <utility>
+
+#include "image/rom_type.h"
 
 namespace romwriter::cli {
 
@@ -77,6 +80,25 @@ std::optional<std::int32_t> ParseAddress(std::string_view text) {
   const std::optional<std::uint64_t> value = ParseNumber(text);
   if (!value || *value > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
   return static_cast<std::int32_t>(*value);
+}
+
+std::string ReadChipRange(const ParsedArgs& args, const std::string& romType, std::int32_t& start,
+                          std::int32_t& end) {
+  const std::int32_t last = RomCapacity(romType) - 1;
+  start = 0;
+  end = last;
+  for (auto [option, target] : {std::pair{"start", &start}, {"end", &end}}) {
+    const std::string* text = args.Value(option);
+    if (!text) continue;
+    std::optional<std::int32_t> address = ParseAddress(*text);
+    if (!address || *address > last) {
+      return "--" + std::string(option) + " must be an address from 0 to " + std::to_string(last) +
+             " for a " + romType;
+    }
+    *target = *address;
+  }
+  if (start > end) return "--start lies above --end";
+  return {};
 }
 
 }  // namespace romwriter::cli

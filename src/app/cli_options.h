@@ -41,6 +41,11 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text);
 // else, a negative number included.
 std::optional<std::int32_t> ParseAddress(std::string_view text);
 
+// Reads --start and --end into the range of a `romType` chip (the whole chip by default);
+// an error message when they fall outside it or start lies above end.
+std::string ReadChipRange(const ParsedArgs& args, const std::string& romType, std::int32_t& start,
+                          std::int32_t& end);
+
 // Exit statuses shared by every subcommand.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;

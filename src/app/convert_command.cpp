@@ -10,6 +10,7 @@
 
 #include "app/cli_commands.h"
 #include "app/command_image_load.h"
+#include "app/interrupt_signals.h"
 #include "app/terminal_text.h"
 #include "image/format_choice.h"
 #include "image/record_image_file.h"
@@ -74,10 +75,18 @@ int RunConvert(const ParsedArgs& args) {
     std::cerr << "romwriter-cli convert: " << EscapeControlBytes(error) << '\n';
     return kExitUsage;
   }
+  // A signal during the save stops it before it replaces OUTPUT, and its temporary file goes.
+  CancellationToken interruption;
+  const InterruptSignals stopOnSignals(interruption);
   ImageBuffer image;
   if (!LoadImageForCommand("convert", input, *formatIndex, image)) return kExitFailure;
-  if (std::optional<IoError> error =
-          WriteImageFile(outputFile, output.formatIndex, image, output.first, output.last)) {
+  const std::optional<IoError> error = WriteImageFile(outputFile, output.formatIndex, image,
+                                                      output.first, output.last, &interruption);
+  if (interruption.IsCancelled()) {
+    std::cerr << "romwriter-cli convert: interrupted\n";
+    return InterruptedExitStatus(interruption);
+  }
+  if (error) {
     ReportFileError("convert", outputFile, error->code);
     return kExitFailure;
   }

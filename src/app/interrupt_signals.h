@@ -4,11 +4,11 @@
 
 namespace romwriter::cli {
 
-// While it lives, Ctrl-C (SIGINT) and SIGTERM set the token instead of ending the program, so
-// that a writer command stops at its next wait and closes its port as on any other way out. A
-// second signal of the same kind ends the program at once, as it would without this. On
-// Windows the console's Ctrl+C and Ctrl+Break do the same, as SIGINT. Only one may live at a
-// time.
+// While it lives, Ctrl-C (SIGINT), SIGTERM and SIGHUP set the token instead of ending the
+// program, so that a writer command stops at its next wait and closes its port as on any other
+// way out. A second signal of the same kind ends the program at once, as it would without
+// this; a signal that was ignored when the program started stays ignored. On Windows the
+// console's Ctrl+C and Ctrl+Break do the same, as SIGINT. Only one may live at a time.
 class InterruptSignals {
  public:
   explicit InterruptSignals(CancellationToken& token);
@@ -30,7 +30,7 @@ class InterruptSignalsElsewhere {
 };
 
 // 128 plus the signal's number, as a shell reports a program that the signal ended: 130 for
-// Ctrl-C, 143 for SIGTERM.
+// Ctrl-C, 143 for SIGTERM, 129 for SIGHUP.
 inline int InterruptedExitStatus(const CancellationToken& token) { return 128 + token.Reason(); }
 
 }  // namespace romwriter::cli

@@ -1,15 +1,19 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <array>
+
 #include "app/interrupt_signals.h"
 
 namespace romwriter::cli {
 namespace {
 
+// A closed terminal or a dropped ssh session hangs up the command: it stops as on Ctrl-C.
+constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
+
 // The one token the handlers set; a signal handler can reach nothing else.
 CancellationToken* gInterruptToken = nullptr;
-struct sigaction gPreviousInt {};
-struct sigaction gPreviousTerm {};
+std::array<struct sigaction, kStopSignals.size()> gPrevious{};
 
 void SetInterruptToken(int signal) { gInterruptToken->Cancel(signal); }
 
@@ -22,13 +26,19 @@ InterruptSignals::InterruptSignals(CancellationToken& token) {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a question waiting on the terminal ends as unanswered.
   action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, &gPreviousInt);
-  sigaction(SIGTERM, &action, &gPreviousTerm);
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    sigaction(kStopSignals[i], nullptr, &gPrevious[i]);
+    // A signal ignored by whoever started us stays ignored, as the shell meant for a job it
+    // put in the background: the terminal's Ctrl-C is not for it.
+    if (gPrevious[i].sa_handler == SIG_IGN) continue;
+    sigaction(kStopSignals[i], &action, nullptr);
+  }
 }
 
 InterruptSignals::~InterruptSignals() {
-  sigaction(SIGINT, &gPreviousInt, nullptr);
-  sigaction(SIGTERM, &gPreviousTerm, nullptr);
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    sigaction(kStopSignals[i], &gPrevious[i], nullptr);
+  }
   gInterruptToken = nullptr;
 }
 
@@ -37,8 +47,7 @@ namespace {
 void MaskInterruptSignals(int how) {
   sigset_t signals;
   sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
+  for (int signal : kStopSignals) sigaddset(&signals, signal);
   pthread_sigmask(how, &signals, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/terminal_text.h"
 #include "serial/serial_device_description.h"
 #include "serial/serial_devices.h"
 
@@ -20,7 +21,10 @@ int RunPorts(const ParsedArgs& args) {
   for (std::string_view name : kComPortChoices) std::cout << name << '\n';
   for (const DescribedSerialDevice& device : DescribedSerialDevices()) {
     const std::string description = DescriptionText(device.description);
-    std::cout << device.path << (description.empty() ? "" : "\t") << description << '\n';
+    // Device names and USB strings come from outside: neither steers the terminal nor forges
+    // a line.
+    std::cout << EscapeControlBytes(device.path) << (description.empty() ? "" : "\t")
+              << EscapeControlBytes(description) << '\n';
   }
   return kExitOk;
 }

@@ -17,7 +17,7 @@ namespace romwriter::cli {
 namespace {
 
 constexpr OptionSpec kSimulateOptions[] = {
-    {"link", true, "make a symbolic link PATH to the writer's port"},
+    {"link", true, "make a symbolic link PATH to the writer's port (PATH must not exist)"},
     {"chip", true, "raw file holding the chip: loaded at start, saved at the end"},
     {"no-pace", false, "serve as fast as possible, with no line or programming time"},
     {"strict-pacing", false, "take received bytes at 9600 bit/s too, as a real line would"},
@@ -30,11 +30,10 @@ void Fail(const std::string& text) {
   std::cerr << "romwriter-cli simulate: " << EscapeControlBytes(text) << '\n';
 }
 
-// The link is a convenience name for a port whose path changes from run to run. An old link
-// of ours is replaced; anything else at that path is left alone.
+// The link is a convenience name for a port whose path changes from run to run. Whatever is
+// at that path already, a link included, is someone's: it is left alone, and the run refused.
 bool MakeLink(const std::string& link, const std::string& target) {
   std::error_code error;
-  if (std::filesystem::is_symlink(link, error)) std::filesystem::remove(link, error);
   std::filesystem::create_symlink(target, link, error);
   if (error) {
     Fail("cannot make the link " + link + ": " + error.message());
@@ -85,6 +84,7 @@ int RunSimulate(const ParsedArgs& args) {
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);  // a closed terminal: the chip is saved all the same
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(options);

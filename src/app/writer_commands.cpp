@@ -155,20 +155,10 @@ std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
     if (!FindRomType(*type)) return "unknown ROM type '" + *type + "' (27256, 27128, 2764, 2864)";
     settings.romType = *type;
   }
-  const std::int32_t last = RomCapacity(settings.romType) - 1;
-  settings.start = 0;
-  settings.end = last;
-  for (auto [option, target] : {std::pair{"start", &settings.start}, {"end", &settings.end}}) {
-    const std::string* text = args.Value(option);
-    if (!text) continue;
-    std::optional<std::int32_t> address = ParseAddress(*text);
-    if (!address || *address > last) {
-      return "--" + std::string(option) + " must be an address from 0 to " + std::to_string(last) +
-             " for a " + settings.romType;
-    }
-    *target = *address;
+  if (std::string error = ReadChipRange(args, settings.romType, settings.start, settings.end);
+      !error.empty()) {
+    return error;
   }
-  if (settings.start > settings.end) return "--start lies above --end";
   if (args.HasFlag("yes") && args.HasFlag("no")) return "--yes and --no exclude each other";
   settings.force = args.HasFlag("force");
   if (args.HasFlag("yes")) settings.answer = true;

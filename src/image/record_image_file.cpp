@@ -47,10 +47,11 @@ void ForEachRecord(std::span<const std::uint8_t> image, std::uint32_t first, std
 std::uint32_t IntelChecksum(std::uint32_t sum) { return (0x100u - (sum & 0xFFu)) & 0xFFu; }
 std::uint32_t SRecordChecksum(std::uint32_t sum) { return ~sum & 0xFFu; }
 
-std::optional<IoError> Save(const std::string& fileName, const std::string& text) {
+std::optional<IoError> Save(const std::string& fileName, const std::string& text,
+                            const CancellationToken* cancellation) {
   const std::error_code error = SaveFileAtomically(
       fileName, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-      NonRegularTarget::kWriteInPlace);
+      NonRegularTarget::kWriteInPlace, cancellation);
   if (!error) return std::nullopt;
   return IoErrorForPath(error.value(), fileName);
 }
@@ -87,14 +88,14 @@ std::string SRecordText(std::span<const std::uint8_t> image, std::uint32_t first
 
 std::optional<IoError> WriteImageFile(const std::string& fileName, int formatIndex,
                                       const ImageBuffer& image, std::uint32_t first,
-                                      std::uint32_t last) {
+                                      std::uint32_t last, const CancellationToken* cancellation) {
   switch (formatIndex) {
     case kIntelHexItem:
-      return Save(fileName, IntelHexText(image, first, last));
+      return Save(fileName, IntelHexText(image, first, last), cancellation);
     case kSRecordItem:
-      return Save(fileName, SRecordText(image, first, last));
+      return Save(fileName, SRecordText(image, first, last), cancellation);
     default:
-      return WriteRawImageFile(fileName, image);
+      return WriteRawImageFile(fileName, image, cancellation);
   }
 }
 

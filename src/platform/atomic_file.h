@@ -23,7 +23,9 @@ enum class NonRegularTarget {
 // A replaced file keeps its permission bits but never set-user-ID, set-group-ID or sticky; a
 // new file gets 0666 less the umask. A file that cannot be opened for writing (read-only) and
 // a folder that takes no new file are refused with the system's reason, never written over in
-// place. Devices and pipes are written in place or refused, as nonRegular says.
+// place. Devices and pipes are written in place or refused, as nonRegular says, and so is a
+// link to one of this process's descriptors (/dev/stdout, /proc/self/fd/N): the descriptor
+// itself is written, at its position or appending as it was opened.
 //
 // On Windows the temporary file reaches the disk (FlushFileBuffers) and is then moved over the
 // target (MoveFileExW, replacing and written through); a symbolic link there is replaced, not

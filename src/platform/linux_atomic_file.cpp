@@ -1,12 +1,14 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -34,12 +36,46 @@ bool Cancelled(const CancellationToken* cancellation) {
   return cancellation != nullptr && cancellation->IsCancelled();
 }
 
+// The descriptor that a link of /proc/<pid>/fd (or /dev/fd, /dev/stdout, which lead there)
+// stands for, when it is one of this process's own. Such a link names an open file, not a
+// path: /dev/stdout of `>> log` is log opened for appending, of `| cat` a pipe with no path.
+std::optional<int> OwnDescriptorLink(const std::string& path) {
+  std::error_code error;
+  const fs::path folder = fs::canonical(fs::path(path).parent_path(), error);
+  if (error || folder != fs::path("/proc") / std::to_string(::getpid()) / "fd") return std::nullopt;
+  const std::string name = fs::path(path).filename().string();
+  int fd = -1;
+  const auto [end, parsed] = std::from_chars(name.data(), name.data() + name.size(), fd);
+  if (parsed != std::errc() || end != name.data() + name.size()) return std::nullopt;
+  return fd;
+}
+
+// The kernel's rule of fs.protected_symlinks, kept whatever the setting (containers often
+// turn it off): in a sticky folder that everyone may write to, such as /tmp, a link is
+// followed only by its owner or when the folder's owner made it, so that nobody can steer
+// another user's save.
+bool ProtectedLink(const std::string& path) {
+  struct stat link {};
+  struct stat folder {};
+  const std::string folderPath = fs::path(path).parent_path().string();
+  if (::lstat(path.c_str(), &link) != 0 ||
+      ::stat(folderPath.empty() ? "." : folderPath.c_str(), &folder) != 0) {
+    return false;
+  }
+  const bool sharedSticky = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return sharedSticky && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
 // Resolves the last component's symbolic links, so that the save lands where the link points
-// even when nothing is there yet. Folders on the way are left to the kernel.
-std::error_code FollowLinks(std::string& path) {
+// even when nothing is there yet. Folders on the way are left to the kernel. Stops at a link
+// of this process's descriptors, which `descriptor` then names.
+std::error_code FollowLinks(std::string& path, std::optional<int>& descriptor) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(path, error))) return {};
+    descriptor = OwnDescriptorLink(path);
+    if (descriptor) return {};
+    if (ProtectedLink(path)) return Error(EACCES);
     fs::path target = fs::read_symlink(path, error);
     if (error) return error;
     if (target.is_relative()) target = fs::path(path).parent_path() / target;
@@ -76,6 +112,18 @@ std::optional<std::string> RandomSuffix() {
   return suffix;
 }
 
+// The target's name with `suffix`, its stem shortened as far as the folder's name limit asks,
+// so that a target whose name is near the limit can still be saved.
+std::string NameBeside(const std::string& target, const std::string& suffix) {
+  const fs::path path(target);
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+  std::string stem = path.filename().string();
+  if (stem.size() + suffix.size() > nameMax) stem.resize(nameMax - suffix.size());
+  return (path.parent_path() / (stem + suffix)).string();
+}
+
 // A file beside the target under a name nobody can guess, removed again unless it has been
 // renamed over the target.
 class TemporaryFile {
@@ -95,7 +143,7 @@ class TemporaryFile {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       const std::optional<std::string> suffix = RandomSuffix();
       if (!suffix) return LastError();
-      std::string path = target + ".~" + *suffix;
+      std::string path = NameBeside(target, ".~" + *suffix);
       UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
       if (fd) {
         created.emplace(std::move(path), std::move(fd));
@@ -143,14 +191,32 @@ std::error_code WriteInPlace(const std::string& target, std::span<const std::uin
   return CloseChecked(fd);
 }
 
+// Written as a device is: at the descriptor's own position, or at its end when it was opened
+// for appending, and left open for its owner.
+std::error_code WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes,
+                                  NonRegularTarget nonRegular,
+                                  const CancellationToken* cancellation) {
+  if (nonRegular == NonRegularTarget::kRefuse) return Error(EINVAL);
+  if (Cancelled(cancellation)) return Error(EINTR);
+  return WriteAll(fd, bytes);
+}
+
 std::error_code WriteReplacing(const std::string& target, std::span<const std::uint8_t> bytes,
-                               std::optional<mode_t> keptMode,
-                               const CancellationToken* cancellation) {
+                               const struct stat* replaced, const CancellationToken* cancellation) {
   std::optional<TemporaryFile> temporary;
   if (std::error_code error = TemporaryFile::CreateBeside(target, temporary)) return error;
-  // A file system that stores no modes (FAT) refuses the change; the new file then keeps the
-  // mode it was created with, which carries no special bits either.
-  if (keptMode) (void)::fchmod(temporary->fd(), *keptMode & kPermissionBits);
+  if (replaced) {
+    // A save by another user (root through sudo) leaves the file to its owner, whose next save
+    // would be refused otherwise. Only root may give a file away; for anyone else the file
+    // is theirs already, or the group is one of theirs. Before the mode, which a change of
+    // owner may clear.
+    if (::fchown(temporary->fd(), replaced->st_uid, replaced->st_gid) != 0 && errno != EPERM) {
+      return LastError();
+    }
+    // A file system that stores no modes (FAT) refuses the change; the new file then keeps
+    // the mode it was created with, which carries no special bits either.
+    (void)::fchmod(temporary->fd(), replaced->st_mode & kPermissionBits);
+  }
   if (std::error_code error = WriteAll(temporary->fd(), bytes)) return error;
   if (::fsync(temporary->fd()) != 0) return LastError();
   if (std::error_code error = temporary->Close()) return error;
@@ -165,18 +231,20 @@ std::error_code SaveFileAtomically(const std::string& path, std::span<const std:
                                    NonRegularTarget nonRegular,
                                    const CancellationToken* cancellation) {
   std::string target = path;
-  if (std::error_code error = FollowLinks(target)) return error;
+  std::optional<int> descriptor;
+  if (std::error_code error = FollowLinks(target, descriptor)) return error;
+  if (descriptor) return WriteToDescriptor(*descriptor, bytes, nonRegular, cancellation);
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) {
     if (errno != ENOENT) return LastError();
-    return WriteReplacing(target, bytes, std::nullopt, cancellation);
+    return WriteReplacing(target, bytes, nullptr, cancellation);
   }
   if (!S_ISREG(info.st_mode)) {
     if (nonRegular == NonRegularTarget::kRefuse) return Error(EINVAL);
     return WriteInPlace(target, bytes, cancellation);
   }
   if (std::error_code error = CheckWritable(target)) return error;
-  return WriteReplacing(target, bytes, info.st_mode, cancellation);
+  return WriteReplacing(target, bytes, &info, cancellation);
 }
 
 }  // namespace romwriter

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/regular_file.h"
 #include "platform/unique_fd.h"
@@ -18,7 +19,8 @@ std::nullopt_t Fail(int code, std::error_code& error) {
 
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path, std::error_code& error) {
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit,
+                                           std::error_code& error) {
   // Non-blocking, so that opening a pipe with no writer does not wait for one.
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) {
@@ -28,6 +30,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::error_c
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return Fail(errno, error);
   if (!S_ISREG(info.st_mode)) return Fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, error);
+  if (static_cast<std::uintmax_t>(info.st_size) > limit) return Fail(EFBIG, error);
   std::string bytes;
   std::array<char, 4096> chunk;
   for (;;) {
@@ -38,6 +41,8 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::error_c
       return Fail(errno, error);
     }
     bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    // A file that grows while it is read is held to the limit too.
+    if (bytes.size() > limit) return Fail(EFBIG, error);
   }
 }
 

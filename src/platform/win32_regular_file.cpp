@@ -16,7 +16,8 @@ std::nullopt_t Fail(DWORD code, std::error_code& error) {
 
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path, std::error_code& error) {
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit,
+                                           std::error_code& error) {
   const UniqueHandle file(CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -34,6 +35,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::error_c
     }
     if (got == 0) return bytes;
     bytes.append(chunk.data(), got);
+    if (bytes.size() > limit) return Fail(ERROR_FILE_TOO_LARGE, error);
   }
 }
 

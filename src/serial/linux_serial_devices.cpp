@@ -1,14 +1,10 @@
 #include "serial/serial_devices.h"
 
-#include <fcntl.h>
-#include <linux/serial.h>
-#include <sys/ioctl.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 
-#include "platform/unique_fd.h"
 #include "serial/natural_order.h"
 #include "serial/serial_device_description.h"
 
@@ -26,12 +22,10 @@ bool IsSerialDeviceName(std::string_view name) {
 
 }  // namespace
 
-bool HasUart(const std::string& path) {
-  // Non-blocking, so that a port waiting for carrier does not hold the listing.
-  const UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  serial_struct info{};
-  if (!fd || ioctl(fd.get(), TIOCGSERIAL, &info) != 0) return true;
-  return info.type != PORT_UNKNOWN;
+bool HasUart(const std::filesystem::path& sysfs, const std::string& name) {
+  std::ifstream typeFile(sysfs / "class" / "tty" / name / "type");
+  int type = -1;
+  return !(typeFile >> type) || type != 0;
 }
 
 std::vector<std::string> SerialDevicesAmong(std::string_view folder,
@@ -44,12 +38,13 @@ std::vector<std::string> SerialDevicesAmong(std::string_view folder,
   std::ranges::sort(names, NaturalLess);
   std::vector<std::string> devices;
   for (const std::string& name : names) {
-    std::string path = std::string(folder) + "/" + name;
-    if (name.starts_with(kUartPrefix) && !hasUart(path)) continue;
-    devices.push_back(std::move(path));
+    if (name.starts_with(kUartPrefix) && !hasUart(name)) continue;
+    devices.push_back(std::string(folder) + "/" + name);
   }
   return devices;
 }
+
+const std::filesystem::path kSysfs = "/sys";
 
 std::vector<std::string> SerialDevices() {
   constexpr std::string_view kFolder = "/dev";
@@ -59,15 +54,15 @@ std::vector<std::string> SerialDevices() {
        entry.increment(error)) {
     if (entry->is_character_file(error)) entries.push_back(entry->path().filename().string());
   }
-  return SerialDevicesAmong(kFolder, entries, HasUart);
+  return SerialDevicesAmong(kFolder, entries,
+                            [](const std::string& name) { return HasUart(kSysfs, name); });
 }
 
 std::vector<DescribedSerialDevice> DescribedSerialDevices() {
-  const std::filesystem::path sysfs = "/sys";
   std::vector<DescribedSerialDevice> devices;
   for (std::string& path : SerialDevices()) {
     const std::string name = std::filesystem::path(path).filename().string();
-    devices.push_back({std::move(path), DescribeSerialDevice(sysfs, name)});
+    devices.push_back({std::move(path), DescribeSerialDevice(kSysfs, name)});
   }
   return devices;
 }

@@ -12,4 +12,13 @@ namespace romwriter {
 // COM10 and above included; a name that is already a device or UNC path stays as it is.
 std::string DevicePath(std::string_view portname);
 
+// The port as a message names it: the name the user gave, and the device it stands for when
+// that differs ("COM3 (/dev/ttyS2)").
+inline std::string PortLabel(std::string_view portname) {
+  if (portname.empty()) return "（ポート名なし）";
+  std::string device = DevicePath(portname);
+  if (device == portname) return device;
+  return std::string(portname) + " (" + device + ")";
+}
+
 }  // namespace romwriter

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,13 +12,15 @@ namespace romwriter {
 // The Windows names that the port box offers before the devices (see DevicePath).
 inline constexpr std::array<std::string_view, 4> kComPortChoices{"COM1", "COM2", "COM3", "COM4"};
 
-// Linux: whether a UART stands behind a /dev/ttyS device: the kernel makes a ttyS node for every
-// port slot it reserves, most of them empty.
-using UartProbe = std::function<bool(const std::string& path)>;
+// Linux: whether a UART stands behind the ttyS device `name` ("ttyS0"): the kernel makes a
+// ttyS node for every port slot it reserves, most of them empty.
+using UartProbe = std::function<bool(const std::string& name)>;
 
-// Asks the driver (TIOCGSERIAL) and says no only when it reports no UART type; a device it
-// cannot ask is kept.
-bool HasUart(const std::string& path);
+// Reads the UART type that sysfs (`sysfs`, "/sys") gives for the device, class/tty/<name>/type,
+// and says no only when it is 0, no UART; a device sysfs says nothing of is kept. The device
+// itself is never opened: opening raises DTR and RTS, which resets or disturbs whatever else
+// hangs on a port (a modem, a UPS, a board that resets on DTR).
+bool HasUart(const std::filesystem::path& sysfs, const std::string& name);
 
 // Linux: of the entries of `folder`, the serial devices (ttyS*, ttyUSB*, ttyACM*) as paths, without
 // the ttyS ones `hasUart` rejects, in natural order, so ttyS2 comes before ttyS10.

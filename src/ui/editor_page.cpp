@@ -1,7 +1,11 @@
 #include "ui/editor_page.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -14,7 +18,7 @@
 #include "ui/grid_model.h"
 #include "ui/image_edits.h"
 #include "ui/number_text.h"
-#include "ui/placed_controls.h"
+#include "ui/page_controls.h"
 #include "ui/string_grid.h"
 
 namespace romwriter {
@@ -24,6 +28,7 @@ constexpr int kAsciiCol = GridModel::kAsciiColumn + 1;
 constexpr int kLastByteCol = GridModel::kByteColumns;
 constexpr int kLastRow = GridModel::kRows;
 constexpr int kGridFontPixels = 13;
+constexpr int kGridMargin = 8;
 constexpr std::int32_t kGridBytes = GridModel::kRows * GridModel::kByteColumns;
 
 // What the grid hands on for the Delete key.
@@ -60,11 +65,15 @@ EditorPage::EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs,
   StringGrid1 = new StringGrid(*m_gridModel, this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setFont(FixedJapaneseFont(kGridFontPixels));
-  Place(StringGrid1, 8, 8, 617, 353);
-  Button3 = MakeButton(this, "Button3", QStringLiteral("保存"), 8, 376, 75, 25);
+  StringGrid1->setMinimumSize(kFirstGridWidth, kFirstGridHeight);
+  Button3 = MakeButton(this, "Button3", QStringLiteral("保存"));
+  Button3->setToolTip(QStringLiteral(
+      "バッファ全体をバイナリのイメージファイルとして保存します（ライターとは通信しません）"));
   connect(Button3, &QPushButton::clicked, this, &EditorPage::Button3Click);
-  m_saveRecordsButton =
-      MakeButton(this, "SaveRecordsButton", QStringLiteral("HEX/Sで保存"), 96, 376, 97, 25);
+  m_saveRecordsButton = MakeButton(this, "SaveRecordsButton", QStringLiteral("HEX/Sで保存"));
+  m_saveRecordsButton->setToolTip(
+      QStringLiteral("アドレス範囲をインテルHEXかSレコードで保存します。形式はファイル名の拡張子"
+                     "で決まります（ライターとは通信しません）"));
   connect(m_saveRecordsButton, &QPushButton::clicked, this, &EditorPage::SaveRecordsClick);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
   connect(m_gridModel, &GridModel::cellEdited, this,
@@ -77,6 +86,20 @@ EditorPage::EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs,
   connect(&m_edits, &ImageEdits::imageReplaced, this,
           [this] { m_gridModel->setDefinedAddresses({}); });
   WireEditorShortcuts();
+  LayOutControls();
+}
+
+void EditorPage::LayOutControls() {
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(Button3);
+  buttons->addWidget(m_saveRecordsButton);
+  buttons->addWidget(m_editMenuButton);
+  buttons->addSpacing(kGridMargin);
+  buttons->addWidget(m_cursorLabel, 1);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
+  page->addWidget(StringGrid1, 1);
+  page->addLayout(buttons);
 }
 
 void EditorPage::MarkDifferences(const std::vector<std::int32_t>& addresses) {

@@ -89,6 +89,10 @@ class EditorPage final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The grid's first size, every column in view; a grown window shares out the extra width.
+  static constexpr int kFirstGridWidth = 617;
+  static constexpr int kFirstGridHeight = 353;
+
   ImageBuffer& m_imageBuf;
   ImageEdits& m_edits;
   Dialogs& m_dialogs;
@@ -101,6 +105,7 @@ class EditorPage final : public QWidget {
   RangeReader m_range;
 
   void WireEditorShortcuts();
+  void LayOutControls();
   void PromptGoTo();
   void PromptFind();
   void PromptFill();

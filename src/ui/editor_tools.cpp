@@ -16,7 +16,6 @@
 #include "ui/editor_page.h"
 #include "ui/grid_model.h"
 #include "ui/image_edits.h"
-#include "ui/placed_controls.h"
 #include "ui/string_grid.h"
 
 namespace romwriter {
@@ -91,12 +90,12 @@ void EditorPage::WireEditorShortcuts() {
   auto* menu = new QMenu(menuButton);
   menu->addActions(actions());
   menuButton->setMenu(menu);
-  Place(menuButton, 200, 376, 73, 25);
   menuButton->setFocusPolicy(Qt::NoFocus);
+  menuButton->setToolTip(QStringLiteral(
+      "移動、検索、埋める、コピー、貼り付け、元に戻す、やり直し（メニュー「編集」と同じ）"));
 
   m_cursorLabel = new QLabel(this);
   m_cursorLabel->setObjectName(QStringLiteral("CursorLabel"));
-  Place(m_cursorLabel, 288, 380, 337, 17);
   connect(m_gridModel, &GridModel::cellEdited, this,
           [this](int address, const QString& before, const QString& after) {
             if (!m_replaying) m_history.RecordTyping(address, before, after);

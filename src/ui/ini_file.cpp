@@ -15,6 +15,10 @@ namespace {
 
 // The profile functions hand back at most a buffer of 2,048 bytes, the last for the NUL.
 constexpr std::size_t kMaxValueBytes = 2047;
+// Far above any real settings file; a larger one is not ours, and reading it whole would cost
+// seconds and hundreds of megabytes for nothing.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+constexpr std::string_view kTooLargeText = "1 MiBを超えるファイルは設定ファイルとして扱いません";
 constexpr std::string_view kNewLine = "\r\n";
 
 struct Line {
@@ -132,12 +136,23 @@ std::string Joined(const std::vector<Line>& lines) {
   return bytes;
 }
 
+std::string ReadErrorText(std::error_code error) {
+  if (error == std::errc::file_too_large) return std::string(kTooLargeText);
+  return error.message();
+}
+
 }  // namespace
+
+std::optional<std::string> IniFile::readProblem() const {
+  std::error_code error;
+  if (ReadRegularFile(m_path, kMaxFileBytes, error)) return std::nullopt;
+  return ReadErrorText(error);
+}
 
 std::optional<std::string> IniFile::readValue(std::string_view section,
                                               std::string_view key) const {
   std::error_code error;
-  const std::optional<std::string> bytes = ReadRegularFile(m_path, error);
+  const std::optional<std::string> bytes = ReadRegularFile(m_path, kMaxFileBytes, error);
   if (!bytes) return std::nullopt;
   const std::vector<Line> lines = SplitLines(*bytes);
   const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
@@ -148,9 +163,9 @@ std::optional<std::string> IniFile::readValue(std::string_view section,
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
   std::error_code error;
-  const std::optional<std::string> bytes = ReadRegularFile(m_path, error);
+  const std::optional<std::string> bytes = ReadRegularFile(m_path, kMaxFileBytes, error);
   if (!bytes) {
-    m_writeError = error.message();
+    m_writeError = ReadErrorText(error);
     return false;
   }
   const std::string sectionLine = "[" + DiskBytes(section) + "]";

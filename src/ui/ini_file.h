@@ -17,6 +17,10 @@ class IniFile {
 
   const std::string& path() const { return m_path; }
 
+  // Why the file cannot be read, when it is there and cannot: a pipe or a device, or a file
+  // over 1 MiB (which is never written either); std::nullopt when it can, or is missing.
+  std::optional<std::string> readProblem() const;
+
   // std::nullopt when the file, the section or the key is missing. Only the first 2,047
   // bytes of a stored value are read.
   std::optional<std::string> readValue(std::string_view section, std::string_view key) const;

@@ -32,11 +32,16 @@ LogPage::LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& t
   m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
   auto* copy = new QPushButton(QStringLiteral("コピー"), this);
   copy->setObjectName(QStringLiteral("LogCopyButton"));
+  copy->setToolTip(
+      QStringLiteral("ログをクリップボードにコピーします（ライターとは通信しません）"));
   auto* save = new QPushButton(QStringLiteral("保存"), this);
   save->setObjectName(QStringLiteral("LogSaveButton"));
+  save->setToolTip(
+      QStringLiteral("ログをUTF-8のテキストファイルに保存します（ライターとは通信しません）"));
   auto* open = new QPushButton(QStringLiteral("ログファイルを開く"), this);
   open->setObjectName(QStringLiteral("LogOpenFileButton"));
-  open->setToolTip(m_logFilePath);
+  open->setToolTip(
+      QStringLiteral("ログファイル %1 を開きます（ライターとは通信しません）").arg(m_logFilePath));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(copy);

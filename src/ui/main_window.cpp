@@ -1,8 +1,9 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QMenuBar>
 #include <QScreen>
-#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <utility>
@@ -14,7 +15,6 @@
 #include "ui/fonts.h"
 #include "ui/image_edits.h"
 #include "ui/log_page.h"
-#include "ui/placed_controls.h"
 #include "ui/settings.h"
 #include "ui/writer_page.h"
 
@@ -24,7 +24,12 @@ namespace {
 constexpr int kWindowFontPixels = 12;
 constexpr int kPageFontPixels = 13;
 constexpr int kEditorPageIndex = 1;
+#ifdef Q_OS_WIN
 const QString kWindowTitle = QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02");
+#else
+const QString kWindowTitle = QStringLiteral("TEVO-ROMライター制御ソフト Ver1.02");
+#endif
+const QString kDemoTitle = QStringLiteral(" [デモ: 模擬ライター]");
 
 }  // namespace
 
@@ -32,22 +37,17 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       m_settingsPath(romwriter::LocateSettingsFile(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
+      m_windowTitle(kWindowTitle),
       m_logFile(LogFilePathBeside(m_settingsPath)),
       m_loggedDialogs(dialogs, m_log),
       m_dialogs(m_loggedDialogs),
       m_edits(new ImageEdits(m_imageBuf, m_dialogs, m_title, this)),
       m_operations(*this) {
-  setWindowTitle(kWindowTitle);
-  resize(kClientWidth, kClientHeight);
-  setMinimumSize(kClientWidth, kClientHeight);
-  if (const QScreen* screen = this->screen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  setWindowTitle(m_windowTitle);
   setFont(ProportionalJapaneseFont(kWindowFontPixels));
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setFont(ProportionalJapaneseFont(kPageFontPixels));
-  Place(PageControl1, 8, 8, 641, 441);
   // The page tabs are on the Tab key's round, so the pages can be reached without a mouse.
   PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
   m_writerPage = new WriterPage(m_operations, m_imageBuf, *m_edits, m_dialogs, m_title);
@@ -59,7 +59,11 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   m_logPage = new LogPage(m_log, m_dialogs, m_title, m_logFile.Path());
   PageControl1->addTab(m_logPage, QStringLiteral("ログ"));
   CreateRecentFilesButton();
-  m_editorPage->SetRangeReader([this] { return std::pair(StartAddress(), EndAddress()); });
+  // A field that holds no address gives no range to save, rather than another number.
+  m_editorPage->SetRangeReader([this] {
+    return m_writerPage->RangeHoldsAddresses() ? std::pair(StartAddress(), EndAddress())
+                                               : std::pair(-1, -1);
+  });
   connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
   connect(m_edits, &ImageEdits::pendingChanged, this, &Tmain::ShowEditsInTitle);
   connect(m_writerPage, &WriterPage::rangeChanged, this, &Tmain::ShowRangeChecksum);
@@ -71,22 +75,23 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   connect(m_editorPage, &EditorPage::edited, m_writerPage, &WriterPage::ClearWriterChecksum);
   connect(m_editorPage, &EditorPage::saved, this,
           [this](const QString& text) { m_log.Add(OperationLog::Kind::Operation, text); });
-  AddPageShortcuts();
+  CreateMenus();
+  LayOutPages();
   FormCreate();
 }
 
-// The page turns from anywhere in the window, the grid included, which keeps Tab for itself.
-void Tmain::AddPageShortcuts() {
-  const std::pair<QKeySequence, int> turns[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_Tab), +1},
-      {QKeySequence(Qt::CTRL | Qt::Key_PageDown), +1},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
-      {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
-  };
-  for (const auto& [keys, step] : turns) {
-    auto* shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, this, [this, step] { TurnPage(step); });
+void Tmain::LayOutPages() {
+  // The pages' controls decide the window's smallest size, and the form's size is a floor.
+  auto* layout = new QGridLayout(this);
+  constexpr int kMargin = 8;
+  layout->setContentsMargins(kMargin, 0, kMargin, kMargin);
+  layout->setMenuBar(m_menuBar);
+  layout->addWidget(PageControl1, 0, 0);
+  layout->setColumnMinimumWidth(0, kClientWidth - 2 * kMargin);
+  layout->setRowMinimumHeight(0, kClientHeight - kMargin - m_menuBar->sizeHint().height());
+  resize(layout->minimumSize());
+  if (const QScreen* screen = this->screen()) {
+    move(screen->availableGeometry().center() - rect().center());
   }
 }
 
@@ -97,7 +102,7 @@ void Tmain::TurnPage(int step) {
 }
 
 void Tmain::ShowEditsInTitle(bool pending) {
-  setWindowTitle(pending ? QStringLiteral("*") + kWindowTitle : kWindowTitle);
+  setWindowTitle(pending ? QStringLiteral("*") + m_windowTitle : m_windowTitle);
 }
 
 bool Tmain::OperationRunning() const { return m_operations.Running(); }
@@ -106,6 +111,12 @@ Tmain::~Tmain() = default;
 
 void Tmain::UseDemoPort(const QString& devicePath) {
   m_demoPort = devicePath;
+  m_windowTitle = kWindowTitle + kDemoTitle;
+  ShowEditsInTitle(m_edits->pending());
+  m_writerPage->ShowDemoBanner(QStringLiteral(
+      "デモモード: 模擬ライターにつながっています。実物のライターやROMには書き込みません。"));
+  // The page control does not pass a page's new size on to the window by itself.
+  PageControl1->updateGeometry();
   m_writerPage->AddPort(devicePath);
   m_writerPage->SetPortText(devicePath);
 }

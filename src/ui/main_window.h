@@ -15,6 +15,8 @@
 #include "writer/operator_panel.h"
 #include "writer/writer_operations.h"
 
+class QAction;
+class QMenuBar;
 class QTabWidget;
 class QToolButton;
 
@@ -36,6 +38,8 @@ class Tmain final : public QWidget, public OperatorPanel {
   Q_OBJECT
 
  public:
+  // The form's size: the window opens at it, or larger when its controls need more room,
+  // and is never made smaller.
   static constexpr int kClientWidth = 658;
   static constexpr int kClientHeight = 465;
 
@@ -45,7 +49,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   ~Tmain() override;
 
   // Demo mode: the virtual writer's device becomes the port, and is not stored as the port
-  // name, since it vanishes with the program.
+  // name, since it vanishes with the program. The title and a banner say so.
   void UseDemoPort(const QString& devicePath);
 
   void FormCreate();
@@ -109,7 +113,6 @@ class Tmain final : public QWidget, public OperatorPanel {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ApplyWriterIdSettings();
@@ -117,7 +120,13 @@ class Tmain final : public QWidget, public OperatorPanel {
   void CreateRecentFilesButton();
   void NoteRecentFile(const QString& fileName);
   void ShowRecentFiles();
-  void AddPageShortcuts();
+  void CreateMenus();
+  void LayOutPages();
+  void ShowPage(int index);
+  // Help: every shortcut of the menus and the grid's keys, and the version.
+  QString KeysText() const;
+  void ShowKeys();
+  void ShowVersion();
   void ShowEditsInTitle(bool pending);
   bool KeepOrDropEdits();
   // main_window_log.cpp
@@ -127,6 +136,7 @@ class Tmain final : public QWidget, public OperatorPanel {
 
   std::string m_settingsPath;
   std::string m_title;
+  QString m_windowTitle;
   OperationLog m_log;
   LogFile m_logFile;
   bool m_logFileFailed = false;
@@ -142,6 +152,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   LogPage* m_logPage;
   int m_shownPage = 0;
   QToolButton* m_recentFilesButton;
+  QMenuBar* m_menuBar;
+  // The menu items that start something: off while an operation runs, as the pages are.
+  std::vector<QAction*> m_idleOnlyActions;
   std::vector<std::string> m_recentFiles;
   QString m_demoPort;
   QString m_storedPort;

@@ -9,7 +9,6 @@
 #include <QToolButton>
 
 #include "ui/main_window.h"
-#include "ui/placed_controls.h"
 #include "ui/recent_files.h"
 #include "ui/writer_page.h"
 
@@ -27,13 +26,14 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
 }  // namespace
 
 void Tmain::CreateRecentFilesButton() {
-  // Right of the file type choice, under the verify button, above the file name.
   m_recentFilesButton = new QToolButton(m_writerPage);
   m_recentFilesButton->setObjectName(QStringLiteral("RecentFilesButton"));
   m_recentFilesButton->setText(QStringLiteral("履歴"));
   m_recentFilesButton->setPopupMode(QToolButton::InstantPopup);
-  m_recentFilesButton->setMenu(new QMenu(m_recentFilesButton));
-  Place(m_recentFilesButton, 480, 104, 145, 22);
+  m_recentFilesButton->setToolTip(
+      QStringLiteral("最近使ったイメージファイルから選びます（ライターとは通信しません）"));
+  m_recentFilesButton->setMenu(new QMenu(QStringLiteral("履歴"), m_recentFilesButton));
+  m_writerPage->AddBesideFileName(m_recentFilesButton);
   setAcceptDrops(true);
 }
 

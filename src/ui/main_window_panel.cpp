@@ -1,6 +1,7 @@
 // The window as the writer operations' operator panel: each call goes to the page that shows
 // it, the boxes and the beep to the dialogs.
 
+#include <QAction>
 #include <QApplication>
 #include <QTabWidget>
 
@@ -113,6 +114,7 @@ void Tmain::SetPageControlEnabled(bool enabled) {
     m_focusBeforeDisable = focus != nullptr && PageControl1->isAncestorOf(focus) ? focus : nullptr;
   }
   PageControl1->setEnabled(enabled);
+  for (QAction* action : m_idleOnlyActions) action->setEnabled(enabled);
   if (enabled && m_focusBeforeDisable) m_focusBeforeDisable->setFocus();
   // An operation may have loaded or read a new image.
   if (enabled) ShowRangeChecksum();

@@ -17,6 +17,9 @@ void Tmain::LoadSettings() {
   ShowRecentFiles();
   ApplyWriterIdSettings();
   ApplyRomType();
+  if (const std::optional<std::string> problem = SettingsReadProblemText(m_settingsPath)) {
+    ShowStatus(*problem);
+  }
 }
 
 void Tmain::ApplyWriterIdSettings() {

@@ -1,5 +1,6 @@
 #include "ui/number_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace romwriter {
@@ -34,23 +35,43 @@ std::optional<std::uint64_t> ReadDigits(std::string_view digits, unsigned base,
   return magnitude;
 }
 
+std::string_view WithoutBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool IsDecimal(std::string_view digits) {
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Strips the mark that makes a text hexadecimal, and says which base the digits are in.
+unsigned BaseOf(std::string_view& digits) {
+  if (digits.starts_with("0x") || digits.starts_with("0X")) {
+    digits.remove_prefix(2);
+    return 16;
+  }
+  if (digits.starts_with('$') || digits.starts_with('x') || digits.starts_with('X')) {
+    digits.remove_prefix(1);
+    return 16;
+  }
+  if (digits.ends_with('h') || digits.ends_with('H')) {
+    digits.remove_suffix(1);
+    return 16;
+  }
+  return IsDecimal(digits) ? 10 : 16;
+}
+
 }  // namespace
 
-std::optional<std::int32_t> ParseIntText(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+std::optional<std::int32_t> ParseAddressText(std::string_view text) {
+  text = WithoutBlanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  unsigned base = 10;
-  if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) {
-    base = 16;
-    text.remove_prefix(1);
-  } else if (text.starts_with("0x") || text.starts_with("0X")) {
-    base = 16;
-    text.remove_prefix(2);
-  }
+  const unsigned base = BaseOf(text);
   const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
   std::optional<std::uint64_t> magnitude = ReadDigits(text, base, limit);
   if (!magnitude) return std::nullopt;

@@ -55,6 +55,12 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
   return ini.writeError();
 }
 
+std::optional<std::string> SettingsReadProblemText(const std::string& path) {
+  const std::optional<std::string> problem = IniFile(path).readProblem();
+  if (!problem) return std::nullopt;
+  return path + " を読めません（" + *problem + "）。既定の設定で始めます";
+}
+
 std::string SettingsWriteErrorText(const std::string& path) { return path + " に書き込めません"; }
 
 }  // namespace romwriter

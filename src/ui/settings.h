@@ -33,6 +33,10 @@ WriterIdSettings ReadWriterIdSettings(const std::string& path);
 // std::nullopt when written, else the system's reason why the file cannot be written.
 std::optional<std::string> WriteSettings(const std::string& path, const Settings& settings);
 
+// "<path> を読めません（reason）。既定の設定で始めます" when the file is there but cannot be
+// read (a pipe, a device, a file over 1 MiB); std::nullopt when it can, or is missing.
+std::optional<std::string> SettingsReadProblemText(const std::string& path);
+
 // "<path> に書き込めません": what the user is told when WriteSettings fails.
 std::string SettingsWriteErrorText(const std::string& path);
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QToolButton>
 #include <algorithm>
+#include <cctype>
 
 #include "ui/number_text.h"
 
@@ -32,11 +33,22 @@ SpinEdit::SpinEdit(QWidget* parent)
   setTextMargins(0, 0, kButtonWidth, 0);
   connect(m_upButton, &QToolButton::clicked, this, [this] { step(kIncrement); });
   connect(m_downButton, &QToolButton::clicked, this, [this] { step(-kIncrement); });
-  connect(this, &QLineEdit::textChanged, this, &SpinEdit::changed);
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    showWhetherAddress();
+    emit changed();
+  });
 }
 
+bool SpinEdit::holdsAddress() const { return ParseAddressText(text().toStdString()).has_value(); }
+
 std::int32_t SpinEdit::value() const {
-  return ParseIntText(text().toStdString()).value_or(m_minValue);
+  return ParseAddressText(text().toStdString()).value_or(m_minValue);
+}
+
+void SpinEdit::showWhetherAddress() {
+  QPalette shown;
+  if (!holdsAddress()) shown.setColor(QPalette::Text, Qt::red);
+  setPalette(shown);
 }
 
 void SpinEdit::setValue(std::int32_t value) {
@@ -56,8 +68,9 @@ void SpinEdit::step(std::int32_t delta) {
 }
 
 bool SpinEdit::acceptsCharacter(QChar c) const {
-  if (c.isDigit() && c.unicode() < 0x80) return true;
-  if (c == u'+' || c == u'-' || c == QLocale().decimalPoint().front()) return true;
+  if (c.unicode() >= 0x80) return false;
+  if (std::isxdigit(c.unicode()) != 0) return true;
+  if (QStringLiteral("xXhH$+-").contains(c) || c == QLocale().decimalPoint().front()) return true;
   return c.unicode() < 0x20 && c != u'\r';
 }
 
@@ -86,7 +99,7 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
 
 void SpinEdit::focusOutEvent(QFocusEvent* event) {
   const std::int32_t current = value();
-  if (clamped(current) != current) setValue(current);
+  if (holdsAddress() && clamped(current) != current) setValue(current);
   QLineEdit::focusOutEvent(event);
 }
 

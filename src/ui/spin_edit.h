@@ -7,11 +7,14 @@ class QToolButton;
 
 namespace romwriter {
 
-// A number field with spin buttons, as the address fields behave: the value is the text read
-// as a number (the lower limit when it is none), assignments are clamped into the limits
-// except while both limits are equal, typing is not clamped until the field loses the focus,
-// and only digits, signs, the decimal separator and control keys other than Enter may be
-// typed. changed() is raised whenever the text really changes, by the user or the program.
+// An address field with spin buttons: the value is the text read as an address, decimal or
+// hexadecimal (ParseAddressText). A text that is no address is shown in red and stays as
+// typed: holdsAddress() tells, and value() is then the lower limit, for stepping only.
+// Assignments are clamped into the limits except while both limits are equal, typing is not
+// clamped until the field loses the focus, and only what an address can be written with
+// (digits, A to F, the marks "0x", "$" and "h", signs, the decimal separator) and control keys
+// other than Enter may be typed. changed() is raised whenever the text really changes, by the
+// user or the program.
 class SpinEdit : public QLineEdit {
   Q_OBJECT
 
@@ -24,6 +27,7 @@ class SpinEdit : public QLineEdit {
   void setMinValue(std::int32_t value) { m_minValue = value; }
   void setMaxValue(std::int32_t value) { m_maxValue = value; }
 
+  bool holdsAddress() const;
   std::int32_t value() const;
   void setValue(std::int32_t value);
 
@@ -41,6 +45,7 @@ class SpinEdit : public QLineEdit {
   std::int32_t clamped(std::int32_t value) const;
   void step(std::int32_t delta);
   bool acceptsCharacter(QChar c) const;
+  void showWhetherAddress();
 
   std::int32_t m_minValue = 0;
   std::int32_t m_maxValue = 0;

@@ -5,7 +5,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -22,7 +24,7 @@
 #include "ui/dialogs.h"
 #include "ui/image_edits.h"
 #include "ui/number_text.h"
-#include "ui/placed_controls.h"
+#include "ui/page_controls.h"
 #include "ui/port_helper_dialog.h"
 #include "ui/port_name_edit.h"
 #include "ui/serial_devices.h"
@@ -56,6 +58,12 @@ void ShowAsWrong(QLineEdit* display, bool wrong) {
   display->setPalette(palette);
 }
 
+// Room for a device path of thirty characters, the box's frame and its arrow.
+const QString kThirtyCharacterPath = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT2");
+constexpr int kComboBoxFrameAndArrow = 32;
+constexpr int kMargin = 8;
+constexpr int kGroupSpacing = 16;
+
 std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0 : 1; }
 
 }  // namespace
@@ -75,82 +83,70 @@ WriterPage::WriterPage(WindowOperations& operations, const ImageBuffer& image, I
 
 void WriterPage::CreateControls() {
   QWidget* page = this;
-  MakeLabel(page, QStringLiteral("通信ポート"), 8, 20);
-  const QStringList ports = PortBoxItems();
-  ComboBox1 = MakeComboBox(page, "ComboBox1", ports, "COM1", 72, 16, 65, 21);
+  m_demoBanner = new QLabel(page);
+  m_demoBanner->setObjectName(QStringLiteral("DemoBanner"));
+  m_demoBanner->setStyleSheet(QStringLiteral("background: #FFF3B0; color: black; padding: 4px;"));
+  m_demoBanner->hide();
+
+  ComboBox1 = MakeComboBox(page, "ComboBox1", PortBoxItems(), "COM1");
   ComboBox1->setLineEdit(new PortNameEdit(ComboBox1));
   ComboBox1->setCompleter(nullptr);
+  ComboBox1->setMinimumWidth(ComboBox1->fontMetrics().horizontalAdvance(kThirtyCharacterPath) +
+                             kComboBoxFrameAndArrow);
   FitPortListWidth();
-  // Under the port box, where the form has nothing.
-  m_portHelperButton =
-      MakeButton(page, "PortHelperButton", QStringLiteral("ポート確認"), 72, 40, 65, 21);
-  MakeLabel(page, QStringLiteral("ROMタイプ"), 152, 20);
-  ComboBox2 =
-      MakeComboBox(page, "ComboBox2", {"27256", "27128", "2764", "2864"}, "27256", 216, 16, 73, 21);
+  m_portHelperButton = MakeButton(page, "PortHelperButton", QStringLiteral("ポート確認"));
+  ComboBox2 = MakeComboBox(page, "ComboBox2", {"27256", "27128", "2764", "2864"}, "27256");
+  ComboBox2->setMinimumWidth(ComboBox2->fontMetrics().horizontalAdvance(QStringLiteral("27256")) +
+                             kComboBoxFrameAndArrow);
 
-  MakeLabel(page, QStringLiteral("先頭"), 304, 20);
-  SpinEdit1 = MakeSpinEdit(page, "SpinEdit1", 0, 336, 16);
-  MakeLabel(page, QStringLiteral("終了"), 416, 20);
-  SpinEdit2 = MakeSpinEdit(page, "SpinEdit2", 32767, 448, 16);
-  Edit3 = MakeReadOnlyEdit(page, "Edit3", 336, 40, 57, 21);
-  Edit4 = MakeReadOnlyEdit(page, "Edit4", 448, 40, 57, 21);
-  MakeLabel(page, QStringLiteral("サイズ"), 526, 21);
-  Edit2 = MakeReadOnlyEdit(page, "Edit2", 568, 16, 57, 21);
-  Edit5 = MakeReadOnlyEdit(page, "Edit5", 568, 40, 57, 21);
+  SpinEdit1 = MakeSpinEdit(page, "SpinEdit1", 0);
+  SpinEdit2 = MakeSpinEdit(page, "SpinEdit2", 32767);
+  Edit3 = MakeReadOnlyEdit(page, "Edit3", QStringLiteral("0x7FFF"));
+  Edit4 = MakeReadOnlyEdit(page, "Edit4", QStringLiteral("0x7FFF"));
+  Edit2 = MakeReadOnlyEdit(page, "Edit2", QStringLiteral("-32767"));
+  Edit5 = MakeReadOnlyEdit(page, "Edit5", QStringLiteral("-0x7FFF"));
 
-  Label12 = MakeLabel(page, QString(), 304, 64);
+  Label12 = MakeLabel(page, QString());
   Label12->setObjectName(QStringLiteral("Label12"));
-  Label12->resize(321, 15);
-  Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"), 480, 80, 145, 22);
+  Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"));
   m_verifyAfterProgramming = new QCheckBox(QStringLiteral("書き込み後に照合"), page);
   m_verifyAfterProgramming->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
-  Place(m_verifyAfterProgramming, 16, 72, 138, 20);
 
-  RadioGroup1 = new QGroupBox(QStringLiteral("ファイルの種類"), page);
+  // The choice takes one line: its caption stands beside it, not on a frame.
+  RadioGroup1 = new QGroupBox(page);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-  Place(RadioGroup1, 160, 80, 305, 41);
+  RadioGroup1->setFlat(true);
   RadioGroup1Items = new QButtonGroup(RadioGroup1);
-  const QStringList formats{QStringLiteral("インテルＨＥＸ"), QStringLiteral("モトローラＳ"),
-                            QStringLiteral("バイナリ")};
-  const int columnWidth = (RadioGroup1->width() - 8) / 3;
-  for (int item = 0; item < formats.size(); ++item) {
-    auto* radio = new QRadioButton(formats[item], RadioGroup1);
-    Place(radio, 4 + item * columnWidth, 18, columnWidth, 20);
-    RadioGroup1Items->addButton(radio, item);
+  auto* formats = new QHBoxLayout(RadioGroup1);
+  formats->setContentsMargins(0, 0, 0, 0);
+  for (const QString& format : {QStringLiteral("インテルＨＥＸ"), QStringLiteral("モトローラＳ"),
+                                QStringLiteral("バイナリ")}) {
+    auto* radio = new QRadioButton(format, RadioGroup1);
+    RadioGroup1Items->addButton(radio, static_cast<int>(RadioGroup1Items->buttons().size()));
+    formats->addWidget(radio);
   }
 
-  MakeLabel(page, QStringLiteral("ファイル名"), 12, 108);
-  Button5 = MakeButton(page, "Button5", QStringLiteral("選択"), 72, 99, 73, 25);
+  Button5 = MakeButton(page, "Button5", QStringLiteral("選択"));
   Edit1 = new QLineEdit(page);
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  Place(Edit1, 16, 128, 609, 21);
 
-  Button1 = MakeButton(page, "Button1", QStringLiteral("PCからライタにデータを転送しROMに書き込む"),
-                       40, 168, 265, 25);
-  Button2 = MakeButton(page, "Button2", QStringLiteral("ＰＣのバッファの内容をＲＯＭに書きこむ"),
-                       40, 208, 265, 25);
-  Button6 = MakeButton(page, "Button6", QStringLiteral("ROMライタ内のデータをROMに書き込む"), 40,
-                       248, 265, 25);
-  Button7 = MakeButton(page, "Button7", QStringLiteral("PCからROMライターにデータを転送する"), 40,
-                       288, 265, 25);
-  Button8 = MakeButton(page, "Button8", QStringLiteral("ROMの内容を読み出しPCに転送する"), 336, 168,
-                       265, 25);
-  Button9 = MakeButton(page, "Button9", QStringLiteral("ROMの内容をROMライター内に読み出す"), 336,
-                       208, 265, 25);
-  Button11 = MakeButton(page, "Button11", QStringLiteral("ROMライタ内のデータとROMの比較"), 336,
-                        248, 265, 25);
-  Button12 =
-      MakeButton(page, "Button12", QStringLiteral("ROMのブランクチェック"), 336, 288, 265, 25);
+  Button1 =
+      MakeButton(page, "Button1", QStringLiteral("PCからライタにデータを転送しROMに書き込む"));
+  Button2 = MakeButton(page, "Button2", QStringLiteral("ＰＣのバッファの内容をＲＯＭに書きこむ"));
+  Button6 = MakeButton(page, "Button6", QStringLiteral("ROMライタ内のデータをROMに書き込む"));
+  Button7 = MakeButton(page, "Button7", QStringLiteral("PCからROMライターにデータを転送する"));
+  Button8 = MakeButton(page, "Button8", QStringLiteral("ROMの内容を読み出しPCに転送する"));
+  Button9 = MakeButton(page, "Button9", QStringLiteral("ROMの内容をROMライター内に読み出す"));
+  Button11 = MakeButton(page, "Button11", QStringLiteral("ROMライタ内のデータとROMの比較"));
+  Button12 = MakeButton(page, "Button12", QStringLiteral("ROMのブランクチェック"));
+  Button4 = MakeButton(page, "Button4", QStringLiteral("終了"));
 
-  ProgressBar1 = MakeProgressBar(page, "ProgressBar1", 24, 336);
-  ProgressBar2 = MakeProgressBar(page, "ProgressBar2", 24, 360);
-  Button4 = MakeButton(page, "Button4", QStringLiteral("終了"), 520, 330, 81, 49);
-
+  ProgressBar1 = MakeProgressBar(page, "ProgressBar1");
+  ProgressBar2 = MakeProgressBar(page, "ProgressBar2");
   StatusBar1 = new QStatusBar(page);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setFont(QFont());
   StatusBar1->setSizeGripEnabled(false);
-  StatusBar1->setFixedHeight(19);
   m_statusPanel = new QLabel(StatusBar1);
   StatusBar1->addWidget(m_statusPanel, 1);
   m_writerChecksum = new QLabel(StatusBar1);
@@ -159,12 +155,107 @@ void WriterPage::CreateControls() {
                           static_cast<QWidget*>(ProgressBar2)}) {
     KeepColoursWhenDisabled(report);
   }
-  // The bar keeps to the foot of the page, whose height the style's tab bar decides; every
-  // other control keeps its own place, outside the layout.
-  auto* foot = new QVBoxLayout(page);
-  foot->setContentsMargins(0, 0, 0, 0);
-  foot->addStretch();
-  foot->addWidget(StatusBar1);
+  SetToolTips();
+  LayOutControls();
+}
+
+// Top to bottom as the user works: where the writer is and what chip it holds, which
+// addresses, which file, then the operations; what happens shows at the foot.
+void WriterPage::LayOutControls() {
+  QWidget* page = this;
+  auto* chip = new QGridLayout;
+  chip->addWidget(MakeLabel(page, QStringLiteral("通信ポート")), 0, 0);
+  chip->addWidget(ComboBox1, 0, 1);
+  chip->addWidget(m_portHelperButton, 0, 2);
+  chip->addWidget(MakeLabel(page, QStringLiteral("ROMタイプ")), 0, 4);
+  chip->addWidget(ComboBox2, 0, 5);
+  chip->setColumnStretch(1, 1);
+  chip->setColumnMinimumWidth(3, kGroupSpacing);
+
+  auto* range = new QHBoxLayout;
+  const std::pair<const char*, std::array<QWidget*, 2>> fields[] = {
+      {"先頭", {SpinEdit1, Edit3}}, {"終了", {SpinEdit2, Edit4}}, {"サイズ", {Edit2, Edit5}}};
+  for (const auto& [caption, controls] : fields) {
+    range->addWidget(MakeLabel(page, QString::fromUtf8(caption)));
+    for (QWidget* control : controls) range->addWidget(control);
+    range->addSpacing(kGroupSpacing);
+  }
+  range->addStretch();
+
+  auto* sums = new QHBoxLayout;
+  sums->addWidget(Label12, 1);
+  sums->addWidget(m_verifyAfterProgramming);
+  sums->addWidget(Button13);
+
+  auto* format = new QHBoxLayout;
+  format->addWidget(MakeLabel(page, QStringLiteral("ファイルの種類")));
+  format->addSpacing(kGroupSpacing);
+  format->addWidget(RadioGroup1);
+  format->addStretch();
+
+  m_fileRow = new QHBoxLayout;
+  m_fileRow->addWidget(MakeLabel(page, QStringLiteral("ファイル名")));
+  m_fileRow->addWidget(Edit1, 1);
+  m_fileRow->addWidget(Button5);
+
+  auto* operations = new QGridLayout;
+  const std::array<QPushButton*, 8> byColumn{Button1, Button2, Button6,  Button7,
+                                             Button8, Button9, Button11, Button12};
+  for (int item = 0; item < static_cast<int>(byColumn.size()); ++item) {
+    operations->addWidget(byColumn[item], item % 4, item / 4);
+  }
+  operations->setHorizontalSpacing(kGroupSpacing);
+
+  auto* foot = new QHBoxLayout;
+  auto* bars = new QVBoxLayout;
+  bars->addWidget(ProgressBar1);
+  bars->addWidget(ProgressBar2);
+  foot->addLayout(bars, 1);
+  foot->addSpacing(kGroupSpacing);
+  foot->addWidget(Button4, 0, Qt::AlignBottom);
+
+  auto* content = new QVBoxLayout;
+  content->setContentsMargins(kMargin, kMargin, kMargin, 0);
+  content->addWidget(m_demoBanner);
+  content->addLayout(chip);
+  content->addLayout(range);
+  content->addLayout(sums);
+  content->addLayout(format);
+  content->addLayout(m_fileRow);
+  content->addSpacing(kGroupSpacing);
+  content->addLayout(operations);
+  content->addStretch();
+  content->addLayout(foot);
+
+  auto* whole = new QVBoxLayout(page);
+  whole->setContentsMargins(0, 0, 0, 0);
+  whole->addLayout(content, 1);
+  whole->addWidget(StatusBar1);
+}
+
+void WriterPage::SetToolTips() {
+  const std::pair<QWidget*, const char*> tips[] = {
+      {m_portHelperButton,
+       "シリアルポートの一覧を表示し、選んだポートにライターがいるか確認します"
+       "（確認するときだけライターと通信します）"},
+      {Button13, "ROMを読み出し、バッファとの違いを一覧にします（ライターと通信します）"},
+      {Button5, "書き込むイメージファイルを選びます（ライターとは通信しません）"},
+      {Button1,
+       "ファイルを読み込み、ブランクチェックのあとライターに転送してROMに書き込みます"
+       "（ライターと通信します）"},
+      {Button2,
+       "バッファの内容を、ブランクチェックのあとROMに書き込みます（ライターと通信します）"},
+      {Button6,
+       "ライター内のデータを、ブランクチェックのあとROMに書き込みます"
+       "（ライターと通信します）"},
+      {Button7, "ファイルを読み込み、ライターのメモリーに転送します（ライターと通信します）"},
+      {Button8, "ROMの内容を読み出してバッファに入れます（ライターと通信します）"},
+      {Button9, "ROMの内容をライターのメモリーに読み出します（ライターと通信します）"},
+      {Button11, "ROMとライターのメモリーを比較します（ライターと通信します）"},
+      {Button12, "ROMが消去されているか確かめます（ライターと通信します）"},
+      {Button4, "設定を保存してウィンドウを閉じます（ライターとは通信しません）"},
+  };
+  for (const auto& [control, tip] : tips) control->setToolTip(QString::fromUtf8(tip));
 }
 
 void WriterPage::ConnectHandlers() {
@@ -223,8 +314,13 @@ void WriterPage::ApplyRomType() {
 }
 
 void WriterPage::ShowRangeSize() {
-  const std::int32_t start = SpinEdit1->text().isEmpty() ? 0 : SpinEdit1->value();
-  const std::int32_t end = SpinEdit2->text().isEmpty() ? 0 : SpinEdit2->value();
+  if (!RangeHoldsAddresses()) {
+    Edit2->clear();
+    Edit5->clear();
+    return;
+  }
+  const std::int32_t start = SpinEdit1->value();
+  const std::int32_t end = SpinEdit2->value();
   const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(end) -
                                                static_cast<std::uint32_t>(start) + 1u);
   // A start beyond the end is no range: its size shows as the negative number it is, in red,
@@ -237,16 +333,49 @@ void WriterPage::ShowRangeSize() {
   ShowAsWrong(Edit5, inverted);
 }
 
-void WriterPage::SpinEdit1Change() {
+void WriterPage::SpinEdit1Change() { ShowAddress(SpinEdit1, Edit3); }
+
+void WriterPage::SpinEdit2Change() { ShowAddress(SpinEdit2, Edit4); }
+
+// A field's value in hexadecimal beside it; a text that is no address is said so on the status
+// line and shows no value, so that it is never taken for another number.
+void WriterPage::ShowAddress(const SpinEdit* field, QLineEdit* hexDisplay) {
   ShowRangeSize();
-  Edit3->setText(QString::fromStdString(HexDisplayText(SpinEdit1->value())));
+  if (field->holdsAddress()) {
+    hexDisplay->setText(QString::fromStdString(HexDisplayText(field->value())));
+    // The complaint goes once the text is an address again, as while "0x1F00" is typed.
+    if (!m_addressComplaint.isEmpty() && StatusText() == m_addressComplaint) ShowStatus({});
+    m_addressComplaint.clear();
+  } else {
+    hexDisplay->clear();
+    m_addressComplaint = NotAnAddressText(field);
+    ShowStatus(m_addressComplaint.toStdString());
+  }
   emit rangeChanged();
 }
 
-void WriterPage::SpinEdit2Change() {
-  ShowRangeSize();
-  Edit4->setText(QString::fromStdString(HexDisplayText(SpinEdit2->value())));
-  emit rangeChanged();
+QString WriterPage::NotAnAddressText(const SpinEdit* field) const {
+  const QString name = field == SpinEdit1 ? QStringLiteral("先頭") : QStringLiteral("終了");
+  return QStringLiteral(
+             "%1アドレス「%2」はアドレスとして読めません"
+             "（10進の 7936、16進の 1F00・0x1F00・1F00h のように入れてください）")
+      .arg(name, field->text());
+}
+
+bool WriterPage::RangeHoldsAddresses() const {
+  return SpinEdit1->holdsAddress() && SpinEdit2->holdsAddress();
+}
+
+// Every operation works on the range: one whose field is no address does not start.
+bool WriterPage::RangeIsReady() {
+  for (const SpinEdit* field : {SpinEdit1, SpinEdit2}) {
+    if (!field->holdsAddress()) {
+      ShowStatus(NotAnAddressText(field).toStdString());
+      m_dialogs.beep();
+      return false;
+    }
+  }
+  return true;
 }
 
 void WriterPage::ComboBox2Click() { ApplyRomType(); }
@@ -294,10 +423,18 @@ bool WriterPage::ProbeWriter(const std::string& port,
       [probe, told = std::move(told)] { told(*probe); });
 }
 
+void WriterPage::ShowDemoBanner(const QString& text) {
+  m_demoBanner->setText(text);
+  m_demoBanner->show();
+}
+
+void WriterPage::AddBesideFileName(QWidget* control) { m_fileRow->addWidget(control); }
+
 // ---- The operation buttons ----
 
 void WriterPage::Run(const QPushButton* button, Operation operation,
                      std::function<void(OperationOutcome)> ended) {
+  if (!RangeIsReady()) return;
   auto outcome = std::make_shared<OperationOutcome>(OperationOutcome::Failed);
   const bool started =
       m_operations.Start([operation = std::move(operation),
@@ -364,6 +501,7 @@ void WriterPage::B3Click() {
 // The chip's bytes go into the operation's copy of the image buffer, which the window takes
 // back once the read has ended.
 void WriterPage::Button8Click() {
+  if (!RangeIsReady()) return;
   if (!m_edits.mayReplace(window(), QStringLiteral("バッファに保存していない編集があります。\n"
                                                    "ROMの内容で置き換えますか？"))) {
     ShowStopped();
@@ -412,6 +550,10 @@ void WriterPage::NoteChipRead(OperationOutcome outcome) {
 }
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
+  if (!RangeHoldsAddresses()) {
+    Label12->clear();
+    return;
+  }
   const std::int32_t start = SpinEdit1->value();
   const std::int32_t end = SpinEdit2->value();
   const std::span<const std::uint8_t> range = ImageRange(image, start, end);

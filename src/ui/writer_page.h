@@ -21,6 +21,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -64,6 +65,10 @@ class WriterPage final : public QWidget {
   // Asks whatever is on `port` for the writer, as an operation of its own; `told` gets what
   // was found on the window's thread. False, and nothing is asked, while an operation runs.
   bool ProbeWriter(const std::string& port, std::function<void(const WriterProbe&)> told);
+  // Demo mode: a banner above the controls says the writer is the simulated one.
+  void ShowDemoBanner(const QString& text);
+  // A control that works on the image file goes at the end of the file name's row.
+  void AddBesideFileName(QWidget* control);
 
   // The operation buttons, each starting its writer operation.
   void Button1Click();
@@ -84,7 +89,9 @@ class WriterPage final : public QWidget {
   void ClearWriterChecksum();
   QString WriterChecksumText() const;
 
-  // What the operations and the settings file read and set.
+  // What the operations and the settings file read and set. The addresses are only read
+  // while both fields hold one.
+  bool RangeHoldsAddresses() const;
   std::int32_t StartAddress() const;
   std::int32_t EndAddress() const;
   QString PortText() const;
@@ -135,8 +142,13 @@ class WriterPage final : public QWidget {
   bool MayProgramFromWriterMemory();
 
   void CreateControls();
+  void LayOutControls();
+  void SetToolTips();
   void ConnectHandlers();
   void SetRadioGroupIndex(int index);
+  void ShowAddress(const SpinEdit* field, QLineEdit* hexDisplay);
+  QString NotAnAddressText(const SpinEdit* field) const;
+  bool RangeIsReady();
   void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
@@ -152,12 +164,14 @@ class WriterPage final : public QWidget {
   Dialogs& m_dialogs;
   QString m_title;
   std::optional<WriterMemory> m_writerMemory;
+  QLabel* m_demoBanner;
   QComboBox* ComboBox1;
   QPushButton* m_portHelperButton;
   QComboBox* ComboBox2;
   SpinEdit* SpinEdit1;
   SpinEdit* SpinEdit2;
   QLineEdit* Edit1;
+  QHBoxLayout* m_fileRow;
   QLineEdit* Edit2;
   QLineEdit* Edit3;
   QLineEdit* Edit4;
@@ -183,6 +197,8 @@ class WriterPage final : public QWidget {
   QLabel* m_statusPanel;
   QLabel* m_writerChecksum;
   std::array<ProgressMeter, 2> m_progress;
+  // The status line's complaint about an address field, until its text is an address again.
+  QString m_addressComplaint;
 };
 
 }  // namespace romwriter

@@ -11,8 +11,14 @@ namespace romwriter::virtualwriter {
 
 bool LoadChipFile(const std::string& path, std::span<std::uint8_t> chip, std::string& error) {
   std::fill(chip.begin(), chip.end(), 0xFF);
-  std::error_code exists;
-  if (!std::filesystem::exists(path, exists) && !exists) return true;
+  std::error_code statusError;
+  const std::filesystem::file_status status = std::filesystem::status(path, statusError);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  // A pipe or a device would block the start or feed it without end.
+  if (status.type() != std::filesystem::file_type::regular) {
+    error = "the chip file " + path + " is not a regular file";
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = "cannot open the chip file " + path;
@@ -27,7 +33,7 @@ bool LoadChipFile(const std::string& path, std::span<std::uint8_t> chip, std::st
 }
 
 bool SaveChipFile(const std::string& path, std::span<const std::uint8_t> chip, std::string& error) {
-  const std::error_code saved = SaveFileAtomically(path, chip, NonRegularTarget::kWriteInPlace);
+  const std::error_code saved = SaveFileAtomically(path, chip, NonRegularTarget::kRefuse);
   if (saved) {
     error = "cannot save the chip file " + path + ": " + saved.message();
     return false;

@@ -10,13 +10,15 @@
 
 namespace romwriter::virtualwriter {
 
-Line::Line(int fd, int stopFd, WriterState& state, LinePacing pacing, PortOpenings* openings)
-    : fd_(fd), stopFd_(stopFd), state_(state), pacing_(pacing), openings_(openings) {
-  // Closings from before this connection are not its end.
-  if (openings_) {
-    openings_->update();
-    departuresAtStart_ = openings_->departures();
-  }
+Line::Line(int fd, int stopFd, WriterState& state, LinePacing pacing, PortOpenings* openings,
+           std::uint64_t departuresSeen)
+    : fd_(fd),
+      stopFd_(stopFd),
+      state_(state),
+      pacing_(pacing),
+      openings_(openings),
+      departuresSeen_(departuresSeen) {
+  if (openings_) openings_->update();
 }
 
 std::optional<std::uint8_t> Line::receive() {
@@ -56,7 +58,7 @@ bool Line::mayCarryMore() {
 }
 
 // Looks only at what the waits have taken in, so that a byte costs no extra system call.
-bool Line::programLeft() { return openings_ && openings_->departures() != departuresAtStart_; }
+bool Line::programLeft() { return openings_ && openings_->departures() != departuresSeen_; }
 
 bool Line::sendByte(std::uint8_t byte) {
   if (!mayCarryMore()) return false;

@@ -28,8 +28,10 @@ class Line {
   using Clock = std::chrono::steady_clock;
 
   // openings, when given, tells when the program has closed a port that the writer holds
-  // open too.
-  Line(int fd, int stopFd, WriterState& state, LinePacing pacing, PortOpenings* openings);
+  // open too; the line ends once its count of departures passes `departuresSeen`, which may
+  // be at once, when a program came and went while no line served.
+  Line(int fd, int stopFd, WriterState& state, LinePacing pacing, PortOpenings* openings,
+       std::uint64_t departuresSeen);
 
   std::optional<std::uint8_t> receive();
   bool send(std::span<const std::uint8_t> bytes);
@@ -54,7 +56,7 @@ class Line {
   WriterState& state_;
   LinePacing pacing_;
   PortOpenings* openings_;
-  std::uint64_t departuresAtStart_ = 0;
+  std::uint64_t departuresSeen_ = 0;
   // Received and not yet taken by the writer; bounded, more than a whole range and its header.
   static constexpr std::size_t kPendingLimit = 0x10000;
   std::deque<std::uint8_t> pending_;

@@ -25,6 +25,8 @@ class PortOpenings {
   void update();
   // How often every other opener has closed the port, since the watch began.
   std::uint64_t departures() const { return departures_; }
+  // Whether another program has the port open now, as far as update has taken in.
+  bool held() const { return openers_ > 0; }
 
  private:
   explicit PortOpenings(UniqueFd inotify) : inotify_(std::move(inotify)) {}

@@ -44,6 +44,8 @@ struct VirtualWriter::Impl {
 
   // Readies everything but the line itself: the stop event and the chip from its file.
   static std::unique_ptr<Impl> Create(const VirtualWriterOptions& options, std::string& error);
+  // Returns the departures it has dealt with.
+  std::uint64_t freeLine();
 };
 
 namespace {
@@ -148,17 +150,34 @@ void VirtualWriter::stop() {
   }
 }
 
+// The program closed the port, perhaps killed with no chance to tidy up. What it left unread
+// is nobody's. Unless the next program has opened the port already, so are the bytes it sent
+// last, and the exclusive mode it may have set, which would outlive it since the writer holds
+// the device open: the next program would find the port busy.
+std::uint64_t VirtualWriter::Impl::freeLine() {
+  if (slave) {
+    ::tcflush(slave.get(), TCIFLUSH);
+    if (openings) openings->update();
+    if (!openings || !openings->held()) {
+      ::ioctl(slave.get(), TIOCNXCL);
+      ::tcflush(line.get(), TCIFLUSH);
+    }
+  }
+  state.recordLineFreed();
+  return openings ? openings->departures() : 0;
+}
+
 void VirtualWriter::serve() {
   Impl& impl = *impl_;
+  // Counted across lines, so that a program that comes and goes between two is not missed.
+  std::uint64_t departuresSeen = 0;
   while (!impl.hungUp) {
     Line line(impl.line.get(), impl.stopEvent.get(), impl.state, impl.options.pacing,
-              impl.openings ? &*impl.openings : nullptr);
+              impl.openings ? &*impl.openings : nullptr, departuresSeen);
     virtualwriter::Session(line, impl.state, impl.options).run();
     switch (line.end()) {
       case LineEnd::Closed:
-        // The program closed the port: what it left unread is nobody's, and the writer waits
-        // for the next opening and its identification.
-        if (impl.slave) ::tcflush(impl.slave.get(), TCIFLUSH);
+        departuresSeen = impl.freeLine();
         if (!line.pause(kReopenPoll)) return;
         break;
       case LineEnd::HungUp:
@@ -249,6 +268,10 @@ bool VirtualWriter::waitForTrace(const std::function<bool(std::span<const TraceE
 std::vector<HeaderFields> VirtualWriter::headers() const { return impl_->state.headers(); }
 
 std::size_t VirtualWriter::completedCommands() const { return impl_->state.completedCommands(); }
+
+bool VirtualWriter::waitForLinesFreed(std::size_t count, std::chrono::milliseconds timeout) const {
+  return impl_->state.waitForLinesFreed(count, timeout);
+}
 
 bool VirtualWriter::waitForCompletedCommands(std::size_t count,
                                              std::chrono::milliseconds timeout) const {

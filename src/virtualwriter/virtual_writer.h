@@ -133,6 +133,9 @@ class VirtualWriter {
   // Commands served to their end: the last reply sent, or an unknown command ignored.
   std::size_t completedCommands() const;
   bool waitForCompletedCommands(std::size_t count, std::chrono::milliseconds timeout) const;
+  // Waits until the writer has seen `count` programs close its pseudo-terminal, each time
+  // freeing the line for the next (see serve); false on timeout.
+  bool waitForLinesFreed(std::size_t count, std::chrono::milliseconds timeout) const;
 
  private:
   struct Impl;

@@ -91,4 +91,17 @@ bool WriterState::waitForCompletedCommands(std::size_t count,
   return changed_.wait_for(lock, timeout, [&] { return completed_ >= count; });
 }
 
+void WriterState::recordLineFreed() {
+  {
+    std::lock_guard lock(mutex_);
+    ++linesFreed_;
+  }
+  changed_.notify_all();
+}
+
+bool WriterState::waitForLinesFreed(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return linesFreed_ >= count; });
+}
+
 }  // namespace romwriter::virtualwriter

@@ -57,6 +57,8 @@ class WriterState {
   std::vector<HeaderFields> headers() const;
   std::size_t completedCommands() const;
   bool waitForCompletedCommands(std::size_t count, std::chrono::milliseconds timeout) const;
+  void recordLineFreed();
+  bool waitForLinesFreed(std::size_t count, std::chrono::milliseconds timeout) const;
 
  private:
   mutable std::mutex mutex_;
@@ -69,6 +71,7 @@ class WriterState {
   std::array<std::size_t, 2> bytesTraced_{};  // by direction, since the last clear
   std::vector<HeaderFields> headers_;
   std::size_t completed_ = 0;
+  std::size_t linesFreed_ = 0;
 };
 
 }  // namespace romwriter::virtualwriter

@@ -28,6 +28,11 @@ constexpr std::string_view kTransferErrorText = "転送エラー";
 constexpr std::initializer_list<ProgressBarId> kBothBars{ProgressBarId::Transfer,
                                                          ProgressBarId::Programming};
 
+// Nothing answering is most often a writer switched off, a loose cable or another port.
+constexpr std::string_view kNoAnswerHint =
+    "ライターから応答がありません。ライターの電源とケーブルを確かめ、"
+    "「ポート確認」（romwriter-cli ports）で正しいポートか確かめてください。";
+
 std::string OpenFailureBoxText(int error, const std::string& portName) {
   std::string text = "通信回線が開けません。";
   if (error == 0) return text;
@@ -104,10 +109,13 @@ WriterOperations::IdentificationReply WriterOperations::ExchangeIdentification()
 }
 
 bool WriterOperations::SendCommand(int op) {
-  if (ExchangeIdentification().text != identification.answer()) {
+  if (const IdentificationReply reply = ExchangeIdentification();
+      reply.text != identification.answer()) {
     panel_.Beep();
     panel_.ShowStatus("接続失敗");
-    panel_.ShowMessage("ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。");
+    std::string text = "ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。";
+    if (reply.received.empty()) text += '\n' + std::string(kNoAnswerHint);
+    panel_.ShowMessage(text);
     return false;
   }
   panel_.ShowStatusAtOnce("接続完了");

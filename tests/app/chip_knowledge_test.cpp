@@ -70,7 +70,6 @@ TEST_F(ChipKnowledgeTest, ChecksumPrintsBothSumsOfTheRange) {
       {{}, 0, 0x7FFF},
       {{"--type", "2764"}, 0, 0x1FFF},
       {{"--type", "27128", "--start", "0x100", "--end", "0x1FF"}, 0x100, 0x1FF},
-      {{"--type", "2764", "--end", "40000"}, 0, 0x1FFF},  // clamped to the chip
   };
   for (const Row& row : rows) {
     std::vector<std::string> args{"checksum", file};
@@ -79,7 +78,15 @@ TEST_F(ChipKnowledgeTest, ChecksumPrintsBothSumsOfTheRange) {
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, ExpectedChecksumLine(image, row.start, row.end));
   }
-  EXPECT_EQ(Cli({"checksum", file, "--start", "9", "--end", "8"}, false).status, 2);
+  // A range outside the chip is a usage error, as for the writer commands.
+  for (const std::vector<std::string>& range :
+       {std::vector<std::string>{"--start", "9", "--end", "8"},
+        {"--type", "2764", "--end", "40000"},
+        {"--type", "2764", "--start", "0x9000"}}) {
+    std::vector<std::string> args{"checksum", file};
+    args.insert(args.end(), range.begin(), range.end());
+    EXPECT_EQ(Cli(args, false).status, 2) << range[range.size() - 2];
+  }
   EXPECT_EQ(Cli({"checksum", (dir / "none.bin").string()}, false).status, 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,6 +116,41 @@ TEST_F(ConvertCommandTest, ControlBytesInNamesAndLinesAreEscaped) {
   EXPECT_NE(missing.err.find("\\x1B]0;owned\\x07\\x0A\\xFFイメージ.hex.absent: "),
             std::string::npos)
       << missing.err;
+}
+
+// Standard output takes the image as a device would: a pipe gets it, a file opened for
+// appending keeps what it held.
+TEST_F(ConvertCommandTest, StandardOutputIsWrittenInPlace) {
+  const std::string in = kData + "/srec_cat_0100.s19";
+  const CommandResult piped = Convert({in, "/dev/stdout"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  const std::string raw = Path("raw.bin");
+  ASSERT_EQ(Convert({in, raw}).status, 0);
+  EXPECT_EQ(piped.out, ReadBytes(raw));
+
+  const std::string log = dir_.Write("log.bin", "earlier");
+  const CommandResult appended = romwriter::test::RunCommand(
+      {"/bin/sh", "-c", "exec \"$0\" convert \"$1\" /dev/stdout >> \"$2\"", kCli, in, log});
+  EXPECT_EQ(appended.status, 0) << appended.err;
+  EXPECT_EQ(ReadBytes(log), "earlier" + ReadBytes(raw));
+}
+
+// Ctrl-C, SIGTERM or a hang-up during the save: the old OUTPUT stays as it was, the
+// temporary file goes, and the status is the shell's for the signal.
+TEST_F(ConvertCommandTest, SignalDuringTheSaveLeavesNoTemporaryFile) {
+  const std::string out = dir_.Write("out.bin", "old");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const CommandResult run = romwriter::test::RunCommand(
+        {kCli, "convert", kData + "/srec_cat_0100.s19", out},
+        {.environment = {std::string("LD_PRELOAD=") + SIGNAL_ON_FSYNC,
+                         "ROMWRITER_TEST_SIGNAL_ON_FSYNC=" + std::to_string(signal),
+                         // The sanitizers' runtime wants to come first; the shim does not care.
+                         "ASAN_OPTIONS=verify_asan_link_order=0"}});
+    EXPECT_EQ(run.status, 128 + signal) << run.err;
+    EXPECT_EQ(ReadBytes(out), "old") << signal;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1)
+        << signal;
+  }
 }
 
 TEST_F(ConvertCommandTest, UsageErrors) {

@@ -27,6 +27,19 @@ TEST(PortsCommand, ListsTheComNamesThenTheMachinesDevicesOneALine) {
   EXPECT_EQ(run.out, expected);
 }
 
+// A device node named to steer the terminal or forge a line is printed escaped. The node is
+// made in a /dev of the command's own, in a mount namespace of its own.
+TEST(PortsCommand, EscapesDeviceNames) {
+  const test::CommandResult run = test::RunCommand(
+      {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+       "mount -t tmpfs tmpfs /dev && mknod \"/dev/ttyUSB9$(printf '\\033]0;x\\007\\nCOM9')\" c 4 "
+       "64 && exec \"$0\" ports",
+       ROMWRITER_CLI});
+  if (run.status != 0 && run.out.empty()) GTEST_SKIP() << "no mount namespace here: " << run.err;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "COM1\nCOM2\nCOM3\nCOM4\n/dev/ttyUSB9\\x1B]0;x\\x07\\x0ACOM9\n");
+}
+
 TEST(PortsCommand, RefusesOperands) {
   const test::CommandResult run = Ports({"extra"});
   EXPECT_EQ(run.status, 2);

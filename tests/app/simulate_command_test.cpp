@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -74,6 +75,32 @@ TEST_F(SimulateCommandTest, ServesUntilTerminatedAndKeepsTheChip) {
     EXPECT_EQ(simulator.stop(SIGINT), 0);
   }
   EXPECT_EQ(fs::file_size(chip), 0x8000u);
+}
+
+// A hang-up (the terminal it runs in closed) ends it as SIGTERM does, the chip saved.
+TEST_F(SimulateCommandTest, HangUpSavesTheChip) {
+  const std::string chip = dir_.File("chip.bin");
+  Simulator simulator;
+  ASSERT_TRUE(simulator.start({"--no-pace", "--chip", chip}));
+  ASSERT_FALSE(simulator.port().empty());
+  EXPECT_EQ(simulator.stop(SIGHUP), 0);
+  EXPECT_EQ(fs::file_size(chip), 0x8000u);
+}
+
+// Someone's link at the link's path is neither removed nor replaced, and a chip file that is
+// no regular file (a pipe would block the start) is refused.
+TEST_F(SimulateCommandTest, RefusesAnotherLinkAndAChipThatIsNoFile) {
+  const std::string link = dir_.File("port");
+  fs::create_symlink("/dev/null", link);
+  const std::string fifo = dir_.File("chip.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--link", link}, {"--chip", fifo}}) {
+    Simulator simulator;
+    ASSERT_TRUE(simulator.start(args));
+    EXPECT_EQ(simulator.wait(), 1) << args[0];
+  }
+  EXPECT_EQ(fs::read_symlink(link), "/dev/null");
 }
 
 TEST_F(SimulateCommandTest, RejectsBadArguments) {

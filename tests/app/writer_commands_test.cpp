@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "command_runner.h"
+#include "image/image_buffer.h"
 #include "platform/unique_fd.h"
 #include "virtualwriter/virtual_writer.h"
 #include "writer_cli_fixture.h"
@@ -90,13 +92,27 @@ TEST_F(WriterCommandsTest, NoPortOrNoWriterIsExitThree) {
   EXPECT_EQ(Cli({"blank-check"}, false).status, 2);
   const CliRun missing = Cli({"compare", "--port", "/dev/romwriter-test-no-such-port"}, false);
   EXPECT_EQ(missing.status, 3);
-  EXPECT_NE(missing.errors.find("通信回線が開けません。\nNo such file or directory"),
+  EXPECT_NE(missing.errors.find("通信回線が開けません。\n/dev/romwriter-test-no-such-port を開けま"
+                                "せん: そのようなファイルやディレクトリはありません"),
             std::string::npos)
       << missing.errors;
   // The writer speaks other identification values than the ones asked for.
   const CliRun other = Cli({"blank-check", "--id-answer", "OTHER-ROM WRITER V2.0"});
   EXPECT_EQ(other.status, 3) << other.errors;
   EXPECT_NE(other.errors.find("接続失敗"), std::string::npos);
+}
+
+// Another program holds the port: the message says so, with the port's name.
+TEST_F(WriterCommandsTest, ABusyPortSaysSo) {
+  const UniqueFd holder(::open(writer->slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  ASSERT_TRUE(holder);
+  ASSERT_EQ(::flock(holder.get(), LOCK_EX | LOCK_NB), 0);
+  const CliRun busy = Cli({"blank-check"});
+  EXPECT_EQ(busy.status, 3);
+  EXPECT_NE(busy.errors.find("通信回線が開けません。\n" + writer->slavePath() +
+                             " は他のプログラムが使用中です"),
+            std::string::npos)
+      << busy.errors;
 }
 
 TEST_F(WriterCommandsTest, UploadSendsTheFileInItsFormat) {
@@ -142,20 +158,37 @@ TEST_F(WriterCommandsTest, MissingChecksumIsAReceiveError) {
   EXPECT_EQ(run.errors.find("チェックサムが一致しません"), std::string::npos) << run.errors;
 }
 
-// Ctrl-C or SIGTERM in the middle of a download: the tool ends with the shell's status for the
-// signal, having closed the port as on any way out (exclusive mode off, the line's settings as
-// it found them) and saved nothing.
+// Ctrl-C, SIGTERM or a hang-up in the middle of a download: the tool ends with the shell's
+// status for the signal, having closed the port as on any way out (exclusive mode off, the
+// line's settings as it found them) and saved nothing.
 class InterruptedCommandTest : public WriterCommandsTest,
-                               public ::testing::WithParamInterface<int> {};
+                               public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    WriterCommandsTest::SetUp();
+    VirtualWriterOptions options;
+    options.pacing = LinePacing::Replies;
+    VirtualWriter::Created paced = VirtualWriter::OnPseudoTerminal(options);
+    ASSERT_TRUE(paced.writer) << paced.error;
+    writer = std::move(paced.writer);
+    writer->start();
+  }
+
+  // Starts a download of `range` through `launcher` (a shell's words before the command, or
+  // none) and returns once it runs: the identification answer and a few hundred bytes of the
+  // chip have gone.
+  void StartDownload(test::BackgroundCommand& cli, std::vector<std::string> launcher = {},
+                     const std::vector<std::string>& range = {}) {
+    launcher.insert(launcher.end(), {ROMWRITER_CLI, "download", (dir / "out.bin").string(),
+                                     "--port", writer->slavePath()});
+    launcher.insert(launcher.end(), range.begin(), range.end());
+    ASSERT_TRUE(cli.start(launcher));
+    ASSERT_TRUE(writer->waitForBytes(TraceDirection::Sent, 21 + 300, 10s));
+  }
+};
 
 TEST_P(InterruptedCommandTest, ClosesThePortAndSavesNothing) {
   const int signal = GetParam();
-  VirtualWriterOptions options;
-  options.pacing = LinePacing::Replies;
-  VirtualWriter::Created paced = VirtualWriter::OnPseudoTerminal(options);
-  ASSERT_TRUE(paced.writer) << paced.error;
-  writer = std::move(paced.writer);
-  writer->start();
   const UniqueFd line(::open(writer->slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
   ASSERT_TRUE(line);
   termios found{};
@@ -167,10 +200,7 @@ TEST_P(InterruptedCommandTest, ClosesThePortAndSavesNothing) {
   ASSERT_EQ(tcgetattr(line.get(), &found), 0);
 
   test::BackgroundCommand cli;
-  ASSERT_TRUE(cli.start(
-      {ROMWRITER_CLI, "download", (dir / "out.bin").string(), "--port", writer->slavePath()}));
-  // The identification answer and the first few hundred bytes of the chip: the download runs.
-  ASSERT_TRUE(writer->waitForBytes(TraceDirection::Sent, 21 + 300, 10s));
+  StartDownload(cli);
   EXPECT_EQ(cli.stop(signal), 128 + signal);
 
   int exclusive = -1;
@@ -199,10 +229,51 @@ TEST_F(WriterCommandsTest, CtrlCEndsAQuestionOnTheTerminal) {
   EXPECT_EQ(writer->headers().size(), 1u);  // the blank check only: nothing programmed
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommandTest, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) {
-                           return info.param == SIGINT ? "SIGINT" : "SIGTERM";
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommandTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP), [](const auto& info) {
+                           return "SIG" + std::string(sigabbrev_np(info.param));
                          });
+
+// A command killed outright cannot tidy up; the writer frees the line it leaves (exclusive
+// mode, unread bytes) for the next command.
+TEST_F(InterruptedCommandTest, KilledCommandLeavesThePortFree) {
+  test::BackgroundCommand cli;
+  StartDownload(cli);
+  EXPECT_EQ(cli.stop(SIGKILL), 128 + SIGKILL);
+  ASSERT_TRUE(writer->waitForLinesFreed(1, 10s));
+  // Asked directly: root opens an exclusive terminal all the same.
+  const UniqueFd line(::open(writer->slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  int exclusive = -1;
+  EXPECT_EQ(::ioctl(line.get(), TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
+  const CliRun next = Cli({"blank-check"});
+  EXPECT_EQ(next.status, 0) << next.errors;
+}
+
+// A program that sent the identification query and went away before the answer: its query is
+// not answered to the next program.
+TEST_F(WriterCommandsTest, StrayQueryOfAProgramGoneIsDropped) {
+  {
+    const UniqueFd port(::open(writer->slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(port);
+    constexpr std::string_view kQuery = "TEVO-ROM WRITER?\r\n";
+    ASSERT_EQ(::write(port.get(), kQuery.data(), kQuery.size()),
+              static_cast<ssize_t>(kQuery.size()));
+  }
+  ASSERT_TRUE(writer->waitForLinesFreed(1, 10s));
+  const CliRun next = Cli({"blank-check"});
+  EXPECT_EQ(next.status, 0) << next.errors;
+}
+
+// A job that a script put in the background starts with Ctrl-C ignored: the terminal's
+// Ctrl-C is not meant for it, and the download runs to its end.
+TEST_F(InterruptedCommandTest, SigintIgnoredAtStartStaysIgnored) {
+  test::BackgroundCommand cli;
+  StartDownload(cli, {"/bin/sh", "-c", "trap '' INT; exec \"$@\"", "sh"}, {"--end", "0x7FF"});
+  cli.signal(SIGINT);
+  EXPECT_EQ(cli.wait(), 0);
+  EXPECT_EQ(fs::file_size(dir / "out.bin"), kImageBufSize);
+}
 
 }  // namespace
 }  // namespace romwriter

@@ -134,6 +134,48 @@ TEST(RawImageFileTest, DanglingLinkIsFollowedToTheFileItNames) {
   EXPECT_EQ(EntriesIn(dir.path()), 3u);
 }
 
+// A name near the folder's limit still saves: the temporary name beside it is shortened.
+TEST(RawImageFileTest, NamesUpToTheLimitSave) {
+  test::TempDir dir;
+  for (const std::size_t length : {242u, 250u, 255u}) {
+    const std::string file = dir.File(std::string(length - 4, 'n') + ".bin");
+    ASSERT_EQ(WriteRawImageFile(file, Pattern()), std::nullopt) << length;
+    EXPECT_EQ(test::ReadBytes(file), AsBytes(Pattern())) << length;
+    fs::remove(file);
+    EXPECT_EQ(EntriesIn(dir.path()), 0u) << length;
+  }
+}
+
+// In a sticky folder that everyone writes to, such as /tmp, a link that another user planted
+// is not followed, as the kernel's fs.protected_symlinks refuses cp; the file it names stays.
+TEST(RawImageFileTest, AnotherUsersLinkInASharedStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  test::TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  const std::string victim = dir.Write("victim.bin", "victim's bytes");
+  const std::string link = dir.File("rom.bin");
+  fs::create_symlink(victim, link);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(WriteRawImageFile(link, Pattern()), IoError{kIoAccessDenied});
+  EXPECT_EQ(test::ReadBytes(victim), "victim's bytes");
+  EXPECT_EQ(EntriesIn(dir.path()), 2u);
+}
+
+// Root (sudo) saving over a user's file leaves it that user's, owner and group, so the user's
+// next save is not refused.
+TEST(RawImageFileTest, SaveByRootKeepsTheOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root saves over another user's file";
+  test::TempDir dir;
+  const std::string file = dir.Write("rom.bin", "old");
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(WriteRawImageFile(file, Pattern()), std::nullopt);
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(test::ReadBytes(file), AsBytes(Pattern()));
+}
+
 // Names beside the target that someone could guess and plant (here: links to a file of theirs)
 // neither block the save nor are written through.
 TEST(RawImageFileTest, PlantedNamesBesideTheTargetNeitherBlockNorSteerTheSave) {

@@ -6,21 +6,36 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace romwriter {
 namespace {
 
-TEST(OpenFailureReason, OtherReasonsAreTheSystemsTextAlone) {
-  EXPECT_EQ(OpenFailureReason(ENOENT, "/dev/ttyS0"), std::strerror(ENOENT));
-  EXPECT_EQ(OpenFailureReason(EBUSY, "COM1"), std::strerror(EBUSY));
+// Japanese whatever the locale, naming the port and the device it stands for.
+TEST(OpenFailureReason, NamesThePortAndTheReasonInJapanese) {
+  struct Row {
+    int error;
+    const char* port;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {ENOENT, "COM3",
+       "COM3 (/dev/ttyS2) を開けません: そのようなファイルやディレクトリはありません"},
+      {ENXIO, "/dev/ttyUSB0",
+       "/dev/ttyUSB0 を開けません: そのようなデバイスやアドレスはありません"},
+      {EIO, "/dev/ttyACM0", "/dev/ttyACM0 を開けません: 入力/出力エラーです"},
+      {EDOM, "COM1", "COM1 (/dev/ttyS0) を開けません: エラー番号 " + std::to_string(EDOM)},
+      // Another program's exclusive mode, or its lock.
+      {EBUSY, "COM1", "COM1 (/dev/ttyS0) は他のプログラムが使用中です"},
+      {EWOULDBLOCK, "/dev/ttyUSB1", "/dev/ttyUSB1 は他のプログラムが使用中です"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(OpenFailureReason(row.error, row.port), row.expected);
 }
 
 TEST(OpenFailureReason, AMissingDeviceStillGetsTheGeneralHint) {
   EXPECT_EQ(OpenFailureReason(EACCES, "/dev/no-such-port"),
-            std::string(std::strerror(EACCES)) +
-                "（デバイスを所有するグループへの参加が必要かもしれません）");
+            "/dev/no-such-port を開けません: 許可がありません"
+            "（デバイスを所有するグループへの参加が必要かもしれません）");
 }
 
 // COM1 stands for /dev/ttyS0: the hint names that device's group, as for its path.
@@ -29,13 +44,12 @@ TEST(OpenFailureReason, ACOMNameHintsTheGroupOfItsDevice) {
   if (stat("/dev/ttyS0", &device) != 0) GTEST_SKIP() << "no /dev/ttyS0 on this machine";
   const group* owner = getgrgid(device.st_gid);
   ASSERT_NE(owner, nullptr);
-  const std::string expected = std::string(std::strerror(EACCES)) +
-                               "（デバイスを所有するグループ「" + owner->gr_name +
-                               "」への参加が必要かもしれません）";
-  EXPECT_EQ(OpenFailureReason(EACCES, "COM1"), expected);
-  EXPECT_EQ(
-      OpenFailureReason(EPERM, "/dev/ttyS0"),
-      std::string(std::strerror(EPERM)) + expected.substr(std::strlen(std::strerror(EACCES))));
+  const std::string hint = std::string("（デバイスを所有するグループ「") + owner->gr_name +
+                           "」への参加が必要かもしれません）";
+  EXPECT_EQ(OpenFailureReason(EACCES, "COM1"),
+            "COM1 (/dev/ttyS0) を開けません: 許可がありません" + hint);
+  EXPECT_EQ(OpenFailureReason(EPERM, "/dev/ttyS0"),
+            "/dev/ttyS0 を開けません: 許可されていない操作です" + hint);
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "temp_dir.h"
 
 namespace romwriter {
 namespace {
@@ -23,16 +27,28 @@ TEST(SerialDevicesAmong, PicksSerialDevicesInNaturalOrder) {
 // are left out.
 TEST(SerialDevicesAmong, LeavesOutTtySWithNoUartBehindThem) {
   std::vector<std::string> asked;
-  const auto probe = [&](const std::string& path) {
-    asked.push_back(path);
-    return path == "/dev/ttyS1";
+  const auto probe = [&](const std::string& name) {
+    asked.push_back(name);
+    return name == "ttyS1";
   };
   EXPECT_THAT(SerialDevicesAmong("/dev", {"ttyS0", "ttyS1", "ttyUSB0", "ttyACM3"}, probe),
               ElementsAre("/dev/ttyACM3", "/dev/ttyS1", "/dev/ttyUSB0"));
-  EXPECT_THAT(asked, ElementsAre("/dev/ttyS0", "/dev/ttyS1"));
+  EXPECT_THAT(asked, ElementsAre("ttyS0", "ttyS1"));
 }
 
-TEST(HasUart, ADeviceThatCannotBeAskedIsKept) { EXPECT_TRUE(HasUart("/dev/no-such-port")); }
+// Told from sysfs, without opening the device: type 0 is an empty slot; a device that sysfs
+// says nothing of is kept.
+TEST(HasUart, ReadsTheTypeThatSysfsGives) {
+  const test::TempDir sysfs;
+  for (auto [name, type] : {std::pair{"ttyS0", "0\n"}, {"ttyS1", "4\n"}, {"ttyS2", "junk"}}) {
+    std::filesystem::create_directories(sysfs.path() / "class" / "tty" / name);
+    sysfs.Write(std::string("class/tty/") + name + "/type", type);
+  }
+  EXPECT_FALSE(HasUart(sysfs.path(), "ttyS0"));
+  EXPECT_TRUE(HasUart(sysfs.path(), "ttyS1"));
+  EXPECT_TRUE(HasUart(sysfs.path(), "ttyS2"));
+  EXPECT_TRUE(HasUart(sysfs.path(), "ttyS3"));
+}
 
 }  // namespace
 }  // namespace romwriter

@@ -257,9 +257,13 @@ std::string BackgroundCommand::readLine(std::chrono::milliseconds timeout) {
   return line;
 }
 
+void BackgroundCommand::signal(int signal) {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
+
 int BackgroundCommand::stop(int signal) {
   if (pid_ <= 0) return -1;
-  ::kill(pid_, signal);
+  this->signal(signal);
   return wait();
 }
 

@@ -52,6 +52,7 @@ class BackgroundCommand {
                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // The next line of standard output, without its line feed; empty when none comes in time.
   std::string readLine(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  void signal(int signal);
   // Sends the signal and waits for the end: the status as RunCommand gives it.
   int stop(int signal);
   int wait();

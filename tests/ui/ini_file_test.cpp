@@ -170,6 +170,30 @@ TEST_F(IniFileTest, PipeAtTheSettingsFilesNameIsNeitherReadNorWritten) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// A settings file over 1 MiB is not ours: reading it whole would cost seconds and hundreds of
+// megabytes. It is neither read nor overwritten, and the reason can be shown; 1 MiB itself
+// is still a settings file.
+TEST_F(IniFileTest, FileOverOneMebibyteIsNeitherReadNorWritten) {
+  const std::string path = PathOf("romwriter.ini");
+  const std::string head = "[S]\r\nk=1\r\n";
+  for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
+    const std::string bytes = head + std::string(size - head.size(), '\n');
+    WriteBytes(path, bytes);
+    IniFile ini(path);
+    const bool tooLarge = size > (std::size_t{1} << 20);
+    EXPECT_EQ(ini.readString("S", "k", "default"), tooLarge ? "default" : "1") << size;
+    EXPECT_EQ(ini.writeString("S", "k", "2"), !tooLarge) << size;
+    if (!tooLarge) continue;
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(ini.writeError(), "1 MiBを超えるファイルは設定ファイルとして扱いません");
+    EXPECT_EQ(SettingsReadProblemText(path),
+              path +
+                  " を読めません（1 "
+                  "MiBを超えるファイルは設定ファイルとして扱いません）。既定の設定で始めます");
+  }
+  EXPECT_EQ(SettingsReadProblemText(PathOf("none.ini")), std::nullopt);
+}
+
 TEST(SettingsPathTest, ReplacesTheProgramsExtensionOrAppendsOne) {
   EXPECT_EQ(SettingsPath("/opt/rom/romwriter"), "/opt/rom/romwriter.ini");
   EXPECT_EQ(SettingsPath("/opt/rom/romwriter.exe"), "/opt/rom/romwriter.ini");

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -52,7 +53,9 @@ class MainWindowStartupTest : public QObject {
   void startsWithTheDefaultsWithoutASettingsFile() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    QCOMPARE(w.windowTitle(), QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02"));
+    // The program runs here, not on Windows: its title does not say "Windows版".
+    QCOMPARE(w.windowTitle(), QStringLiteral("TEVO-ROMライター制御ソフト Ver1.02"));
+    QVERIFY(!Find<QLabel>(w, "DemoBanner")->isVisible());
     QCOMPARE(Find<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("COM1"));
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
     QCOMPARE(Find<QLineEdit>(w, "Edit1")->text(), QString());
@@ -69,8 +72,6 @@ class MainWindowStartupTest : public QObject {
     QCOMPARE(Find<QTabWidget>(w, "PageControl1")->currentIndex(), 0);
     QCOMPARE(Find<QTabWidget>(w, "PageControl1")->tabText(0), QStringLiteral("ライター制御"));
     QCOMPARE(Find<QTabWidget>(w, "PageControl1")->tabText(1), QStringLiteral("バッファ編集"));
-    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->geometry(), QRect(8, 8, 641, 441));
-    QCOMPARE(Find<QPushButton>(w, "Button1")->geometry(), QRect(40, 168, 265, 25));
     QVERIFY(!Find<QProgressBar>(w, "ProgressBar1")->isVisible());
     QVERIFY(fixture.dialogs.messages.isEmpty());
     QVERIFY2(!QFile::exists(fixture.settingsPath()), "nothing is written before closing");
@@ -285,10 +286,61 @@ class MainWindowStartupTest : public QObject {
     for (const char* display : {"Edit2", "Edit5"}) {
       QCOMPARE(Find<QLineEdit>(w, display)->palette().color(QPalette::Text), QColor(Qt::red));
     }
+    // An empty field is no address: it shows no number, rather than 0.
     Find<SpinEdit>(w, "SpinEdit1")->clear();
-    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0000"));
-    QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("6"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QString());
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->palette().color(QPalette::Text), QColor(Qt::red));
+    Find<SpinEdit>(w, "SpinEdit1")->setValue(2);
+    QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("4"));
     QVERIFY(Find<QLineEdit>(w, "Edit2")->palette().color(QPalette::Text) != QColor(Qt::red));
+  }
+
+  // Hexadecimal by its mark or its letters, decimal digits alone as decimal; a text that is no
+  // address shows red, says so on the status line, and starts no operation.
+  void addressFieldTakesHexadecimalAndRefusesWhatIsNoAddress_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("hex");
+    QTest::newRow("hex letters") << "1F00"
+                                 << "0x1F00";
+    QTest::newRow("0x mark") << "0x1F00"
+                             << "0x1F00";
+    QTest::newRow("h mark") << "1F00h"
+                            << "0x1F00";
+    QTest::newRow("decimal wins") << "1000"
+                                  << "0x03E8";
+    QTest::newRow("mark without digits") << "0x"
+                                         << "";
+    QTest::newRow("both marks") << "0x1Fh"
+                                << "";
+    QTest::newRow("not a whole number") << "1.5"
+                                        << "";
+  }
+
+  void addressFieldTakesHexadecimalAndRefusesWhatIsNoAddress() {
+    QFETCH(QString, typed);
+    QFETCH(QString, hex);
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
+    auto* start = Find<SpinEdit>(w, "SpinEdit1");
+    start->setFocus();
+    start->selectAll();
+    QTest::keyClicks(start, typed);
+    QCOMPARE(start->text(), typed);
+    QCOMPARE(fixture.dialogs.beeps, 0);
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), hex);
+    const bool address = !hex.isEmpty();
+    QCOMPARE(start->palette().color(QPalette::Text) == QColor(Qt::red), !address);
+    QCOMPARE(w.StatusText().contains(QStringLiteral("「%1」").arg(typed)), !address);
+    if (address) return;
+    Find<QPushButton>(w, "Button12")->click();
+    QVERIFY2(fixture.dialogs.messages.isEmpty(), "the writer's port was not even opened");
+    QCOMPARE(fixture.dialogs.beeps, 1);
+    QVERIFY(w.StatusText().contains(QStringLiteral("先頭アドレス「%1」").arg(typed)));
+    // Typed on to an address, the field's complaint leaves the status line.
+    start->setText(QStringLiteral("0x10"));
+    QCOMPARE(w.StatusText(), QString());
   }
 
   void typedValueIsClampedWhenTheFieldLosesTheFocus() {
@@ -311,7 +363,7 @@ class MainWindowStartupTest : public QObject {
     Tmain& w = fixture.open();
     Find<SpinEdit>(w, "SpinEdit1")->setFocus();
     Find<SpinEdit>(w, "SpinEdit1")->selectAll();
-    QTest::keyClicks(Find<SpinEdit>(w, "SpinEdit1"), "a$");
+    QTest::keyClicks(Find<SpinEdit>(w, "SpinEdit1"), "gz");
     QTest::keyClick(Find<SpinEdit>(w, "SpinEdit1"), Qt::Key_Return);
     QCOMPARE(fixture.dialogs.beeps, 3);
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
@@ -474,18 +526,34 @@ class MainWindowStartupTest : public QObject {
     QCOMPARE(fixture.dialogs.lastOpenStart, QStringLiteral("/tmp/images/last.hex"));
   }
 
-  // Controls added beside the form's own find free places; none may cover another. (The
-  // captions are left out: a label's box may reach past its text into its control.)
+  // The page's layout gives every control at least the room it needs, captions included, and
+  // none covers another, with or without the demo's banner; the status line spans the page.
+  void writerPageControlsDoNotOverlap_data() {
+    QTest::addColumn<bool>("demo");
+    QTest::newRow("the writer on a port") << false;
+    QTest::newRow("demo with a long device path") << true;
+  }
+
   void writerPageControlsDoNotOverlap() {
+    QFETCH(bool, demo);
     WindowFixture fixture;
     Tmain& w = fixture.open();
+    if (demo) w.UseDemoPort(QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART-port0"));
     QWidget* page = Find<QWidget>(w, "TabSheet1");
+    // The window grows to the room the banner needs, and the page's layout places it.
+    QTRY_COMPARE(w.size().expandedTo(w.layout()->totalMinimumSize()), w.size());
+    const QWidget* banner = Find<QLabel>(w, "DemoBanner");
+    QTRY_VERIFY(!demo || banner->geometry().bottom() < Find<QComboBox>(w, "ComboBox1")->y());
+    QTRY_COMPARE(page->size().expandedTo(page->minimumSizeHint()), page->size());
     QList<QWidget*> controls;
     for (QObject* child : page->children()) {
       auto* widget = qobject_cast<QWidget*>(child);
-      if (widget && !qobject_cast<QLabel*>(widget) && widget->isVisibleTo(page)) controls << widget;
+      if (widget && widget->isVisibleTo(page)) controls << widget;
     }
     for (int i = 0; i < controls.size(); ++i) {
+      const QSize needed = controls[i]->minimumSizeHint();
+      QVERIFY2(controls[i]->size().expandedTo(needed) == controls[i]->size(),
+               qPrintable(controls[i]->objectName() + controls[i]->metaObject()->className()));
       for (int j = i + 1; j < controls.size(); ++j) {
         const QString pair = controls[i]->objectName() + " / " + controls[j]->objectName() + " (" +
                              controls[i]->metaObject()->className() + " / " +
@@ -493,6 +561,7 @@ class MainWindowStartupTest : public QObject {
         QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()), qPrintable(pair));
       }
     }
+    QCOMPARE(Find<QWidget>(w, "StatusBar1")->width(), page->width());
   }
 
   void qtsOwnTextsAreJapanese() {
@@ -526,6 +595,9 @@ class MainWindowStartupTest : public QObject {
     QVERIFY(edit->fontMetrics().horizontalAdvance(shown) <= edit->width());
     QCOMPARE(edit->toolTip(), port);
     QVERIFY(combo->view()->minimumWidth() > combo->fontMetrics().horizontalAdvance(port));
+    // At least thirty characters of the path show in the box itself.
+    QVERIFY2(QString(shown).remove(QChar(0x2026)).size() >= std::min<qsizetype>(30, port.size()),
+             qPrintable(shown));
   }
 
   void writerSectionReplacesTheIdentification() {

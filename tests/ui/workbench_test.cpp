@@ -1,6 +1,7 @@
 // The workbench additions to the window: the operation log page and the load summary.
 
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -105,14 +106,17 @@ class WorkbenchTest : public QObject {
         QStringLiteral(" 状態 ファイル名が指定されていません。\n")));
   }
 
-  void grownWindowShowsMoreRowsAndKeepsTheWriterPage() {
+  // The window opens at its smallest size, no smaller than the form; grown, the editor shows
+  // more rows and the writer page's file name, buttons and status line take the width.
+  void grownWindowShowsMoreRowsAndWidensTheWriterPage() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    QCOMPARE(w.size(), QSize(Tmain::kClientWidth, Tmain::kClientHeight));
-    QCOMPARE(w.minimumSize(), w.size());
+    QCOMPARE(w.size(), w.minimumSize());
+    QVERIFY(w.width() >= Tmain::kClientWidth && w.height() >= Tmain::kClientHeight);
+    const QSize first = w.size();
     auto* pages = Find<QTabWidget>(w, "PageControl1");
-    QCOMPARE(pages->geometry(), QRect(8, 8, 641, 441));
-    const QRect button1 = Find<QPushButton>(w, "Button1")->geometry();
+    const int button1Width = Find<QPushButton>(w, "Button1")->width();
+    const int fileNameWidth = Find<QLineEdit>(w, "Edit1")->width();
     pages->setCurrentIndex(kEditorPage);
     const EditorPage& editor = *Find<EditorPage>(w, "TabSheet3");
     const int firstRows = editor.VisibleRows();
@@ -120,18 +124,21 @@ class WorkbenchTest : public QObject {
     QCOMPARE(grid->columnWidth(0), 23);
 
     w.resize(1200, 900);
-    QTRY_COMPARE(pages->size(), QSize(1200 - 17, 900 - 24));
-    QVERIFY2(editor.VisibleRows() >= firstRows + 20,
-             qPrintable(QString::number(editor.VisibleRows())));
+    QTRY_COMPARE(pages->width(), 1200 - 16);
+    QTRY_VERIFY2(editor.VisibleRows() >= firstRows + 20,
+                 qPrintable(QString::number(editor.VisibleRows())));
     QVERIFY(grid->columnWidth(0) > 23);
     QVERIFY(grid->columnWidth(16) >= 170);
     const QRect save = Find<QPushButton>(w, "Button3")->geometry();
     QVERIFY(save.bottom() < editor.height() && save.top() > grid->geometry().bottom());
     pages->setCurrentIndex(kWriterPage);
-    QCOMPARE(Find<QPushButton>(w, "Button1")->geometry(), button1);
+    const QWidget* page = Find<QWidget>(w, "TabSheet1");
+    QTRY_COMPARE(Find<QWidget>(w, "StatusBar1")->width(), page->width());
+    QVERIFY(Find<QPushButton>(w, "Button1")->width() > button1Width + 200);
+    QVERIFY(Find<QLineEdit>(w, "Edit1")->width() > fileNameWidth + 400);
 
     w.resize(300, 200);  // refused below the first size
-    QCOMPARE(w.size(), QSize(Tmain::kClientWidth, Tmain::kClientHeight));
+    QCOMPARE(w.size(), first);
   }
 
   void operationLogsItsStatusTextsAndBoxes() {

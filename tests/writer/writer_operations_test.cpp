@@ -68,6 +68,12 @@ void FillPattern(ImageBuffer& image) {
 const Events kIdentified = {"status! 応答待ち", "status! 接続完了"};
 const Events kNotIdentified = {"status! 応答待ち", "beep", "status 接続失敗",
                                "box ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。"};
+// Nothing answered: the box says what to check.
+const Events kNoAnswer = {
+    "status! 応答待ち", "beep", "status 接続失敗",
+    "box ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。\n"
+    "ライターから応答がありません。ライターの電源とケーブルを確かめ、"
+    "「ポート確認」（romwriter-cli ports）で正しいポートか確かめてください。"};
 const Events kErasedReport = {"status ＲＯＭは消去済みです", "beep",
                               "box このROMは消去されています。"};
 const Events kNotErasedReport = {"status ＲＯＭは未消去状態です", "beep",
@@ -75,10 +81,12 @@ const Events kNotErasedReport = {"status ＲＯＭは未消去状態です", "be
 const Events kNotBlankQuestion = {"ask ＲＯＭが未消去状態ですが、強行しますか？"};
 const char* const kMissingPort = "/dev/romwriter-test-no-such-port";
 
-Events OpenFailure(int error) {
-  return {"status 通信回線が開けません", "beep",
-          std::string("box 通信回線が開けません。\n") + std::strerror(error)};
+Events OpenFailure(const std::string& reason) {
+  return {"status 通信回線が開けません", "beep", "box 通信回線が開けません。\n" + reason};
 }
+
+const Events kMissingPortFailure = OpenFailure(
+    std::string(kMissingPort) + " を開けません: そのようなファイルやディレクトリはありません");
 
 // Public, so that the scenario tables can arrange the rig.
 class WriterOperationsTest : public ::testing::Test {
@@ -247,13 +255,12 @@ std::vector<Scenario> InWriterCheckScenarios() {
        Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー", "page on"}}),
        Command(0x37)},
       {"CompareWithoutWriter", WithFaults(NoAnswer()), &W::CompareChipWithWriter,
-       O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}),
-       Query()},
+       O::WriterNotIdentified, Cat<std::string>({{"page off"}, kNoAnswer, {"page on"}}), Query()},
       {"CompareOnMissingPort",
        OnPort(kMissingPort),
        &W::CompareChipWithWriter,
        O::PortNotOpened,
-       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), {"page on"}}),
+       Cat<std::string>({{"page off"}, kMissingPortFailure, {"page on"}}),
        {}},
       {"BlankCheckBlank", nullptr, &W::BlankCheck, O::Done,
        Cat<std::string>({{"page off"}, kIdentified, kErasedReport, {"page on"}}), Command(0x38)},
@@ -264,12 +271,16 @@ std::vector<Scenario> InWriterCheckScenarios() {
        Cat<std::string>({{"page off"}, kIdentified, {"status 受信エラー", "page on"}}),
        Command(0x38)},
       {"BlankCheckWithoutWriter", WithFaults(NoAnswer()), &W::BlankCheck, O::WriterNotIdentified,
-       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
+       Cat<std::string>({{"page off"}, kNoAnswer, {"page on"}}), Query()},
       {"BlankCheckOnEmptyPortName",
        OnPort(""),
        &W::BlankCheck,
        O::PortNotOpened,
-       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), {"page on"}}),
+       Cat<std::string>(
+           {{"page off"},
+            OpenFailure(
+                "（ポート名なし） を開けません: そのようなファイルやディレクトリはありません"),
+            {"page on"}}),
        {}},
       {"AnswerInOtherCaseFails", WithFaults(Answer("tevo-rom writer v1.02")),
        &W::ReadChipIntoWriter, O::WriterNotIdentified,
@@ -306,11 +317,11 @@ std::vector<Scenario> ProgrammingScenarios() {
        Then(OnPort(kMissingPort), Answering({true})),
        &W::ProgramFromBuffer,
        O::PortNotOpened,
-       Cat<std::string>({{"page off"}, OpenFailure(ENOENT), {"page on"}}),
+       Cat<std::string>({{"page off"}, kMissingPortFailure, {"page on"}}),
        {}},
       {"NoWriterAsksNothing", Then(WithFaults(NoAnswer()), Answering({true})),
        &W::ProgramFromWriterMemory, O::WriterNotIdentified,
-       Cat<std::string>({{"page off"}, kNotIdentified, {"page on"}}), Query()},
+       Cat<std::string>({{"page off"}, kNoAnswer, {"page on"}}), Query()},
       {"FileNotLoaded",
        [](WriterOperationsTest& t) { t.panel.loads = false; },
        &W::ProgramFromFile,
@@ -473,7 +484,7 @@ std::vector<Scenario> TransferScenarios() {
        {"page off", "load", "bad lines 2", "page on"},
        {}},
       {"UploadWithoutWriter", WithFaults(NoAnswer()), &W::UploadFile, O::WriterNotIdentified,
-       Cat<std::string>({{"page off", "load"}, kNotIdentified, {"page on"}}), Query()},
+       Cat<std::string>({{"page off", "load"}, kNoAnswer, {"page on"}}), Query()},
       {"UploadChecksumDiffers", WithFaults(OffByOne()), &W::UploadFile, O::Failed,
        Cat<std::string>(
            {{"page off", "load"},
@@ -826,7 +837,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"SilentPeer", "", true, false, WriterProbeResult::Silent,
                                 "ライターの応答がありません"},
                       ProbeCase{"MissingPort", "", false, true, WriterProbeResult::PortNotOpened,
-                                std::string("通信回線が開けません\n") + std::strerror(ENOENT)}),
+                                "通信回線が開けません\n" + std::string(kMissingPort) +
+                                    " を開けません: そのようなファイルやディレクトリはありません"}),
     [](const ::testing::TestParamInfo<ProbeCase>& info) { return info.param.label; });
 
 // The probe leaves the writer no command half sent, even one that would not start afresh when
@@ -1054,9 +1066,9 @@ TEST(OpenPortDenied, BoxNamesTheReasonAndTheOwningGroup) {
   ASSERT_EQ(::stat(device.c_str(), &file), 0);
   const group* owner = ::getgrgid(file.st_gid);
   ASSERT_NE(owner, nullptr);
-  const std::string expected = std::string("box 通信回線が開けません。\n") + std::strerror(EACCES) +
-                               "（デバイスを所有するグループ「" + owner->gr_name +
-                               "」への参加が必要かもしれません）";
+  const std::string expected = "box 通信回線が開けません。\n" + device +
+                               " を開けません: 許可がありません（デバイスを所有するグループ「" +
+                               owner->gr_name + "」への参加が必要かもしれません）";
   EXPECT_EXIT(
       {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);

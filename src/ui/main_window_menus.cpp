@@ -1,0 +1,171 @@
+// The menu bar: every button's and every editor tool's action, with its shortcut, so that the
+// whole window can be worked from the keyboard, and the help on the keys and the version.
+// A menu item calls the same handler as its button.
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "ui/dialogs.h"
+#include "ui/editor_page.h"
+#include "ui/log_page.h"
+#include "ui/main_window.h"
+#include "ui/writer_page.h"
+
+namespace romwriter {
+namespace {
+
+constexpr int kEditorPageIndex = 1;
+
+// The keys of the grid and the pages, which no menu item stands for.
+const char kGridKeys[] =
+    "Tab、矢印、Home、End\tバッファ編集の表でバイトを移動\n"
+    "Ctrl+Home、Ctrl+End\t0000、7FFF へ\n"
+    "Enter\tフォーカスのあるボタンを押す\n";
+
+QString ShortcutText(const QAction& action) {
+  QStringList keys;
+  for (const QKeySequence& key : action.shortcuts()) keys << key.toString(QKeySequence::NativeText);
+  return keys.join(QStringLiteral("、"));
+}
+
+// A menu item's text without its accelerator mark and the shortcut shown after the tab.
+QString PlainText(const QAction& action) {
+  QString text = action.text().section(u'\t', 0, 0);
+  text.remove(u'&');
+  return text;
+}
+
+// The shortcut an item only shows, when the key belongs to a control's own action.
+QString ShownShortcut(const QAction& action) { return action.text().section(u'\t', 1); }
+
+}  // namespace
+
+void Tmain::CreateMenus() {
+  m_menuBar = new QMenuBar(this);
+  m_menuBar->setObjectName(QStringLiteral("MenuBar"));
+  const auto add = [this](QMenu* menu, const QString& text, const QKeySequence& key, auto handler,
+                          bool whileIdleOnly = true) {
+    QAction* action = menu->addAction(text);
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, handler);
+    if (whileIdleOnly) m_idleOnlyActions.push_back(action);
+    return action;
+  };
+
+  QMenu* file = m_menuBar->addMenu(QStringLiteral("ファイル(&F)"));
+  file->setObjectName(QStringLiteral("FileMenu"));
+  add(file, QStringLiteral("イメージファイルを選択(&O)…"), QKeySequence::Open,
+      [this] { m_writerPage->Button5Click(); });
+  QMenu* recent = m_recentFilesButton->menu();
+  file->addMenu(recent);
+  m_idleOnlyActions.push_back(recent->menuAction());
+  // Where the loading of the chosen file with its placement goes once it has a button.
+  file->addSeparator();
+  add(file, QStringLiteral("バッファを保存(&S)…"), QKeySequence::Save, [this] {
+    ShowPage(kEditorPageIndex);
+    m_editorPage->Button3Click();
+  });
+  add(file, QStringLiteral("範囲をHEX/Sで保存(&H)…"), QKeySequence(), [this] {
+    ShowPage(kEditorPageIndex);
+    m_editorPage->SaveRecordsClick();
+  });
+  file->addSeparator();
+  add(file, QStringLiteral("ログをコピー"), QKeySequence(), [this] { m_logPage->CopyLog(); });
+  add(file, QStringLiteral("ログを保存…"), QKeySequence(), [this] { m_logPage->SaveLog(); });
+  file->addSeparator();
+  add(
+      file, QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+      [this] { m_writerPage->Button4click(); }, false);
+
+  // The editor's tools keep their keys on the editor page; from the menu they first turn to
+  // it, so that they work on the grid as it shows the buffer.
+  QMenu* edit = m_menuBar->addMenu(QStringLiteral("編集(&E)"));
+  edit->setObjectName(QStringLiteral("EditMenu"));
+  for (QAction* tool : m_editorPage->actions()) {
+    add(edit, tool->text() + u'\t' + ShortcutText(*tool), QKeySequence(), [this, tool] {
+      ShowPage(kEditorPageIndex);
+      tool->trigger();
+    });
+  }
+
+  QMenu* writer = m_menuBar->addMenu(QStringLiteral("ライター(&W)"));
+  writer->setObjectName(QStringLiteral("WriterMenu"));
+  const std::pair<const char*, void (WriterPage::*)()> operations[] = {
+      {"PCからライタにデータを転送しROMに書き込む", &WriterPage::Button1Click},
+      {"ＰＣのバッファの内容をＲＯＭに書きこむ", &WriterPage::Button2Click},
+      {"ROMライタ内のデータをROMに書き込む", &WriterPage::B2Click},
+      {"PCからROMライターにデータを転送する", &WriterPage::B3Click},
+      {nullptr, nullptr},
+      {"ROMの内容を読み出しPCに転送する", &WriterPage::Button8Click},
+      {"ROMの内容をROMライター内に読み出す", &WriterPage::Button9Click},
+      {"ROMライタ内のデータとROMの比較", &WriterPage::Button11Click},
+      {"ROMのブランクチェック", &WriterPage::B8Click},
+      {"ROMとバッファを照合", &WriterPage::Button13Click},
+      {nullptr, nullptr},
+      {"ポート確認…", &WriterPage::PortHelperClick},
+  };
+  for (const auto& [text, handler] : operations) {
+    if (text == nullptr) {
+      writer->addSeparator();
+      continue;
+    }
+    add(writer, QString::fromUtf8(text), QKeySequence(),
+        [this, handler] { (m_writerPage->*handler)(); });
+  }
+
+  QMenu* view = m_menuBar->addMenu(QStringLiteral("表示(&V)"));
+  view->setObjectName(QStringLiteral("ViewMenu"));
+  for (int page = 0; page < PageControl1->count(); ++page) {
+    add(
+        view, PageControl1->tabText(page), QKeySequence(Qt::ALT | (Qt::Key_1 + page)),
+        [this, page] { ShowPage(page); }, false);
+  }
+  view->addSeparator();
+  // The page turns from anywhere in the window, the grid included, which keeps Tab for itself.
+  QAction* next = add(
+      view, QStringLiteral("次のページ"), QKeySequence(), [this] { TurnPage(+1); }, false);
+  next->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+  QAction* previous = add(
+      view, QStringLiteral("前のページ"), QKeySequence(), [this] { TurnPage(-1); }, false);
+  previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                          QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+
+  QMenu* help = m_menuBar->addMenu(QStringLiteral("ヘルプ(&H)"));
+  help->setObjectName(QStringLiteral("HelpMenu"));
+  add(
+      help, QStringLiteral("キー操作(&K)…"), QKeySequence::HelpContents, [this] { ShowKeys(); },
+      false);
+  add(
+      help, QStringLiteral("バージョン情報(&A)…"), QKeySequence(), [this] { ShowVersion(); },
+      false);
+}
+
+void Tmain::ShowPage(int index) {
+  if (!OperationRunning()) PageControl1->setCurrentIndex(index);
+}
+
+QString Tmain::KeysText() const {
+  QString text;
+  for (const QAction* title : m_menuBar->actions()) {
+    for (const QAction* item : title->menu()->actions()) {
+      const QString keys = item->shortcuts().isEmpty() ? ShownShortcut(*item) : ShortcutText(*item);
+      if (!keys.isEmpty()) text += keys + u'\t' + PlainText(*item) + u'\n';
+    }
+  }
+  return text + QString::fromUtf8(kGridKeys);
+}
+
+void Tmain::ShowKeys() { m_dialogs.showMessage(this, QString::fromStdString(m_title), KeysText()); }
+
+void Tmain::ShowVersion() {
+  m_dialogs.showMessage(this, QString::fromStdString(m_title),
+                        QStringLiteral("romwriter バージョン %1\nEPROM/EEPROM ライター制御ソフト")
+                            .arg(QStringLiteral(ROMWRITER_VERSION)));
+}
+
+}  // namespace romwriter
