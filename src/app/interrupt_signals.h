@@ -17,6 +17,18 @@ class InterruptSignals {
   InterruptSignals& operator=(const InterruptSignals&) = delete;
 };
 
+// While it lives, the calling thread takes none of the signals above, so they reach the thread
+// the operation runs on: a question waiting there on the terminal then ends as unanswered, as
+// it does when the operation runs on the thread that takes them. Windows calls its console
+// handler on a thread of its own, so there it does nothing.
+class InterruptSignalsElsewhere {
+ public:
+  InterruptSignalsElsewhere();
+  ~InterruptSignalsElsewhere();
+  InterruptSignalsElsewhere(const InterruptSignalsElsewhere&) = delete;
+  InterruptSignalsElsewhere& operator=(const InterruptSignalsElsewhere&) = delete;
+};
+
 // 128 plus the signal's number, as a shell reports a program that the signal ended: 130 for
 // Ctrl-C, 143 for SIGTERM, 129 for SIGHUP.
 inline int InterruptedExitStatus(const CancellationToken& token) { return 128 + token.Reason(); }

@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <signal.h>
 
 #include <array>
@@ -40,5 +41,21 @@ InterruptSignals::~InterruptSignals() {
   }
   gInterruptToken = nullptr;
 }
+
+namespace {
+
+void MaskInterruptSignals(int how) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : kStopSignals) sigaddset(&signals, signal);
+  pthread_sigmask(how, &signals, nullptr);
+}
+
+}  // namespace
+
+InterruptSignalsElsewhere::InterruptSignalsElsewhere() { MaskInterruptSignals(SIG_BLOCK); }
+
+// A signal that came meanwhile and that no other thread took is handled now.
+InterruptSignalsElsewhere::~InterruptSignalsElsewhere() { MaskInterruptSignals(SIG_UNBLOCK); }
 
 }  // namespace romwriter::cli

@@ -32,4 +32,7 @@ InterruptSignals::~InterruptSignals() {
   gInterruptToken = nullptr;
 }
 
+InterruptSignalsElsewhere::InterruptSignalsElsewhere() = default;
+InterruptSignalsElsewhere::~InterruptSignalsElsewhere() = default;
+
 }  // namespace romwriter::cli

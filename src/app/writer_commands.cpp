@@ -14,24 +14,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "app/chip_record.h"
-#include "app/output_lock.h"
-#include "app/serial_counter.h"
-#include "app/serial_number.h"
 #include "app/cli_commands.h"
 #include "app/cli_platform.h"
 #include "app/command_image_load.h"
 #include "app/interrupt_signals.h"
 #include "app/json_progress.h"
+#include "app/output_lock.h"
+#include "app/serial_counter.h"
+#include "app/serial_number.h"
 #include "app/terminal_panel.h"
 #include "app/terminal_text.h"
 #include "app/verify_report.h"
 #include "image/format_choice.h"
 #include "image/raw_image_file.h"
 #include "image/rom_type.h"
+#include "writer/operation_thread.h"
 #include "writer/range_checksum.h"
 #include "writer/writer_operations.h"
 
@@ -268,9 +268,8 @@ struct PortResult {
 
 // The command's operation, with program's read-back after it; a download whose file cannot be
 // saved has failed. An interrupted operation has closed the port, and nothing is saved after it.
-VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel,
-                          const RunContext& run, JsonProgress* json,
-                          const std::string& linePrefix) {
+VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel, const RunContext& run,
+                          JsonProgress* json, const std::string& linePrefix) {
   if (!run.command.operation) return VerifyAndReport(operations, json, linePrefix);
   const OperationOutcome outcome = (operations.*run.command.operation)();
   if (run.interruption.IsCancelled()) return {outcome, std::nullopt};
@@ -316,8 +315,7 @@ PortResult RunOnPort(const RunContext& run, const TerminalSettings& settings) {
   result.chipEqual = report.chipEqual;
   if (run.command.operation == &WriterOperations::ProgramFromFile &&
       report.outcome != OperationOutcome::ImageNotLoaded) {
-    result.programmed =
-        ChecksumOf(ImageRange(panel.ImageBuf(), settings.start, settings.end));
+    result.programmed = ChecksumOf(ImageRange(panel.ImageBuf(), settings.start, settings.end));
   }
   if (run.interruption.IsCancelled()) {
     result.exitStatus = InterruptedExitStatus(run.interruption);
@@ -336,8 +334,7 @@ std::optional<std::uint32_t> FileCrc32(const std::string& path) {
   return ChecksumOf({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).crc32;
 }
 
-void RecordChip(const RunContext& run, const TerminalSettings& settings,
-                const PortResult& result) {
+void RecordChip(const RunContext& run, const TerminalSettings& settings, const PortResult& result) {
   ChipRecord record;
   record.time = IsoTimeNow();
   record.port = result.port;
@@ -364,22 +361,22 @@ void RecordChip(const RunContext& run, const TerminalSettings& settings,
   }
 }
 
-// Every port at once, each on a thread of its own, so one slow or failing writer holds up none
-// of the others; each chip is recorded as soon as its run ends.
+// Every port at once, each on a thread of its own as the window runs its operation, so one
+// slow or failing writer holds up none of the others; each chip is recorded as soon as its run
+// ends. This thread only waits, and leaves Ctrl-C to the operations' threads, where it also ends
+// a question waiting on the terminal.
 std::vector<PortResult> RunOnEveryPort(const RunContext& run,
                                        const std::vector<TerminalSettings>& perPort) {
   std::vector<PortResult> results(perPort.size());
-  const auto runOne = [&](std::size_t i) {
-    results[i] = RunOnPort(run, perPort[i]);
-    if (!run.options.recordFile.empty()) RecordChip(run, perPort[i], results[i]);
-  };
-  if (perPort.size() == 1) {
-    runOne(0);
-    return results;
+  std::vector<OperationThread> threads(perPort.size());
+  for (std::size_t i = 0; i < perPort.size(); ++i) {
+    threads[i].Start([&run, &perPort, &results, i] {
+      results[i] = RunOnPort(run, perPort[i]);
+      if (!run.options.recordFile.empty()) RecordChip(run, perPort[i], results[i]);
+    });
   }
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < perPort.size(); ++i) threads.emplace_back(runOne, i);
-  for (std::thread& thread : threads) thread.join();
+  const InterruptSignalsElsewhere onTheOperationsThreads;
+  for (OperationThread& thread : threads) thread.Wait();
   return results;
 }
 
@@ -390,10 +387,12 @@ void PrintResultTable(const std::vector<PortResult>& results) {
   const auto pad = [](std::string text, std::size_t width) {
     return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
   };
-  std::cerr << pad("port", portWidth) << "  " << pad("result", 21) << "  sum16   serial      seconds\n";
+  std::cerr << pad("port", portWidth) << "  " << pad("result", 21)
+            << "  sum16   serial      seconds\n";
   for (const PortResult& r : results) {
     std::array<char, 16> sum{};
-    if (r.programmed) std::snprintf(sum.data(), sum.size(), "0x%04X", unsigned{r.programmed->sum16});
+    if (r.programmed)
+      std::snprintf(sum.data(), sum.size(), "0x%04X", unsigned{r.programmed->sum16});
     std::array<char, 16> seconds{};
     std::snprintf(seconds.data(), seconds.size(), "%.1f", r.seconds);
     std::cerr << pad(EscapeControlBytes(r.port), portWidth) << "  "
@@ -441,8 +440,8 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   // would otherwise end the program mid-command, the writer left waiting for the rest of its
   // data; the writes fail instead and the operation runs to its end.
   OutliveOutputReader();
-  const RunContext run{args, command, options, identification, interruption, json,
-                       ports.size() > 1};
+  const RunContext run{args,         command, options,         identification,
+                       interruption, json,    ports.size() > 1};
   const std::vector<PortResult> results = RunOnEveryPort(run, perPort);
   if (interruption.IsCancelled()) return Interrupted(command.name, interruption);
   if (run.severalPorts) PrintResultTable(results);
@@ -464,7 +463,7 @@ constexpr WriterCommand kReadIntoWriter{"read-into-writer", &WriterOperations::R
 constexpr WriterCommand kCompare{"compare", &WriterOperations::CompareChipWithWriter,
                                  FileUse::None};
 constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::BlankCheck, FileUse::None,
-                                   true};
+                                    true};
 constexpr WriterCommand kVerify{"verify", nullptr, FileUse::ImageToLoad, true};
 
 }  // namespace

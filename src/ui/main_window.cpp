@@ -15,7 +15,6 @@
 #include "ui/fonts.h"
 #include "ui/image_edits.h"
 #include "ui/log_page.h"
-#include "ui/qt_line_event_dispatcher.h"
 #include "ui/settings.h"
 #include "ui/writer_page.h"
 
@@ -43,7 +42,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
       m_loggedDialogs(dialogs, m_log),
       m_dialogs(m_loggedDialogs),
       m_edits(new ImageEdits(m_imageBuf, m_dialogs, m_title, this)),
-      m_writer(*this, {}, std::make_unique<QtLineEventDispatcher>()) {
+      m_operations(*this) {
   setWindowTitle(m_windowTitle);
   setFont(ProportionalJapaneseFont(kWindowFontPixels));
   PageControl1 = new QTabWidget(this);
@@ -51,7 +50,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   PageControl1->setFont(ProportionalJapaneseFont(kPageFontPixels));
   // The page tabs are on the Tab key's round, so the pages can be reached without a mouse.
   PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
-  m_writerPage = new WriterPage(m_writer, m_imageBuf, *m_edits, m_dialogs, m_title);
+  m_writerPage = new WriterPage(m_operations, m_imageBuf, *m_edits, m_dialogs, m_title);
   m_editorPage = new EditorPage(m_imageBuf, *m_edits, m_dialogs, m_title,
                                 [this] { return m_writerPage->FileName(); });
   PageControl1->addTab(m_writerPage, QStringLiteral("ライター制御"));
@@ -106,7 +105,7 @@ void Tmain::ShowEditsInTitle(bool pending) {
   setWindowTitle(pending ? QStringLiteral("*") + m_windowTitle : m_windowTitle);
 }
 
-bool Tmain::OperationRunning() const { return !PageControl1->isEnabled(); }
+bool Tmain::OperationRunning() const { return m_operations.Running(); }
 
 Tmain::~Tmain() = default;
 

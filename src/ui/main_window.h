@@ -10,6 +10,7 @@
 #include "ui/log_file.h"
 #include "ui/logged_dialogs.h"
 #include "ui/operation_log.h"
+#include "ui/window_operations.h"
 #include "writer/chip_verify.h"
 #include "writer/operator_panel.h"
 #include "writer/writer_operations.h"
@@ -31,7 +32,8 @@ QString LogFilePathBeside(const std::string& settingsPath);
 
 // The main window "main": the page control with the writer page and the buffer editor page,
 // the image buffer, the settings file and the writer operations. It is the operations'
-// operator panel, and hands each of its calls to the page that shows it.
+// operator panel on the window's thread, and hands each of its calls to the page that shows
+// it; the operations themselves run on a thread of their own (WindowOperations).
 class Tmain final : public QWidget, public OperatorPanel {
   Q_OBJECT
 
@@ -58,6 +60,8 @@ class Tmain final : public QWidget, public OperatorPanel {
   void PageControl1Change();
   // Turns to the next page (+1) or the previous one (-1), round, unless an operation runs.
   void TurnPage(int step);
+  // From the start of a writer operation until the window has taken its end.
+  bool OperationRunning() const;
 
   // The settings file. SaveSettings is true once written, or when the user chooses to close
   // without the settings after being told why they cannot be written.
@@ -95,7 +99,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   void ShowVerification(const ChipVerification& result);
   QString StatusText() const;
   const std::string& Title() const { return m_title; }
-  WriterOperations& Writer() { return m_writer; }
+  WriterOperations& Writer() { return m_operations.Writer(); }
+  // The image buffer as an operation that wrote into it left it.
+  void TakeImageBack(const ImageBuffer& image);
   const OperationLog& Log() const { return m_log; }
   // The log file: romwriter.log beside the settings file.
   QString LogFilePath() const { return m_logFile.Path(); }
@@ -124,7 +130,6 @@ class Tmain final : public QWidget, public OperatorPanel {
   void ShowKeys();
   void ShowVersion();
   void ShowEditsInTitle(bool pending);
-  bool OperationRunning() const;
   bool KeepOrDropEdits();
   // main_window_log.cpp
   void LogOperationStart(const QString& name);
@@ -157,7 +162,8 @@ class Tmain final : public QWidget, public OperatorPanel {
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;
   bool m_closeAfterOperation = false;
-  WriterOperations m_writer;
+  // Last, so that a run still going ends before anything it reports to goes.
+  WindowOperations m_operations;
 };
 
 }  // namespace romwriter

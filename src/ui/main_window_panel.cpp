@@ -75,6 +75,8 @@ void Tmain::ShowWriterChecksum(std::uint16_t sum) {
   m_writerPage->ShowWriterChecksum(sum);
 }
 
+void Tmain::TakeImageBack(const ImageBuffer& image) { m_imageBuf = image; }
+
 void Tmain::ShowRangeChecksum() { m_writerPage->ShowRangeChecksum(m_imageBuf); }
 
 void Tmain::ShowVerification(const ChipVerification& result) {

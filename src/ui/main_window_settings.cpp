@@ -25,9 +25,9 @@ void Tmain::LoadSettings() {
 void Tmain::ApplyWriterIdSettings() {
   const WriterIdSettings ids = ReadWriterIdSettings(m_settingsPath);
   std::string refusal;
-  if (ids.idQuery) refusal = m_writer.identification.SetQuery(*ids.idQuery);
+  if (ids.idQuery) refusal = Writer().identification.SetQuery(*ids.idQuery);
   if (ids.idAnswer) {
-    const std::string answerRefusal = m_writer.identification.SetAnswer(*ids.idAnswer);
+    const std::string answerRefusal = Writer().identification.SetAnswer(*ids.idAnswer);
     if (refusal.empty()) refusal = answerRefusal;
   }
   if (!refusal.empty()) ShowStatus(refusal);

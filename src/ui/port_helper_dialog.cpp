@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -69,11 +70,18 @@ void PortHelperDialog::ProbeChosen() {
   const QString port = ChosenPort();
   if (port.isEmpty()) return;
   m_result->setText(QStringLiteral("%1 に問い合わせています…").arg(port));
-  // The probe lets the window's messages run while it waits; nothing here may start another.
+  // One question at a time: the probe runs on as the dialog waits for its answer.
   setEnabled(false);
-  const WriterProbe probe = m_probe(port.toStdString());
-  setEnabled(true);
-  m_result->setText(port + QStringLiteral(": ") + QString::fromStdString(probe.text));
+  const QPointer<PortHelperDialog> self(this);
+  const bool started = m_probe(port.toStdString(), [self, port](const WriterProbe& probe) {
+    if (!self) return;
+    self->setEnabled(true);
+    self->m_result->setText(port + QStringLiteral(": ") + QString::fromStdString(probe.text));
+  });
+  if (!started) {
+    setEnabled(true);
+    m_result->clear();
+  }
 }
 
 }  // namespace romwriter

@@ -22,7 +22,9 @@ class PortHelperDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  using Probe = std::function<WriterProbe(const std::string& port)>;
+  using Told = std::function<void(const WriterProbe&)>;
+  // Starts asking `port`, and calls `told` with what was found; false when it cannot start.
+  using Probe = std::function<bool(const std::string& port, Told told)>;
 
   // `currentPort`, the port box's text, is chosen at first; a name that is not among the
   // devices (a COM name, a device typed by hand) heads the list.
@@ -30,7 +32,8 @@ class PortHelperDialog final : public QDialog {
                    Probe probe, QWidget* parent = nullptr);
 
   QString ChosenPort() const;
-  // Asks the chosen device and shows the answer below the list.
+  // Asks the chosen device and shows the answer below the list once it has come; the dialog
+  // is disabled meanwhile.
   void ProbeChosen();
 
  private:

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "image/format_choice.h"
 #include "image/rom_type.h"
@@ -28,6 +29,7 @@
 #include "ui/port_name_edit.h"
 #include "ui/serial_devices.h"
 #include "ui/spin_edit.h"
+#include "ui/window_operations.h"
 #include "writer/range_checksum.h"
 #include "writer/writer_operations.h"
 
@@ -66,10 +68,10 @@ std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0
 
 }  // namespace
 
-WriterPage::WriterPage(WriterOperations& writer, const ImageBuffer& image, ImageEdits& edits,
+WriterPage::WriterPage(WindowOperations& operations, const ImageBuffer& image, ImageEdits& edits,
                        Dialogs& dialogs, const std::string& title, QWidget* parent)
     : QWidget(parent),
-      m_writer(writer),
+      m_operations(operations),
       m_image(image),
       m_edits(edits),
       m_dialogs(dialogs),
@@ -381,7 +383,12 @@ bool WriterPage::RangeIsReady() {
 
 void WriterPage::ComboBox2Click() { ApplyRomType(); }
 
-void WriterPage::ComboBox2Change() { m_writer.AnnounceRomType(); }
+// A text on its way to a type starts nothing: the page would be disabled for the run and the
+// next key typed lost.
+void WriterPage::ComboBox2Change() {
+  if (!FindRomType(RomTypeText().toStdString())) return;
+  m_operations.Start([](WriterOperations& writer) { writer.AnnounceRomType(); });
+}
 
 void WriterPage::Edit1Change() {
   SetRadioGroupIndex(FormatIndexForFileName(Edit1->text().toStdString()));
@@ -403,10 +410,21 @@ void WriterPage::Button5Click() {
 void WriterPage::PortHelperClick() {
   PortHelperDialog dialog(
       DescribedSerialDevices(), PortText(),
-      [this](const std::string& port) { return m_writer.ProbeWriter(port); }, window());
+      [this](const std::string& port, PortHelperDialog::Told told) {
+        return ProbeWriter(port, std::move(told));
+      },
+      window());
   if (dialog.exec() == QDialog::Accepted && !dialog.ChosenPort().isEmpty()) {
     SetPortText(dialog.ChosenPort());
   }
+}
+
+bool WriterPage::ProbeWriter(const std::string& port,
+                             std::function<void(const WriterProbe&)> told) {
+  auto probe = std::make_shared<WriterProbe>();
+  return m_operations.Start(
+      [port, probe](WriterOperations& writer) { *probe = writer.ProbeWriter(port); },
+      [probe, told = std::move(told)] { told(*probe); });
 }
 
 void WriterPage::ShowDemoBanner(const QString& text) {
@@ -418,11 +436,18 @@ void WriterPage::AddBesideFileName(QWidget* control) { m_fileRow->addWidget(cont
 
 // ---- The operation buttons ----
 
-void WriterPage::Run(const QPushButton* button,
-                     const std::function<OperationOutcome()>& operation) {
+void WriterPage::Run(const QPushButton* button, Operation operation,
+                     std::function<void(OperationOutcome)> ended) {
   if (!RangeIsReady()) return;
-  emit operationStarted(button->text());
-  emit operationEnded(operation());
+  auto outcome = std::make_shared<OperationOutcome>(OperationOutcome::Failed);
+  const bool started =
+      m_operations.Start([operation = std::move(operation),
+                          outcome](WriterOperations& writer) { *outcome = operation(writer); },
+                         [this, outcome, ended = std::move(ended)] {
+                           if (ended) ended(*outcome);
+                           emit operationEnded(*outcome);
+                         });
+  if (started) emit operationStarted(button->text());
 }
 
 void WriterPage::Button1Click() {
@@ -434,26 +459,27 @@ void WriterPage::Button2Click() {
                  QStringLiteral("PCのバッファのデータ"));
 }
 
-// The writer keeps what it programs in its memory, and what a read-back read after it.
+// The writer keeps what it programs in its memory, and what a read-back read after it. The
+// connection's settings and its read-back are touched only while no operation runs.
 void WriterPage::RunProgramming(const QPushButton* button,
                                 OperationOutcome (WriterOperations::*program)(),
                                 const QString& contents) {
-  m_writer.verifyAfterProgramming = VerifyAfterProgramming();
-  Run(button, [&] {
-    const OperationOutcome outcome = (m_writer.*program)();
-    if (!m_writer.verifyAfterProgramming || !m_writer.LastReadBack().ChipRead()) {
+  if (m_operations.Running()) return;
+  m_operations.Writer().verifyAfterProgramming = VerifyAfterProgramming();
+  Run(button, program, [this, contents](OperationOutcome outcome) {
+    const WriterOperations& writer = m_operations.Writer();
+    if (!writer.verifyAfterProgramming || !writer.LastReadBack().ChipRead()) {
       NoteWriterMemory(outcome, {contents, false});
-      return outcome;
+      return;
     }
     NoteChipRead(outcome);
-    emit chipVerified(m_writer.LastReadBack());
-    return outcome;
+    emit chipVerified(writer.LastReadBack());
   });
 }
 
 void WriterPage::B2Click() {
   if (!MayProgramFromWriterMemory()) return;
-  Run(Button6, [this] { return m_writer.ProgramFromWriterMemory(); });
+  Run(Button6, &WriterOperations::ProgramFromWriterMemory);
 }
 
 // Names what the writer's memory holds, when this window knows: a verify or a read of the chip
@@ -472,12 +498,12 @@ bool WriterPage::MayProgramFromWriterMemory() {
 
 void WriterPage::B3Click() {
   const QString contents = QStringLiteral("「") + FileName() + QStringLiteral("」のデータ");
-  Run(Button7, [&] {
-    const OperationOutcome outcome = m_writer.UploadFile();
+  Run(Button7, &WriterOperations::UploadFile, [this, contents](OperationOutcome outcome) {
     NoteWriterMemory(outcome, {contents, false});
-    return outcome;
   });
 }
+// The chip's bytes go into the operation's copy of the image buffer, which the window takes
+// back once the read has ended.
 void WriterPage::Button8Click() {
   if (!RangeIsReady()) return;
   if (!m_edits.mayReplace(window(), QStringLiteral("バッファに保存していない編集があります。\n"
@@ -485,37 +511,34 @@ void WriterPage::Button8Click() {
     ShowStopped();
     return;
   }
-  const auto image = std::make_unique<ImageBuffer>(m_image);
+  auto before = std::make_shared<ImageBuffer>(m_image);
   const std::int32_t start = StartAddress();
   const std::int32_t end = EndAddress();
-  Run(Button8, [&] {
-    const OperationOutcome outcome = m_writer.ReadChipToBuffer();
-    // Even a read that failed part way has replaced the image.
-    if (*image != m_image) m_edits.readFromChip(start, end);
-    NoteChipRead(outcome);
-    return outcome;
-  });
+  Run(Button8, &WriterOperations::ReadChipToBuffer,
+      [this, before, start, end](OperationOutcome outcome) {
+        // Even a read that failed part way has replaced the image.
+        if (*before != m_image) m_edits.readFromChip(start, end);
+        NoteChipRead(outcome);
+      });
 }
 void WriterPage::Button9Click() {
-  Run(Button9, [this] {
-    const OperationOutcome outcome = m_writer.ReadChipIntoWriter();
-    NoteChipRead(outcome);
-    return outcome;
-  });
+  Run(Button9, &WriterOperations::ReadChipIntoWriter,
+      [this](OperationOutcome outcome) { NoteChipRead(outcome); });
 }
-void WriterPage::Button11Click() {
-  Run(Button11, [this] { return m_writer.CompareChipWithWriter(); });
-}
-void WriterPage::B8Click() {
-  Run(Button12, [this] { return m_writer.BlankCheck(); });
-}
+void WriterPage::Button11Click() { Run(Button11, &WriterOperations::CompareChipWithWriter); }
+void WriterPage::B8Click() { Run(Button12, &WriterOperations::BlankCheck); }
 void WriterPage::Button13Click() {
-  Run(Button13, [this] {
-    const ChipVerification result = m_writer.VerifyChipAgainstBuffer();
-    NoteChipRead(result.ChipRead() ? OperationOutcome::Done : result.outcome);
-    emit chipVerified(result);
-    return result.outcome;
-  });
+  auto result = std::make_shared<ChipVerification>();
+  Run(
+      Button13,
+      [result](WriterOperations& writer) {
+        *result = writer.VerifyChipAgainstBuffer();
+        return result->outcome;
+      },
+      [this, result](OperationOutcome) {
+        NoteChipRead(result->ChipRead() ? OperationOutcome::Done : result->outcome);
+        emit chipVerified(*result);
+      });
 }
 
 void WriterPage::NoteWriterMemory(OperationOutcome outcome, WriterMemory contents) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "image/image_buffer.h"
 #include "image/image_loader.h"
@@ -33,7 +34,7 @@ namespace romwriter {
 class Dialogs;
 class ImageEdits;
 class SpinEdit;
-class WriterOperations;
+class WindowOperations;
 
 // The writer page "TabSheet1": the port, the ROM type and the address range, the image file
 // and its format, the operation buttons, the progress bars and the status line. Controls are
@@ -45,7 +46,7 @@ class WriterPage final : public QWidget {
  public:
   // `edits` is asked before a read of the chip replaces `image`, the image buffer, and told
   // of the bytes read. `title` captions the page's own question.
-  WriterPage(WriterOperations& writer, const ImageBuffer& image, ImageEdits& edits,
+  WriterPage(WindowOperations& operations, const ImageBuffer& image, ImageEdits& edits,
              Dialogs& dialogs, const std::string& title, QWidget* parent = nullptr);
 
   // The address range.
@@ -62,12 +63,15 @@ class WriterPage final : public QWidget {
   // The port helper: lists the serial devices, asks one for the writer, and takes the chosen
   // one as the port.
   void PortHelperClick();
+  // Asks whatever is on `port` for the writer, as an operation of its own; `told` gets what
+  // was found on the window's thread. False, and nothing is asked, while an operation runs.
+  bool ProbeWriter(const std::string& port, std::function<void(const WriterProbe&)> told);
   // Demo mode: a banner above the controls says the writer is the simulated one.
   void ShowDemoBanner(const QString& text);
   // A control that works on the image file goes at the end of the file name's row.
   void AddBesideFileName(QWidget* control);
 
-  // The operation buttons, each handing over to its writer operation.
+  // The operation buttons, each starting its writer operation.
   void Button1Click();
   void Button2Click();
   void B2Click();
@@ -152,9 +156,13 @@ class WriterPage final : public QWidget {
   void FitPortListWidth();
   QProgressBar* ProgressBar(ProgressBarId bar) const;
   void ShowProgressText(ProgressBarId bar);
-  void Run(const QPushButton* button, const std::function<OperationOutcome()>& operation);
+  using Operation = std::function<OperationOutcome(WriterOperations&)>;
+  // Starts the button's writer operation on its thread; `ended` gets its outcome on the
+  // window's thread once it has ended, before the end is told.
+  void Run(const QPushButton* button, Operation operation,
+           std::function<void(OperationOutcome)> ended = {});
 
-  WriterOperations& m_writer;
+  WindowOperations& m_operations;
   const ImageBuffer& m_image;
   ImageEdits& m_edits;
   Dialogs& m_dialogs;

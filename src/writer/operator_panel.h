@@ -56,8 +56,9 @@ class OperatorPanel {
   virtual void SetProgress(ProgressBarId bar, std::int32_t position) = 0;
   virtual void HideProgress(ProgressBarId bar) = 0;
 
-  // Lets queued user input and repaints run, so the user's side stays live during a long
-  // exchange. The page control is disabled meanwhile, so no operation starts from here.
+  // Lets pending messages run during a long exchange: the port's line events, and on a panel
+  // that shares its thread with the user's side, queued input and repaints. The page control is
+  // disabled meanwhile, so no operation starts from here.
   virtual void ProcessMessages() = 0;
   // Disabled while any writer operation runs.
   virtual void SetPageControlEnabled(bool enabled) = 0;

@@ -159,8 +159,6 @@ WriterOperations::ChecksumReply WriterOperations::QueryChecksumReply() {
   return {static_cast<std::uint16_t>(reply[0] << 8 | reply[1]), true, received};
 }
 
-std::uint16_t WriterOperations::QueryChecksum() { return QueryChecksumReply().value; }
-
 OperationOutcome WriterOperations::CompareChecksum(std::int32_t runningSum,
                                                    std::string_view successText) {
   const ChecksumReply writer = QueryChecksumReply();
@@ -294,6 +292,12 @@ void WriterOperations::SetUpProgress(ProgressBarId bar, std::int32_t start, std:
   panel_.SetUpProgress(bar, static_cast<std::int32_t>(max));
 }
 
+// Each byte's progress is set before it moves; once the last has moved, the bar is full, and not
+// left at one byte short while the writer programs.
+void WriterOperations::EndTransferProgress(std::int32_t start, std::int32_t end) {
+  panel_.SetProgress(ProgressBarId::Transfer, end - start + 1);
+}
+
 void WriterOperations::StartWriteProgress(std::int32_t start, std::int32_t end) {
   const std::int64_t count = std::max<std::int64_t>(std::int64_t{end} - start + 1, 0);
   WriteProgress = 0;
@@ -409,6 +413,7 @@ OperationOutcome WriterOperations::ProgramRom() {
     if (poll == WriteStatus::WriteError) return FailRun(kWriteErrorText, kBothBars);
     if (poll == WriteStatus::Done) break;  // the writer finished early
   }
+  EndTransferProgress(start, end);
   panel_.ShowStatusAtOnce("ＲＯＭ書き込み中");
   // Only the writer's last status byte ends the run: progress that has reached the range's
   // count still leaves bytes being programmed, and a completion byte that came later would be
@@ -505,6 +510,7 @@ OperationOutcome WriterOperations::UploadFile() {
     if (!rs232c1.WriteByte(byte)) return FailRun(kTransferErrorText, {ProgressBarId::Transfer});
     runningSum += byte;
   }
+  EndTransferProgress(start, end);
   panel_.ShowStatusAtOnce("転送終了");
   panel_.HideProgress(ProgressBarId::Transfer);
   return CompareChecksum(runningSum, "転送完了");
@@ -534,6 +540,7 @@ OperationOutcome WriterOperations::ReadChipRange(std::int32_t start, std::int32_
     if (!rs232c1.ReadByte(byte)) return FailRun("データ受信エラー", {ProgressBarId::Transfer});
     runningSum += byte;
   }
+  EndTransferProgress(start, end);
   panel_.ShowStatusAtOnce("受信終了");
   panel_.HideProgress(ProgressBarId::Transfer);
   return CompareChecksum(runningSum, successText);
@@ -586,8 +593,21 @@ void WriterOperations::AnnounceRomType() {
   PageControlLock lock(panel_);
   panel_.ApplyRomType();
   const PortSession session(*this);
-  OpenPort();
-  QueryChecksum();  // the writer learns the new type from the query; the value is not needed
+  // A writer out of reach is told on the status line alone: a box at every change of the type
+  // box would stand in the way of the user who is only choosing a type.
+  rs232c1.portname = panel_.PortName();
+  if (!rs232c1.Open()) {
+    panel_.ShowStatus("通信回線が開けません");
+    return;
+  }
+  if (ExchangeIdentification().text != identification.answer()) {
+    panel_.ShowStatus("接続失敗");
+    return;
+  }
+  panel_.ShowStatusAtOnce("接続完了");
+  // The writer learns the new type from the query; the value is not needed.
+  QueryChecksumOfIdentified(BuildCommandHeader(OpChecksum, panel_.RomTypeText(),
+                                               panel_.StartAddress(), panel_.EndAddress()));
 }
 
 WriterProbe WriterOperations::ProbeWriter(const std::string& portName) {
@@ -621,11 +641,14 @@ WriterProbe WriterOperations::ProbeWriter(const std::string& portName) {
 // leave it taking the next operation's identification query as a header.
 void WriterOperations::EndProbedExchange() {
   const std::string romType = panel_.RomTypeText();
-  const CommandHeader header =
+  QueryChecksumOfIdentified(
       FindRomType(romType)
           ? BuildCommandHeader(OpChecksum, romType, panel_.StartAddress(), panel_.EndAddress())
           : BuildCommandHeader(OpChecksum, kDefaultRomTypeText, 0,
-                               RomCapacity(kDefaultRomTypeText) - 1);
+                               RomCapacity(kDefaultRomTypeText) - 1));
+}
+
+void WriterOperations::QueryChecksumOfIdentified(const CommandHeader& header) {
   WriteHeader(header);
   std::array<std::uint8_t, 2> checksum{};
   ReadReply(checksum);

@@ -61,9 +61,9 @@ struct WriterProbe {
   std::string text;  // what the user is told: the status text, then the answer or the reason
 };
 
-// The link to the writer and the user operations, one connection per operation. Runs on one
-// thread, the panel's. While an operation runs, the page control is disabled, so no second
-// operation can start from the panel's ProcessMessages.
+// The link to the writer and the user operations, one connection per operation. An operation
+// runs on one thread, the one that calls the panel (an OperationThread in both faces). While it
+// runs, the page control is disabled, so no second operation can start meanwhile.
 class WriterOperations {
  public:
   // `lineEvents` carries rs232c1's line events to this thread; by default a LineEventQueue.
@@ -104,7 +104,8 @@ class WriterOperations {
   OperationOutcome CompareChipWithWriter();  // compare the chip with the writer's memory
   OperationOutcome BlankCheck();
   // For a text that names a ROM type: set the range to its chip and query the checksum, which
-  // tells the writer the type. Any other text is not sent.
+  // tells the writer the type. Any other text is not sent. A port that does not open or a
+  // writer that does not answer is told on the status line only, without a box or a beep.
   void AnnounceRomType();
   // Asks whatever is on `portName` for the writer's identification and tells the result on
   // the status line, without a box or a beep. A writer that answers is then asked for its
@@ -144,6 +145,9 @@ class WriterOperations {
   void SendHeader(int op);
   void WriteHeader(const CommandHeader& header);
   void EndProbedExchange();
+  // Sends a checksum query's header to a writer just identified and reads its answer, whose
+  // value is not needed.
+  void QueryChecksumOfIdentified(const CommandHeader& header);
   struct IdentificationReply {
     // The buffer's text up to its first zero byte: what is compared with the expected answer.
     // The answer is read over the query, so a short answer keeps the query's bytes after it.
@@ -154,8 +158,6 @@ class WriterOperations {
   void rs232c1Open(Trs232c& sender);
   void rs232c1Close(Trs232c& sender);
   OperationOutcome Connect(int op);
-  // 0 when the writer was not identified.
-  std::uint16_t QueryChecksum();
   ChecksumReply QueryChecksumReply();
   OperationOutcome CompareChecksum(std::int32_t runningSum, std::string_view successText);
   BlankCheckReply RunBlankCheck();
@@ -193,6 +195,8 @@ class WriterOperations {
   // address range runs upwards inside the image buffer.
   bool CanStart();
   void SetUpProgress(ProgressBarId bar, std::int32_t start, std::int32_t end);
+  // The transfer bar once the range's bytes have moved.
+  void EndTransferProgress(std::int32_t start, std::int32_t end);
   // Resets WriteProgress for a programming run over the range and bounds its progress bytes.
   void StartWriteProgress(std::int32_t start, std::int32_t end);
   // The programming bar at WriteProgress, but never past what the writer can have programmed:

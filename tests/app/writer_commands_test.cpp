@@ -290,6 +290,20 @@ TEST_P(InterruptedCommandTest, ClosesThePortAndSavesNothing) {
   EXPECT_TRUE(fs::is_empty(dir)) << "an interrupted download saves nothing";
 }
 
+// The operation runs on a thread of its own while the main thread waits for it: Ctrl-C must
+// still reach the question that waits on the terminal and end it, not leave it waiting.
+TEST_F(WriterCommandsTest, CtrlCEndsAQuestionOnTheTerminal) {
+  writer->fillChip(0x00);
+  test::BackgroundCommand cli;
+  ASSERT_TRUE(cli.startOnTerminal(
+      {ROMWRITER_CLI, "program-from-writer", "--type", "2764", "--port", writer->slavePath()}));
+  ASSERT_NE(cli.readUntil("[y/N] ", 10s), "");
+  // A signal that came before the read began would find nothing to end.
+  ASSERT_TRUE(cli.waitUntilReadingInput(10s));
+  EXPECT_EQ(cli.stopWithin(SIGINT, 10s), 128 + SIGINT);
+  EXPECT_EQ(writer->headers().size(), 1u);  // the blank check only: nothing programmed
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCommandTest,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP), [](const auto& info) {
                            return "SIG" + std::string(sigabbrev_np(info.param));

@@ -2,15 +2,21 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 extern char** environ;
 
@@ -175,6 +181,69 @@ bool BackgroundCommand::start(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_destroy(&actions);
   out_ = std::move(out->read);
   return pid_ > 0;
+}
+
+bool BackgroundCommand::startOnTerminal(const std::vector<std::string>& argv) {
+  int master = -1;
+  int slave = -1;
+  if (argv.empty() || ::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+  const UniqueFd terminal(slave);
+  out_ = UniqueFd(master);
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    posix_spawn_file_actions_adddup2(&actions, slave, stream);
+  }
+  pid_ = Spawn(argv, Environment({}), actions);
+  posix_spawn_file_actions_destroy(&actions);
+  return pid_ > 0;
+}
+
+std::string BackgroundCommand::readUntil(std::string_view text, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::string read;
+  char c = 0;
+  while (!read.ends_with(text)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd in{out_.get(), POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&in, 1, static_cast<int>(left.count())) <= 0 ||
+        ::read(out_.get(), &c, 1) != 1) {
+      return {};
+    }
+    read += c;
+  }
+  return read;
+}
+
+bool BackgroundCommand::waitUntilReadingInput(std::chrono::milliseconds timeout) {
+  // /proc/PID/task/TID/syscall: the number of the call a thread waits in, then its arguments.
+  const std::string readingInput = std::to_string(SYS_read) + " 0x0 ";
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+  do {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      std::string call;
+      std::getline(std::ifstream(task.path() / "syscall"), call);
+      if (call.starts_with(readingInput)) return true;
+    }
+    // Nothing to wait on for a thread's state: it is looked at again a moment later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+std::optional<int> BackgroundCommand::stopWithin(int signal, std::chrono::milliseconds timeout) {
+  if (pid_ <= 0) return std::nullopt;
+  const UniqueFd process(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
+  if (!process) return std::nullopt;
+  ::kill(pid_, signal);
+  pollfd ended{process.get(), POLLIN, 0};
+  if (::poll(&ended, 1, static_cast<int>(timeout.count())) <= 0) return std::nullopt;
+  return wait();
 }
 
 std::string BackgroundCommand::readLine(std::chrono::milliseconds timeout) {

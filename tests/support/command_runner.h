@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/unique_fd.h"
@@ -43,12 +44,24 @@ class BackgroundCommand {
   ~BackgroundCommand();
 
   bool start(const std::vector<std::string>& argv);
+  // The same with a pseudo-terminal as its standard input, output and error, as a user's
+  // terminal is; readLine and readUntil then read what it writes there.
+  bool startOnTerminal(const std::vector<std::string>& argv);
+  // What it writes up to and including `text`; empty when that does not come in time.
+  std::string readUntil(std::string_view text,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // The next line of standard output, without its line feed; empty when none comes in time.
   std::string readLine(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   void signal(int signal);
   // Sends the signal and waits for the end: the status as RunCommand gives it.
   int stop(int signal);
   int wait();
+  // Whether one of its threads has come to wait in a read of its standard input, within
+  // `timeout`; the system shows that in /proc.
+  bool waitUntilReadingInput(std::chrono::milliseconds timeout);
+  // Sends the signal and waits for the end within `timeout`: none when it goes on (it is then
+  // killed when this goes).
+  std::optional<int> stopWithin(int signal, std::chrono::milliseconds timeout);
 
  private:
   pid_t pid_ = -1;

@@ -90,7 +90,7 @@ class ChipKnowledgeWindowTest : public QObject {
     chip[0x0100] = 0x12;
     writer().setChip(chip);
     const ImageBuffer before = w.ImageBuf();
-    Find<QPushButton>(w, "Button13")->click();
+    QVERIFY(RunButton(w, "Button13"));
 
     QCOMPARE(dialogs().messages.size(), 1);
     QVERIFY2(dialogs().messages.front().contains(QStringLiteral("2バイト")) &&
@@ -115,7 +115,7 @@ class ChipKnowledgeWindowTest : public QObject {
     // An equal chip clears the marks.
     Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
     writer().fillChip(0xFF);
-    Find<QPushButton>(w, "Button13")->click();
+    QVERIFY(RunButton(w, "Button13"));
     QCOMPARE(dialogs().messages.last(), QStringLiteral("ROMの内容とバッファは一致しています。"));
     QVERIFY(!Marked(0x10) && !Marked(0x100));
   }
@@ -130,12 +130,12 @@ class ChipKnowledgeWindowTest : public QObject {
     WriterFaults weakCell;
     weakCell.unprogrammedAt = 0x30;
     writer().setFaults(weakCell);
-    Find<QPushButton>(w, "Button2")->click();
+    QVERIFY(RunButton(w, "Button2"));
     QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));  // the writer's word alone
 
     writer().fillChip(0xFF);
     box->setChecked(true);
-    Find<QPushButton>(w, "Button2")->click();
+    QVERIFY(RunButton(w, "Button2"));
     QCOMPARE(w.StatusText(), QStringLiteral("照合不一致 1バイト"));
     QVERIFY2(dialogs().messages.last().contains(QStringLiteral("0x0030")),
              qPrintable(dialogs().messages.last()));
@@ -149,7 +149,7 @@ class ChipKnowledgeWindowTest : public QObject {
     chip[0x20] = 0xF0;  // the low bits the image wants are already 0
     writer().setChip(chip);
     dialogs().answers = {false};
-    Find<QPushButton>(w, "Button2")->click();
+    QVERIFY(RunButton(w, "Button2"));
     QCOMPARE(dialogs().questions.size(), 1);
     QVERIFY(dialogs().questions.front().contains(QStringLiteral("0x0020")));
     QVERIFY(dialogs().questionDefaults == std::vector{DefaultAnswer::No});

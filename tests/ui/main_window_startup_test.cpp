@@ -33,6 +33,8 @@ const QByteArray kFileNameKey = "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC";
 
 // A port that cannot open, so that ROM type changes fail fast.
 const QString kNoPort = QStringLiteral("/nonexistent/ttyX");
+// What a change of the ROM type shows when the port does not open.
+const QString kNoWriter = QStringLiteral("通信回線が開けません");
 
 struct RangeShown {
   QString start, end, startHex, endHex, size, sizeHex;
@@ -148,7 +150,8 @@ class MainWindowStartupTest : public QObject {
     QTEST(Find<QLineEdit>(w, "Edit2")->text(), "size");
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
     QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0000"));
-    QVERIFY2(fixture.dialogs.messages.isEmpty(), "the writer is not contacted at start-up");
+    QVERIFY2(!w.OperationRunning() && w.StatusText().isEmpty(),
+             "the writer is not contacted at start-up");
   }
 
   void romTypePickSetsTheWholeChip_data() {
@@ -190,12 +193,12 @@ class MainWindowStartupTest : public QObject {
              Find<SpinEdit>(w, "SpinEdit2")->text().toInt());
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->maxValue(),
              Find<SpinEdit>(w, "SpinEdit2")->text().toInt());
-    // The change is announced to the writer, which cannot be reached here.
-    QCOMPARE(fixture.dialogs.messages.size(), 2);
-    QVERIFY(fixture.dialogs.messages[0].startsWith(QStringLiteral("通信回線が開けません。")));
-    QVERIFY(fixture.dialogs.messages[1].startsWith(QStringLiteral(
-        "ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。\nライターから応答がありません。")));
-    QCOMPARE(fixture.dialogs.lastTitle, QStringLiteral("romwriter"));
+    // The change is announced to the writer, which cannot be reached here: the status line
+    // says so, without a box or a beep.
+    QVERIFY(WaitForTheOperation(w));
+    QCOMPARE(w.StatusText(), kNoWriter);
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QCOMPARE(fixture.dialogs.beeps, 0);
   }
 
   // Only a text that names a ROM type reaches the writer; what the box holds on the way to it
@@ -206,21 +209,28 @@ class MainWindowStartupTest : public QObject {
     Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
     Find<QComboBox>(w, "ComboBox2")->lineEdit()->clear();
     Find<QComboBox>(w, "ComboBox2")->setFocus();
+    w.ShowStatus("");
     TypeKeys("2725");
+    QVERIFY(WaitForTheOperation(w));
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("2725"));
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
-    QCOMPARE(fixture.dialogs.messages.size(), 0);
+    QCOMPARE(w.StatusText(), QString());
     TypeKeys("6");
+    QVERIFY(WaitForTheOperation(w));
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
-    QCOMPARE(fixture.dialogs.messages.size(), 2);  // the one exchange, with the port missing
+    QCOMPARE(w.StatusText(), kNoWriter);  // the one exchange, with the port missing
     // The announcement disables the page for its run; the typing goes on where it was.
     QCOMPARE(QApplication::focusWidget(), Find<QComboBox>(w, "ComboBox2"));
+    w.ShowStatus("");
     TypeKeys("2");
+    QVERIFY(WaitForTheOperation(w));
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
-    QCOMPARE(fixture.dialogs.messages.size(), 2);  // "272562" names no type
+    QCOMPARE(w.StatusText(), QString());  // "272562" names no type
     QTest::keyClick(Find<QComboBox>(w, "ComboBox2"), Qt::Key_Return);
-    QCOMPARE(fixture.dialogs.messages.size(), 2);  // Enter is no pick from the list
+    QVERIFY(WaitForTheOperation(w));
+    QCOMPARE(w.StatusText(), QString());  // Enter is no pick from the list
+    QVERIFY(fixture.dialogs.messages.isEmpty());
   }
 
   void finishingATypedRomTypeAnnouncesNothingMore() {
@@ -229,12 +239,16 @@ class MainWindowStartupTest : public QObject {
     Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
     Find<QComboBox>(w, "ComboBox2")->lineEdit()->clear();
     Find<QComboBox>(w, "ComboBox2")->setFocus();
-    TypeKeys("2764");                              // a list entry, but not the one the box held
-    QCOMPARE(fixture.dialogs.messages.size(), 2);  // one exchange, for the whole type
+    TypeKeys("2764");  // a list entry, but not the one the box held
+    QVERIFY(WaitForTheOperation(w));
+    QCOMPARE(w.StatusText(), kNoWriter);  // one exchange, for the whole type
+    w.ShowStatus("");
     QTest::keyClick(Find<QComboBox>(w, "ComboBox2"), Qt::Key_Return);
-    QCOMPARE(fixture.dialogs.messages.size(), 2);  // Enter is no pick from the list
+    QVERIFY(WaitForTheOperation(w));
+    QCOMPARE(w.StatusText(), QString());  // Enter is no pick from the list
     Find<QLineEdit>(w, "Edit1")->setFocus();
-    QCOMPARE(fixture.dialogs.messages.size(), 2);  // nor is leaving the box
+    QVERIFY(WaitForTheOperation(w));
+    QCOMPARE(w.StatusText(), QString());  // nor is leaving the box
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("2764"));
   }
 
@@ -249,7 +263,7 @@ class MainWindowStartupTest : public QObject {
     QApplication::sendEvent(Find<QComboBox>(w, "ComboBox2"), &turn);
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
-    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QVERIFY(!w.OperationRunning());
   }
 
   void settingTheTypeFromTheProgramAnnouncesNothing() {
@@ -257,7 +271,7 @@ class MainWindowStartupTest : public QObject {
     Tmain& w = fixture.open();
     Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2764"));
     Find<QComboBox>(w, "ComboBox2")->setCurrentIndex(1);
-    QVERIFY(fixture.dialogs.messages.isEmpty());
+    QVERIFY(!w.OperationRunning());
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
   }
 

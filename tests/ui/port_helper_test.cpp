@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "ui/port_helper_dialog.h"
+#include "ui/writer_page.h"
 #include "virtualwriter/virtual_writer.h"
 #include "window_fixture.h"
 
@@ -46,7 +47,8 @@ class PortHelperTest : public QObject {
   }
   void listsTheDevicesAndChoosesThePortBoxs() {
     QFETCH(QString, current);
-    PortHelperDialog dialog(kDevices, current, [](const std::string&) { return WriterProbe{}; });
+    PortHelperDialog dialog(kDevices, current,
+                            [](const std::string&, PortHelperDialog::Told) { return false; });
     QTEST(Rows(dialog), "rows");
     QTEST(dialog.ChosenPort(), "chosen");
   }
@@ -68,9 +70,13 @@ class PortHelperTest : public QObject {
     WindowFixture fixture;
     Tmain& w = fixture.open();
     PortHelperDialog dialog(kDevices, pty,
-                            [&](const std::string& port) { return w.Writer().ProbeWriter(port); });
+                            [&](const std::string& port, PortHelperDialog::Told told) {
+                              return Find<WriterPage>(w, "TabSheet1")->ProbeWriter(port, told);
+                            });
     QCOMPARE(dialog.ChosenPort(), pty);
     dialog.ProbeChosen();
+    QVERIFY(!dialog.isEnabled());  // until the answer has come
+    QVERIFY(WaitForTheOperation(w));
     QVERIFY2(Find<QLabel>(dialog, "ProbeResult")->text().startsWith(pty + ": " + told),
              qPrintable(Find<QLabel>(dialog, "ProbeResult")->text()));
     QVERIFY(dialog.isEnabled());
@@ -97,6 +103,7 @@ class PortHelperTest : public QObject {
       // list: the port taken must be the chosen row's, not the box's text.
       Find<QTreeWidget>(*dialog, "PortList")->topLevelItem(0)->setText(0, pty);
       Find<QPushButton>(*dialog, "ProbeButton")->click();
+      QVERIFY(WaitForTheOperation(w));
       told = Find<QLabel>(*dialog, "ProbeResult")->text();
       Find<QPushButton>(*dialog, "UsePortButton")->click();
     });

@@ -77,6 +77,18 @@ inline void UseWriter2764(Tmain& window, const std::string& port) {
   window.ApplyRomType();
 }
 
+// Lets the window's events run until the writer operation it runs, if any, has ended, as it
+// runs on a thread of its own; false when it outlasts `timeout`.
+inline bool WaitForTheOperation(const Tmain& window, int timeout = 20000) {
+  return QTest::qWaitFor([&] { return !window.OperationRunning(); }, timeout);
+}
+
+// Clicks an operation's button and waits for the operation it starts to end.
+inline bool RunButton(const Tmain& window, const char* button) {
+  Find<QPushButton>(window, button)->click();
+  return WaitForTheOperation(window);
+}
+
 // The file format choices of the radio group, by index.
 inline QButtonGroup* RadioGroupItems(const QWidget& window) {
   return Find<QGroupBox>(window, "RadioGroup1")->findChild<QButtonGroup*>();

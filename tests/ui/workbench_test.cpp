@@ -148,7 +148,7 @@ class WorkbenchTest : public QObject {
     QVERIFY2(error.empty(), error.c_str());
     WindowFixture& fixture = bench.window;
     Tmain& w = fixture.window();
-    Find<QPushButton>(w, "Button12")->click();
+    QVERIFY(RunButton(w, "Button12"));
     QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは消去済みです"));
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     // Before the entry that ends the operation.
@@ -201,7 +201,7 @@ class WorkbenchTest : public QObject {
     QVERIFY(!w.windowTitle().startsWith(u'*'));
     Find<SpinEdit>(w, "SpinEdit1")->setValue(0);
     Find<SpinEdit>(w, "SpinEdit2")->setValue(0x0F);
-    Find<QPushButton>(w, "Button8")->click();
+    QVERIFY(RunButton(w, "Button8"));
     QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
 
     QVERIFY(!editor.IsShaded(1, 1));
@@ -235,7 +235,7 @@ class WorkbenchTest : public QObject {
     Tmain& w = fixture.window();
     Find<SpinEdit>(w, "SpinEdit1")->setValue(0);
     Find<SpinEdit>(w, "SpinEdit2")->setValue(0x0F);
-    Find<QPushButton>(w, "Button8")->click();
+    QVERIFY(RunButton(w, "Button8"));
     const WriterPage& page = *Find<WriterPage>(w, "TabSheet1");
     QVERIFY(page.WriterChecksumText().startsWith(QStringLiteral("ライター側 ")));
 
@@ -294,7 +294,7 @@ class WorkbenchTest : public QObject {
       Find<QComboBox>(w, "ComboBox1")->setEditText(port);
     }
     const std::size_t before = w.Log().Entries().size();
-    Find<QPushButton>(w, button.toLatin1().constData())->click();
+    QVERIFY(RunButton(w, button.toLatin1().constData()));
 
     const std::vector<OperationLog::Entry>& entries = w.Log().Entries();
     QVERIFY(entries.size() >= before + 2);
@@ -321,7 +321,7 @@ class WorkbenchTest : public QObject {
     TypeKeys("5");
     Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kWriterPage);
     fixture.dialogs.answers = {false};
-    Find<QPushButton>(w, "Button8")->click();
+    QVERIFY(RunButton(w, "Button8"));
     QCOMPARE(w.Log().Entries().back().text, QStringLiteral("中止しました"));
   }
 

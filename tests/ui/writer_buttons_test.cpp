@@ -53,7 +53,7 @@ class WriterButtonsTest : public QObject {
     bool pageEnabledDuringRun = true;
     QTimer::singleShot(
         0, &w, [&] { pageEnabledDuringRun = Find<QTabWidget>(w, "PageControl1")->isEnabled(); });
-    Find<QPushButton>(w, "Button2")->click();
+    QVERIFY(RunButton(w, "Button2"));
 
     QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));
     QVERIFY(dialogs().messages.isEmpty());
@@ -76,7 +76,7 @@ class WriterButtonsTest : public QObject {
     Tmain& w = window();
     writer().fillChip(0x00);
     dialogs().answers = {false};
-    Find<QPushButton>(w, "Button6")->click();
+    QVERIFY(RunButton(w, "Button6"));
     QCOMPARE(dialogs().questions,
              QStringList{QStringLiteral("ＲＯＭが未消去状態ですが、強行しますか？")});
     QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::No});
@@ -91,20 +91,20 @@ class WriterButtonsTest : public QObject {
     const QString file = m_bench->window.filePath(QStringLiteral("image.hex"));
     WindowFixture::writeFile(file, ":0100000012ED\n:00000001FF\n");
     Find<QLineEdit>(w, "Edit1")->setText(file);
-    Find<QPushButton>(w, "Button7")->click();
+    QVERIFY(RunButton(w, "Button7"));
     QCOMPARE(w.StatusText(), QStringLiteral("転送完了"));
     dialogs().answers = {true};
-    Find<QPushButton>(w, "Button6")->click();
+    QVERIFY(RunButton(w, "Button6"));
     QCOMPARE(dialogs().questions,
              QStringList{QStringLiteral("ライター内のデータは「") + file +
                          QStringLiteral("」のデータです。\nROMに書き込みますか？")});
     QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::Yes});
     QCOMPARE(writer().chip()[0], 0x12);
 
-    Find<QPushButton>(w, "Button13")->click();
+    QVERIFY(RunButton(w, "Button13"));
     const std::size_t headers = writer().headers().size();
     dialogs().answers = {false};
-    Find<QPushButton>(w, "Button6")->click();
+    QVERIFY(RunButton(w, "Button6"));
     QCOMPARE(dialogs().questions.last(),
              QStringLiteral("ライター内のデータはROMから読み出したデータです。\nROMに書き込みますか？"));
     QCOMPARE(dialogs().questionDefaults.back(), DefaultAnswer::No);
@@ -119,7 +119,7 @@ class WriterButtonsTest : public QObject {
     Find<QComboBox>(w, "ComboBox1")->setEditText(QStringLiteral("/dev/romwriter-test-no-port"));
     for (const char* button : {"Button12", "Button2", "Button6"}) {
       dialogs().messages.clear();
-      Find<QPushButton>(w, button)->click();
+      QVERIFY(RunButton(w, button));
       QCOMPARE(w.StatusText(), QStringLiteral("通信回線が開けません"));
       QCOMPARE(dialogs().messages.size(), 1);
       QVERIFY(dialogs().messages[0].startsWith(QStringLiteral("通信回線が開けません。")));
@@ -137,7 +137,7 @@ class WriterButtonsTest : public QObject {
     WindowFixture::writeFile(file, text);
     Find<QLineEdit>(w, "Edit1")->setText(file);
     dialogs().answers = {false};
-    Find<QPushButton>(w, "Button1")->click();
+    QVERIFY(RunButton(w, "Button1"));
     QCOMPARE(dialogs().questions.size(), 1);
     const QString question = dialogs().questions[0];
     QVERIFY2(question.startsWith(QStringLiteral("ファイルの 12 行が正しく読み込めませんでした。")),
@@ -149,7 +149,7 @@ class WriterButtonsTest : public QObject {
     QVERIFY(writer().headers().empty());
 
     dialogs().answers = {false};
-    Find<QPushButton>(w, "Button7")->click();
+    QVERIFY(RunButton(w, "Button7"));
     QCOMPARE(dialogs().questions.size(), 2);
     QVERIFY(writer().headers().empty());
   }
@@ -159,7 +159,7 @@ class WriterButtonsTest : public QObject {
     Find<SpinEdit>(w, "SpinEdit1")->setValue(0x100);
     Find<SpinEdit>(w, "SpinEdit2")->setValue(0xFF);
     w.ImageBuf().fill(0x5A);
-    Find<QPushButton>(w, "Button8")->click();
+    QVERIFY(RunButton(w, "Button8"));
     QCOMPARE(w.StatusText(), QStringLiteral("アドレス範囲エラー"));
     QCOMPARE(dialogs().messages,
              QStringList{QStringLiteral("先頭アドレスが終了アドレスを超えています。")});
@@ -173,7 +173,7 @@ class WriterButtonsTest : public QObject {
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
     writer().setChip(image);
 
-    Find<QPushButton>(w, "Button8")->click();
+    QVERIFY(RunButton(w, "Button8"));
 
     QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
     QVERIFY(dialogs().messages.isEmpty());
@@ -193,7 +193,7 @@ class WriterButtonsTest : public QObject {
     const QString file = m_bench->window.filePath(QStringLiteral("image.bin"));
     WindowFixture::writeFile(file, QByteArray(0x2000, '\x5A'));
     Find<QLineEdit>(w, "Edit1")->setText(file);
-    Find<QPushButton>(w, "Button7")->click();
+    QVERIFY(RunButton(w, "Button7"));
     QCOMPARE(w.StatusText(), QStringLiteral("転送完了"));
     QCOMPARE(writer().memory()[0x1FFF], 0x5A);
     QCOMPARE(Find<StringGrid>(w, "StringGrid1")->cellText(1, 1), QStringLiteral("5A"));
@@ -203,21 +203,21 @@ class WriterButtonsTest : public QObject {
     Tmain& w = window();
     const QString absent = m_bench->window.filePath(QStringLiteral("absent.bin"));
     Find<QLineEdit>(w, "Edit1")->setText(absent);
-    Find<QPushButton>(w, "Button7")->click();
+    QVERIFY(RunButton(w, "Button7"));
     QCOMPARE(dialogs().errors, QStringList{absent + QStringLiteral("\nファイルが見つかりません.")});
     QVERIFY(writer().headers().empty());
   }
 
   void blankCheckReportsBothAnswers() {
     Tmain& w = window();
-    Find<QPushButton>(w, "Button12")->click();
+    QVERIFY(RunButton(w, "Button12"));
     QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは消去済みです"));
     QCOMPARE(dialogs().messages, QStringList{QStringLiteral("このROMは消去されています。")});
     QCOMPARE(dialogs().beeps, 1);
     QCOMPARE(dialogs().lastTitle, QStringLiteral("romwriter"));
 
     writer().setChip(std::vector<std::uint8_t>{0x00});
-    Find<QPushButton>(w, "Button12")->click();
+    QVERIFY(RunButton(w, "Button12"));
     QCOMPARE(w.StatusText(), QStringLiteral("ＲＯＭは未消去状態です"));
     QCOMPARE(dialogs().messages.last(), QStringLiteral("このROMは消去されていません。"));
   }
@@ -225,9 +225,9 @@ class WriterButtonsTest : public QObject {
   void readIntoTheWriterThenCompare() {
     Tmain& w = window();
     writer().fillChip(0x42);
-    Find<QPushButton>(w, "Button9")->click();
+    QVERIFY(RunButton(w, "Button9"));
     QCOMPARE(w.StatusText(), QStringLiteral("読み取り完了"));
-    Find<QPushButton>(w, "Button11")->click();
+    QVERIFY(RunButton(w, "Button11"));
     QCOMPARE(w.StatusText(), QStringLiteral("内容一致"));
     QCOMPARE(dialogs().messages,
              (QStringList{QStringLiteral("ROMの内容をライター内に読み出しました。"),
@@ -261,17 +261,41 @@ class WriterButtonsTest : public QObject {
       progressDuringRun = Find<QProgressBar>(w, "ProgressBar1")->isVisible();
     });
     closer.start(1);
-    Find<QPushButton>(w, "Button8")->click();
+    QVERIFY(RunButton(w, "Button8"));
     QVERIFY(!closedDuringRun);
     QVERIFY(visibleDuringRun);
     QVERIFY(progressDuringRun);
     QCOMPARE(dialogs().questions.size(), 1);
     QVERIFY(dialogs().questions.front().contains(QStringLiteral("操作は終わりまで続けます")));
     QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
-    QVERIFY(w.isVisible());  // the final status stays in sight until the handler returns
     QTRY_COMPARE(!w.isVisible(), answer);
     QCOMPARE(QFile::exists(m_bench->window.settingsPath()), answer);
     QCOMPARE(dialogs().questions.size(), answer ? 2 : 1);
+  }
+
+  // A modal box holds the window's thread, here for as long as the writer takes to serve the
+  // whole read: the operation's own thread reads on regardless, and the window shows the end
+  // once the box has gone.
+  void transferGoesOnWhileAModalBoxIsOpen() {
+    Tmain& w = window();
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0x3FF);
+    writer().fillChip(0x42);
+    bool servedWhileOpen = false;
+    // The box opens as the run starts, and its own timer then holds the thread.
+    QTimer::singleShot(0, &w, [&] {
+      QVERIFY(w.OperationRunning());
+      QMessageBox box(QMessageBox::Information, QStringLiteral("romwriter"), QStringLiteral("?"),
+                      QMessageBox::Ok, &w);
+      QTimer::singleShot(0, &box, [&] {
+        servedWhileOpen = writer().waitForCompletedCommands(2, std::chrono::seconds(10));
+        box.accept();
+      });
+      box.exec();
+    });
+    QVERIFY(RunButton(w, "Button8"));
+    QVERIFY(servedWhileOpen);
+    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+    QCOMPARE(w.ImageBuf()[0x3FF], 0x42);
   }
 
   // The waits for the writer's replies let the window repaint and its timers run, with the
@@ -285,7 +309,7 @@ class WriterButtonsTest : public QObject {
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, &w, [&] { statusDuringWait << w.StatusText(); });
     ticker.start(50);
-    Find<QPushButton>(w, "Button12")->click();
+    QVERIFY(RunButton(w, "Button12"));
     ticker.stop();
     QVERIFY2(statusDuringWait.contains(QStringLiteral("応答待ち")),
              qPrintable(statusDuringWait.join(u',')));
@@ -313,7 +337,7 @@ class WriterButtonsTest : public QObject {
     Tmain& w = window();
     writer().fillChip(0x00);
     dialogs().answers = {false};
-    Find<QPushButton>(w, "Button2")->click();
+    QVERIFY(RunButton(w, "Button2"));
     QCOMPARE(dialogs().questions.size(), 1);
     QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
   }
@@ -344,7 +368,7 @@ class WriterButtonsTest : public QObject {
     QVERIFY(editedTitle.startsWith(u'*'));
 
     dialogs().answers = {false};
-    Find<QPushButton>(w, qPrintable(button))->click();
+    QVERIFY(RunButton(w, qPrintable(button)));
     QCOMPARE(dialogs().questions.size(), 1);
     QVERIFY(dialogs().questions.front().startsWith(QStringLiteral("バッファに保存していない編集")));
     QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
@@ -353,7 +377,7 @@ class WriterButtonsTest : public QObject {
     QCOMPARE(w.windowTitle(), editedTitle);
 
     dialogs().answers = {true};
-    Find<QPushButton>(w, qPrintable(button))->click();
+    QVERIFY(RunButton(w, qPrintable(button)));
     QVERIFY(w.ImageBuf()[0] != 0x12);
     QFETCH(bool, unsavedAfter);
     QCOMPARE(w.windowTitle(), unsavedAfter ? editedTitle : editedTitle.mid(1));
@@ -362,9 +386,11 @@ class WriterButtonsTest : public QObject {
   void romTypePickAnnouncesTheChecksumQuery() {
     Tmain& w = window();
     PickFromList(Find<QComboBox>(w, "ComboBox2"), QStringLiteral("2864"));
+    QVERIFY(WaitForTheOperation(w));
     QVERIFY(writer().waitForCompletedCommands(1, std::chrono::seconds(2)));
     QCOMPARE(writer().headers(), (std::vector<HeaderFields>{{0x19, 0, 0x2000}}));
     PickFromList(Find<QComboBox>(w, "ComboBox2"), QStringLiteral("27256"));
+    QVERIFY(WaitForTheOperation(w));
     QVERIFY(writer().waitForCompletedCommands(2, std::chrono::seconds(2)));
     QCOMPARE(writer().headers().back(), (HeaderFields{0x39, 0, 0x8000}));
     QVERIFY(dialogs().messages.isEmpty());

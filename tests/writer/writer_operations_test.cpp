@@ -549,7 +549,7 @@ TEST_F(WriterOperationsTest, ProgramSendsTheImageAndTheChipHoldsIt) {
   EXPECT_EQ(writer->chip(), Range(panel.image, 0, 0x7FFF));
   EXPECT_EQ(ops.WriteProgress, 0x8000);
   EXPECT_EQ(panel.bars[0].max, 0x8000);
-  EXPECT_EQ(panel.bars[0].position, 0x7FFF);
+  EXPECT_EQ(panel.bars[0].position, 0x8000);  // full once the transfer has ended
   EXPECT_EQ(panel.bars[1].position, 0x8000);
   EXPECT_FALSE(panel.bars[0].visible || panel.bars[1].visible);
   ExpectPortReleased();
@@ -646,8 +646,8 @@ TEST_F(WriterOperationsTest, DownloadFillsTheRangeAndZeroesTheRest) {
                               {"status! データ受信中", "setup 1 256", "status! 受信終了", "hide 1"},
                               kIdentified,
                               {"status 受信完了", "page on"}}));
-  EXPECT_EQ(panel.bars[0].position, 255);
-  EXPECT_EQ(panel.bars[0].positionsSet, 256);
+  EXPECT_EQ(panel.bars[0].position, 256);
+  EXPECT_EQ(panel.bars[0].positionsSet, 257);
   EXPECT_EQ(Received(0),
             Cat<std::uint8_t>({Command(0x34, 0x100, 0x100), Command(0x39, 0x100, 0x100)}));
   ExpectPortReleased();
@@ -659,7 +659,7 @@ TEST_F(WriterOperationsTest, DownloadOfAHighRangeShowsProgressFromZero) {
   panel.end = 0x7FFF;
   ASSERT_EQ(ops.ReadChipToBuffer(), OperationOutcome::Done);
   EXPECT_EQ(panel.bars[0].max, 0x2000);
-  EXPECT_EQ(panel.bars[0].position, 0x1FFF);
+  EXPECT_EQ(panel.bars[0].position, 0x2000);
   ExpectPortReleased();
 }
 
@@ -754,11 +754,20 @@ TEST_F(WriterOperationsTest, RomTypeChangeAnnouncesTheTypeWithAChecksumQuery) {
   ExpectPortReleased();
 }
 
-TEST_F(WriterOperationsTest, RomTypeChangeOnMissingPortFailsTwice) {
+// Choosing a type is no reason for a box: a writer out of reach is told on the status line.
+TEST_F(WriterOperationsTest, RomTypeChangeTellsAnUnreachableWriterOnTheStatusLineOnly) {
   panel.port = kMissingPort;
   ops.AnnounceRomType();
   EXPECT_EQ(panel.events,
-            Cat<std::string>({{"page off", "apply"}, kMissingPortFailure, kNoAnswer, {"page on"}}));
+            Cat<std::string>({{"page off", "apply", "status 通信回線が開けません", "page on"}}));
+
+  panel.events.clear();
+  panel.port = writer->slavePath();
+  writer->setFaults(NoAnswer());
+  ops.AnnounceRomType();
+  EXPECT_EQ(
+      panel.events,
+      Cat<std::string>({{"page off", "apply", "status! 応答待ち", "status 接続失敗", "page on"}}));
   ExpectPortReleased();
 }
 
