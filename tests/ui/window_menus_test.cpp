@@ -55,6 +55,7 @@ class WindowMenusTest : public QObject {
     Tmain& w = fixture.open();
     Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
     MenuItem(w, "WriterMenu", QStringLiteral("ROMのブランクチェック"))->trigger();
+    QVERIFY(WaitForTheOperation(w));
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     QVERIFY(fixture.dialogs.messages[0].startsWith(QStringLiteral("通信回線が開けません。")));
 
@@ -109,6 +110,7 @@ class WindowMenusTest : public QObject {
     auto* fileName = Find<QLineEdit>(w, "Edit1");
     fileName->setFocus();
     QTest::mouseClick(Find<QPushButton>(w, "Button12"), Qt::LeftButton);
+    QVERIFY(WaitForTheOperation(w));
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     QCOMPARE(QApplication::focusWidget(), fileName);
   }
