@@ -122,10 +122,10 @@ TEST_F(SimulateCommandTest, ServesEveryCommandOneAfterTheOther) {
   ASSERT_TRUE(simulator.start({"--program-time", "10"}));
   const std::string port = simulator.port();
   ASSERT_FALSE(port.empty());
-  std::string image(0x8001, '\0');
+  // 3 KiB, the range below: more than the 2,000 ms receive time-out's worth at 960 bytes/s.
+  std::string image(0xC00, '\0');
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + 1);
   const std::string imageFile = dir_.Write("image.bin", image);
-  // 3 KiB: more than the 2,000 ms receive time-out's worth at 960 bytes/s.
   const std::vector<std::string> range{"--port", port, "--type", "2764", "--end", "0xBFF"};
   const std::vector<std::vector<std::string>> commands{
       {"upload", imageFile},
