@@ -62,7 +62,6 @@ void Tmain::CreateMenus() {
   QMenu* recent = m_recentFilesButton->menu();
   file->addMenu(recent);
   m_idleOnlyActions.push_back(recent->menuAction());
-  // Where the loading of the chosen file with its placement goes once it has a button.
   file->addSeparator();
   add(file, QStringLiteral("バッファを保存(&S)…"), QKeySequence::Save, [this] {
     ShowPage(kEditorPageIndex);
