@@ -91,10 +91,22 @@ std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, B
     std::optional<std::string_view> line = lines.Next();
     if (!line) break;
     ++lineNumber;
-    outcome = reader.Read(*line, lineNumber, sink, status);
+    if (lines.cut()) {
+      ReportLongLine(status, lineNumber, *line);
+    } else {
+      outcome = reader.Read(*line, lineNumber, sink, status);
+    }
   }
   if (headerText != nullptr) *headerText = reader.HeaderText();
-  return outcome == RecordOutcome::EndOfFile ? std::nullopt : lines.error();
+  if (outcome == RecordOutcome::EndOfFile) return std::nullopt;
+  if (lines.error()) return lines.error();
+  // Records after an empty line are not loaded, as the reading rules say, but not unseen.
+  if (const std::uint64_t left = lines.CountLinesLeft(); left != 0) {
+    status(LineDiagnostic(kUnreadLinesLabel, lineNumber + 1, std::to_string(left) + "行"));
+  }
+  if (lines.error()) return lines.error();
+  if (lines.boundReached()) status(ReadBoundText());
+  return std::nullopt;
 }
 
 LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuffer& image,

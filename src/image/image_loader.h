@@ -66,7 +66,9 @@ class TextRecordReader {
 };
 
 // The text part of the load: every line that the reading rules reach goes to the format's
-// record reader, and no line is read after the Intel HEX end-of-file record. `headerText`,
+// record reader, and no line is read after the Intel HEX end-of-file record. An over-long
+// line, lines left unread after an empty line and a stop at the read bound are each reported
+// as a bad line. `headerText`,
 // when given, receives the S-record header's text.
 std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, ByteSink& sink,
                                      const StatusSink& status, std::string* headerText = nullptr);

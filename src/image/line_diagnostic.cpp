@@ -36,6 +36,12 @@ void ReportLine(const StatusSink& status, std::string_view label, std::uint64_t 
   status(LineDiagnostic(label, lineNumber, BytesToDisplayText(line)));
 }
 
+void ReportLongLine(const StatusSink& status, std::uint64_t lineNumber, std::string_view line) {
+  constexpr std::size_t kShownStart = 32;
+  status(LineDiagnostic(kLongLineLabel, lineNumber,
+                        BytesToDisplayText(line.substr(0, kShownStart)) + "…"));
+}
+
 std::string RunText(const std::string& text, std::uint64_t repeats) {
   if (repeats == 1) return text;
   return text + " ×" + std::to_string(repeats);

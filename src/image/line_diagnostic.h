@@ -42,6 +42,9 @@ inline constexpr std::string_view kSkippedLineLabel = "スキップ行:";
 inline constexpr std::string_view kAddressOverLabel = "アドレスオーバー行:";
 inline constexpr std::string_view kChecksumMismatchLabel = "チェックサム不一致:";
 inline constexpr std::string_view kUnknownRecordTypeLabel = "レコードタイプ不明行:";
+inline constexpr std::string_view kLongLineLabel = "長すぎる行:";
+// At the empty line that ended the reading, with how many lines after it hold something.
+inline constexpr std::string_view kUnreadLinesLabel = "空行以降の未読行:";
 
 // label, line number, "<", detail, ">" with no blanks, e.g. "スキップ行:12<garbage>".
 std::string LineDiagnostic(std::string_view label, std::uint64_t lineNumber,
@@ -53,6 +56,9 @@ std::optional<std::uint64_t> DiagnosticLineNumber(std::string_view text);
 // The diagnostic whose detail is the line itself, its bytes shown as text.
 void ReportLine(const StatusSink& status, std::string_view label, std::uint64_t lineNumber,
                 std::string_view line);
+
+// A line too long to be a record: its start is enough to tell the user which line it is.
+void ReportLongLine(const StatusSink& status, std::uint64_t lineNumber, std::string_view line);
 
 // A run as one line of a log: the text, then " ×" and the count when it was written more than
 // once, e.g. "アドレスオーバー行:2<65536> ×16".

@@ -17,8 +17,8 @@ constexpr auto IsLineEnd = [](char c) { return c == kCr || c == kLf || c == kCtr
 
 }  // namespace
 
-TextLineReader::TextLineReader(ByteSource source)
-    : source_(std::move(source)), buffer_(kLongestLine + kReadSize) {}
+TextLineReader::TextLineReader(ByteSource source, std::uint64_t bound)
+    : source_(std::move(source)), buffer_(kLongestLine + kReadSize), bound_(bound) {}
 
 // Reads more behind what is held, moving the unread bytes to the front when the room
 // behind them runs out. Called only while at most kLongestLine bytes are unread, so a
@@ -31,13 +31,20 @@ bool TextLineReader::Fill() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= std::exchange(begin_, 0);
   }
+  if (read_ >= bound_) {
+    boundReached_ = sourceEnded_ = true;
+    return false;
+  }
+  const std::size_t room = static_cast<std::size_t>(
+      std::min<std::uint64_t>(buffer_.size() - end_, bound_ - read_));
   std::size_t count = 0;
-  error_ = source_(std::span(buffer_).subspan(end_), count);
+  error_ = source_(std::span(buffer_).subspan(end_, room), count);
   if (error_ || count == 0) {
     sourceEnded_ = true;
     return false;
   }
   end_ += count;
+  read_ += count;
   return true;
 }
 
@@ -49,6 +56,38 @@ void TextLineReader::SkipLfAfterCr() {
   if (std::exchange(lfMayFollow_, false) && HasByte() && buffer_[begin_] == kLf) ++begin_;
 }
 
+// Drops what is held of the line handed on cut, and reads on, dropping, to its end.
+void TextLineReader::SkipRestOfCutLine() {
+  if (!std::exchange(cut_, false)) return;
+  while (HasByte()) {
+    const auto found = std::find_if(buffer_.begin() + begin_, buffer_.begin() + end_, IsLineEnd);
+    if (found == buffer_.begin() + end_) {
+      begin_ = end_;
+      continue;
+    }
+    begin_ = static_cast<std::size_t>(found - buffer_.begin()) + 1;
+    lfMayFollow_ = *found == kCr;
+    finished_ = *found == kCtrlZ;
+    return;
+  }
+}
+
+std::uint64_t TextLineReader::CountLinesLeft() {
+  if (!std::exchange(endedAtEmptyLine_, false)) return 0;
+  std::uint64_t lines = 0;
+  bool inLine = false;
+  while (HasByte()) {
+    const char c = buffer_[begin_++];
+    if (c == kCtrlZ) break;
+    if (IsLineEnd(c)) {
+      inLine = false;
+    } else if (!std::exchange(inLine, true)) {
+      ++lines;
+    }
+  }
+  return lines;
+}
+
 std::string_view TextLineReader::Take(std::size_t length, std::size_t consumed) {
   const std::string_view line(buffer_.data() + begin_, length);
   begin_ += consumed;
@@ -58,9 +97,11 @@ std::string_view TextLineReader::Take(std::size_t length, std::size_t consumed) 
 // LF alone ends a line too: files written on this platform end their lines so, and reading
 // them as one long line would load only the first record.
 std::optional<std::string_view> TextLineReader::Next() {
+  SkipRestOfCutLine();
   if (finished_) return std::nullopt;
   SkipLfAfterCr();
   if (!firstLine_ && (!HasByte() || IsLineEnd(buffer_[begin_]))) {
+    endedAtEmptyLine_ = begin_ < end_ && buffer_[begin_] != kCtrlZ;
     finished_ = true;
     return std::nullopt;
   }
@@ -86,8 +127,8 @@ std::optional<std::string_view> TextLineReader::Next() {
       return Take(scanned, scanned);  // the last line needs no line end
     }
   }
-  finished_ = true;
-  return Take(kLongestLine, end_ - begin_);
+  cut_ = true;
+  return Take(kLongestLine, 0);
 }
 
 }  // namespace romwriter

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "image/io_error.h"
+#include "image/read_bound.h"
 
 namespace romwriter {
 
@@ -18,8 +20,9 @@ inline constexpr std::size_t kLongestLine = 64 * 1024;
 // needed, so that the load ends where the reading rules end it, however much follows.
 // A line ends at CR LF, CR or LF; Ctrl-Z ends the file; reading stops before an empty line;
 // the first line is always read, so an empty file gives one empty line. A line longer than
-// kLongestLine is handed on cut to its start and ends the reading: no record file holds one,
-// and what follows it (a binary file read as text, a device such as /dev/zero) may not end.
+// kLongestLine is handed on cut to its start (cut()), and the rest of it is passed over unheld,
+// so that the lines after it are still read. No more than `bound` bytes are read
+// (boundReached()): a binary file read as text, or a device such as /dev/zero, may not end.
 class TextLineReader {
  public:
   // Fills the front of `into` with the next bytes, at least one unless the input has ended
@@ -27,18 +30,27 @@ class TextLineReader {
   using ByteSource =
       std::function<std::optional<IoError>(std::span<char> into, std::size_t& count)>;
 
-  explicit TextLineReader(ByteSource source);
+  explicit TextLineReader(ByteSource source, std::uint64_t bound = kReadBound);
 
   // The next line, without its line end, valid until the next call; std::nullopt once
   // reading has ended, by the rules or by a failed read (error()).
   std::optional<std::string_view> Next();
 
+  // Whether the line Next() last handed on was longer than kLongestLine.
+  bool cut() const { return cut_; }
+
+  // After reading ended before an empty line: reads on to the end of the file, within the
+  // bound, and counts the lines that are not empty. 0 when reading ended otherwise.
+  std::uint64_t CountLinesLeft();
+
+  bool boundReached() const { return boundReached_; }
   const std::optional<IoError>& error() const { return error_; }
 
  private:
   bool Fill();
   bool HasByte();
   void SkipLfAfterCr();
+  void SkipRestOfCutLine();
   std::string_view Take(std::size_t length, std::size_t consumed);
 
   ByteSource source_;
@@ -49,6 +61,11 @@ class TextLineReader {
   bool finished_ = false;
   bool firstLine_ = true;
   bool lfMayFollow_ = false;  // the last line ended in CR: an LF right after it belongs to it
+  bool cut_ = false;
+  bool endedAtEmptyLine_ = false;
+  bool boundReached_ = false;
+  std::uint64_t bound_;
+  std::uint64_t read_ = 0;  // bytes taken from the source
   std::optional<IoError> error_;
 };
 

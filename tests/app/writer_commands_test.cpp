@@ -128,22 +128,31 @@ TEST_F(WriterCommandsTest, UploadSendsTheFileInItsFormat) {
   EXPECT_EQ(writer->headers().front(), (HeaderFields{0x33, 0x10, 2}));
 }
 
-// A file with a line that is no record: its diagnostics are printed, and nothing goes to the
-// writer unless the user says to send it all the same.
+// A file with a line that is no record, or with records left unread after an empty line: its
+// diagnostics are printed, and nothing goes to the writer unless the user says to send it all
+// the same.
 TEST_F(WriterCommandsTest, BadLinesStopTheTransferUnlessIgnored) {
-  const std::string text = ":02001000ABCD76\nnot a record\n:00000001FF\n";
-  const std::string hex = WriteFile("bad.hex", {text.begin(), text.end()});
-  for (const char* command : {"program", "upload"}) {
-    const CliRun stopped = Cli({command, hex, "--start", "0x10", "--end", "0x11"});
-    EXPECT_EQ(stopped.status, 1) << command << '\n' << stopped.errors;
-    EXPECT_NE(stopped.errors.find("スキップ行:2<not a record>"), std::string::npos);
-    EXPECT_NE(stopped.errors.find("1 bad line(s); nothing sent"), std::string::npos);
-    EXPECT_TRUE(writer->received().empty()) << command;
+  const struct {
+    std::string text;
+    std::string diagnostic;
+  } cases[] = {
+      {":02001000ABCD76\n\n:00000001FF\n", "空行以降の未読行:2<1行>"},
+      {":02001000ABCD76\nnot a record\n:00000001FF\n", "スキップ行:2<not a record>"},
+  };
+  for (const auto& c : cases) {
+    const std::string hex = WriteFile("bad.hex", {c.text.begin(), c.text.end()});
+    for (const char* command : {"program", "upload"}) {
+      const CliRun stopped = Cli({command, hex, "--start", "0x10", "--end", "0x11"});
+      EXPECT_EQ(stopped.status, 1) << command << '\n' << stopped.errors;
+      EXPECT_NE(stopped.errors.find(c.diagnostic), std::string::npos) << stopped.errors;
+      EXPECT_NE(stopped.errors.find("1 bad line(s); nothing sent"), std::string::npos);
+      EXPECT_TRUE(writer->received().empty()) << command;
+    }
+    const CliRun sent =
+        Cli({"upload", hex, "--start", "0x10", "--end", "0x11", "--ignore-bad-lines"});
+    EXPECT_EQ(sent.status, 0) << sent.errors;
+    EXPECT_EQ(writer->memory()[0x10], 0xAB);
   }
-  const CliRun sent =
-      Cli({"upload", hex, "--start", "0x10", "--end", "0x11", "--ignore-bad-lines"});
-  EXPECT_EQ(sent.status, 0) << sent.errors;
-  EXPECT_EQ(writer->memory()[0x10], 0xAB);
 }
 
 // An S3 record of `bytes` at `address`, as a 68000 or 6502 toolchain writes one.

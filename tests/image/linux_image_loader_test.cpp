@@ -24,7 +24,8 @@ using test::LoadFile;
 using test::Texts;
 
 // A pipe whose writer sends the text and then keeps its end open until the test is over: the
-// load must end where the reading rules end it, without waiting for the pipe to close.
+// load must end where the reading rules end it, without waiting for the pipe to close. (After
+// an empty line it reads on, to count the lines left unread, so there the pipe's end ends it.)
 TEST(ImageLoaderTest, TextLoadEndsAtTheRulesOnAPipeThatStaysOpen) {
   test::TempDir dir;
   const struct {
@@ -34,7 +35,6 @@ TEST(ImageLoaderTest, TextLoadEndsAtTheRulesOnAPipeThatStaysOpen) {
   } cases[] = {
       {"end-record.hex", ":0100000011EE\r\n:00000001FF\r\n", kIntelHexItem},
       {"end-record-cr.hex", ":0100000011EE\r:00000001FF\r", kIntelHexItem},
-      {"empty-line.s", "S104000011EA\r\n\r\n", kSRecordItem},
       {"ctrl-z.s", "S104000011EA\r\n\x1A", kSRecordItem},
   };
   for (const auto& c : cases) {
@@ -65,10 +65,9 @@ TEST(ImageLoaderTest, TextLoadEndsAtTheRulesOnAPipeThatStaysOpen) {
 }
 
 // /dev/zero is one endless line of NUL bytes: NUL is an ordinary byte of a line, so only the
-// line limit ends it. Its start is diagnosed like any line that is no record, and nothing
-// more is read.
-TEST(ImageLoaderTest, EndlessDeviceEndsAfterItsFirstLineIsDiagnosed) {
-  const Texts status{"スキップ行:1<" + std::string(kLongestLine, '\0') + ">"};
+// read bound ends it, and says so.
+TEST(ImageLoaderTest, EndlessDeviceEndsAtTheReadBound) {
+  const Texts status{"長すぎる行:1<" + std::string(32, '\0') + "…>", ReadBoundText()};
   for (int format : {kIntelHexItem, kSRecordItem}) {
     Load load = LoadFile("/dev/zero", format);
     EXPECT_EQ(load.result.status, LoadResult::Status::Loaded);

@@ -55,17 +55,21 @@ TEST(TextLineReaderTest, SplitsAsTheLoadReadsTextFiles) {
   }
 }
 
-TEST(TextLineReaderTest, LongLinesAreHeldUpToTheLimitAndAnOverlongOneEndsTheReading) {
+TEST(TextLineReaderTest, AnOverlongLineIsCutToItsStartAndTheLinesAfterItAreRead) {
   const std::string longest(kLongestLine, 'x');
-  const std::string overlong = longest + "yyyy";
+  const std::string overlong = longest + std::string(3 * kLongestLine, 'y');
   const struct {
     std::string text;
     Lines lines;
+    std::vector<bool> cut;
   } cases[] = {
-      {longest + "\r\nshort", {longest, "short"}},
-      {"first\r\n" + longest, {"first", longest}},
-      {overlong + "\r\nnever read", {longest}},
-      {"first\n" + overlong + "\nnever read", {"first", longest}},
+      {longest + "\r\nshort", {longest, "short"}, {false, false}},
+      {"first\r\n" + longest, {"first", longest}, {false, false}},
+      {overlong + "\r\nread on", {longest, "read on"}, {true, false}},
+      {"first\n" + overlong + "\nread on\n", {"first", longest, "read on"}, {false, true, false}},
+      {overlong + "\r\n\r\nnot read", {longest}, {true}},  // CR LF then an empty line
+      {overlong + "\x1A" "not read", {longest}, {true}},
+      {overlong, {longest}, {true}},
   };
   // Compared by their sizes and ends: a failure must not print 64 KiB lines.
   const auto shape = [](const Lines& lines) {
@@ -75,27 +79,60 @@ TEST(TextLineReaderTest, LongLinesAreHeldUpToTheLimitAndAnOverlongOneEndsTheRead
   };
   for (std::size_t chunk : {std::size_t{4096}, std::size_t{1} << 20}) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-      EXPECT_EQ(shape(LinesOf(cases[i].text, chunk)), shape(cases[i].lines))
-          << "case " << i << " chunk " << chunk;
+      TextLineReader reader(test::TextSource(cases[i].text, chunk));
+      Lines lines;
+      std::vector<bool> cut;
+      while (std::optional<std::string_view> line = reader.Next()) {
+        lines.emplace_back(*line);
+        cut.push_back(reader.cut());
+      }
+      EXPECT_EQ(shape(lines), shape(cases[i].lines)) << "case " << i << " chunk " << chunk;
+      EXPECT_EQ(cut, cases[i].cut) << "case " << i << " chunk " << chunk;
     }
   }
 }
 
-// An input that never ends and holds no line end, such as /dev/zero: the reader stops after
-// the first line's limit, and reads only a bounded amount of it.
-TEST(TextLineReaderTest, EndlessInputWithoutLineEndsEndsAfterTheFirstLine) {
-  std::size_t delivered = 0;
-  TextLineReader reader([&delivered](std::span<char> into, std::size_t& count) {
-    std::fill(into.begin(), into.end(), '\0');
-    count = into.size();
-    delivered += count;
-    return std::optional<IoError>();
-  });
-  std::optional<std::string_view> first = reader.Next();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(*first, std::string(kLongestLine, '\0'));
-  EXPECT_FALSE(reader.Next());
-  EXPECT_LE(delivered, 2 * kLongestLine + 1);
+TEST(TextLineReaderTest, LinesAfterAnEmptyLineAreCountedNotRead) {
+  const struct {
+    std::string text;
+    std::uint64_t left;
+  } cases[] = {
+      {"a\r\nb\r\n", 0},                     // ended by the file, not an empty line
+      {"a\r\n\r\n", 0},                       // nothing after the empty line
+      {"a\r\n\r\nb\r\n\r\nc\nd", 3},         // empty lines between are not counted
+      {"a\n\nb\x1A" "c\n", 1},               // Ctrl-Z still ends the file
+      {"a\x1A\r\nb", 0},                      // Ctrl-Z, not an empty line, ended it
+  };
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20}) {
+    for (const auto& c : cases) {
+      TextLineReader reader(test::TextSource(c.text, chunk));
+      while (reader.Next()) {
+      }
+      EXPECT_EQ(reader.CountLinesLeft(), c.left) << testing::PrintToString(c.text);
+    }
+  }
+}
+
+// An input that never ends, such as /dev/zero: the reader stops at the bound, holding no
+// more of a line than its limit.
+TEST(TextLineReaderTest, EndlessInputEndsAtTheBound) {
+  constexpr std::uint64_t kBound = 5 * kLongestLine + 3;
+  for (const char fill : {'\0', '\n'}) {
+    std::uint64_t delivered = 0;
+    TextLineReader reader(
+        [&](std::span<char> into, std::size_t& count) {
+          std::fill(into.begin(), into.end(), fill);
+          count = into.size();
+          delivered += count;
+          return std::optional<IoError>();
+        },
+        kBound);
+    while (reader.Next()) {
+    }
+    reader.CountLinesLeft();
+    EXPECT_TRUE(reader.boundReached());
+    EXPECT_EQ(delivered, kBound);
+  }
 }
 
 TEST(TextLineReaderTest, AFailedReadEndsTheReadingWithItsError) {
