@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_runner.h"
+#include "image/read_bound.h"
 #include "temp_dir.h"
 
 namespace {
@@ -54,8 +55,8 @@ TEST_F(ConvertCommandTest, CountsRepeatedDiagnosticsAndEndsOnAnEndlessDevice) {
        "アドレスオーバー行:1<4294967296> ×2\n" + above +
            ": モトローラＳ: 1バイト 0xFFFFFFFF～0xFFFFFFFF 範囲外 1 異常行 1\n"},
       {{"--format", "ihex", "/dev/zero"},
-       "スキップ行:1<" + Repeated("\\x00", 64 * 1024) +
-           ">\n/dev/zero: インテルＨＥＸ: 0バイト 範囲外 0 異常行 1\n"},
+       "長すぎる行:1<" + Repeated("\\x00", 32) + "…>\n" + romwriter::ReadBoundText() +
+           "\n/dev/zero: インテルＨＥＸ: 0バイト 範囲外 0 異常行 2\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.operands;
