@@ -35,8 +35,8 @@ bool TextLineReader::Fill() {
     boundReached_ = sourceEnded_ = true;
     return false;
   }
-  const std::size_t room = static_cast<std::size_t>(
-      std::min<std::uint64_t>(buffer_.size() - end_, bound_ - read_));
+  const std::size_t room =
+      static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() - end_, bound_ - read_));
   std::size_t count = 0;
   error_ = source_(std::span(buffer_).subspan(end_, room), count);
   if (error_ || count == 0) {

@@ -68,7 +68,10 @@ TEST(TextLineReaderTest, AnOverlongLineIsCutToItsStartAndTheLinesAfterItAreRead)
       {overlong + "\r\nread on", {longest, "read on"}, {true, false}},
       {"first\n" + overlong + "\nread on\n", {"first", longest, "read on"}, {false, true, false}},
       {overlong + "\r\n\r\nnot read", {longest}, {true}},  // CR LF then an empty line
-      {overlong + "\x1A" "not read", {longest}, {true}},
+      {overlong + "\x1A"
+                  "not read",
+       {longest},
+       {true}},
       {overlong, {longest}, {true}},
   };
   // Compared by their sizes and ends: a failure must not print 64 KiB lines.
@@ -97,11 +100,13 @@ TEST(TextLineReaderTest, LinesAfterAnEmptyLineAreCountedNotRead) {
     std::string text;
     std::uint64_t left;
   } cases[] = {
-      {"a\r\nb\r\n", 0},                     // ended by the file, not an empty line
-      {"a\r\n\r\n", 0},                       // nothing after the empty line
-      {"a\r\n\r\nb\r\n\r\nc\nd", 3},         // empty lines between are not counted
-      {"a\n\nb\x1A" "c\n", 1},               // Ctrl-Z still ends the file
-      {"a\x1A\r\nb", 0},                      // Ctrl-Z, not an empty line, ended it
+      {"a\r\nb\r\n", 0},              // ended by the file, not an empty line
+      {"a\r\n\r\n", 0},               // nothing after the empty line
+      {"a\r\n\r\nb\r\n\r\nc\nd", 3},  // empty lines between are not counted
+      {"a\n\nb\x1A"
+       "c\n",
+       1},                // Ctrl-Z still ends the file
+      {"a\x1A\r\nb", 0},  // Ctrl-Z, not an empty line, ended it
   };
   for (std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20}) {
     for (const auto& c : cases) {
