@@ -101,23 +101,14 @@ std::string ReadChipRange(const ParsedArgs& args, const std::string& romType, st
   return {};
 }
 
-}  // namespace romwriter::cli
-
-namespace romwriter::cli {
-
 std::optional<std::int64_t> ParseSignedNumber(std::string_view text) {
   const bool negative = text.starts_with('-');
   if (negative || text.starts_with('+')) text.remove_prefix(1);
-  int base = 10;
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    text.remove_prefix(2);
-    base = 16;
-  }
+  const std::optional<std::uint64_t> magnitude = ParseNumber(text);
   // Any offset beyond 32 bits moves every address of a file out of reach.
-  std::uint32_t magnitude = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return negative ? -std::int64_t{magnitude} : std::int64_t{magnitude};
+  if (!magnitude || *magnitude > UINT32_MAX) return std::nullopt;
+  const auto value = static_cast<std::int64_t>(*magnitude);
+  return negative ? -value : value;
 }
 
 }  // namespace romwriter::cli
