@@ -2,11 +2,13 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "platform/language.h"
 #include "ui/log_file.h"
 #include "ui/logged_dialogs.h"
 #include "ui/operation_log.h"
@@ -16,6 +18,7 @@
 #include "writer/writer_operations.h"
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QTabWidget;
 class QToolButton;
@@ -130,6 +133,11 @@ class Tmain final : public QWidget, public OperatorPanel {
   void ShowKeys();
   void ShowVersion();
   void ShowEditsInTitle(bool pending);
+  // The language menu: the choice is kept in the settings file and takes effect at the next
+  // start, since the texts' language is set once a process.
+  void CreateLanguageMenu(QMenu* view);
+  void ChooseLanguage(std::optional<Language> language);
+  void ShowLanguageChoice();
   bool KeepOrDropEdits();
   // main_window_log.cpp
   void LogOperationStart(const QString& name);
@@ -158,6 +166,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   // The menu items that start something: off while an operation runs, as the pages are.
   std::vector<QAction*> m_idleOnlyActions;
   std::vector<std::string> m_recentFiles;
+  std::optional<Language> m_languageChoice;
+  // Automatic (the locale's), Japanese, English.
+  std::array<QAction*, 3> m_languageActions{};
   QString m_demoPort;
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ui/ini_file.h"
+#include "ui/ui_text.h"
 
 namespace romwriter {
 namespace {
@@ -12,6 +13,7 @@ constexpr std::string_view kSection = "TEVO-ROMWRITER";
 constexpr std::string_view kPortKey = "通信ポート";
 constexpr std::string_view kRomTypeKey = "ＲＯＭタイプ";
 constexpr std::string_view kFileNameKey = "ファイル名";
+constexpr std::string_view kLanguageKey = "表示言語";
 
 constexpr std::string_view kPageSection = "WriterPage";
 constexpr std::string_view kVerifyKey = "VerifyAfterProgramming";
@@ -25,6 +27,11 @@ bool WriteVerifyAfterProgramming(IniFile& ini, bool verify) {
   return ini.writeString(kPageSection, kVerifyKey, verify ? "1" : "0");
 }
 
+bool WriteLanguage(IniFile& ini, std::optional<Language> language) {
+  if (!language && !ini.readValue(kSection, kLanguageKey)) return true;
+  return ini.writeString(kSection, kLanguageKey, language ? LanguageCode(*language) : "");
+}
+
 }  // namespace
 
 Settings ReadSettings(const std::string& path) {
@@ -35,6 +42,7 @@ Settings ReadSettings(const std::string& path) {
       .romType = ini.readString(kSection, kRomTypeKey, defaults.romType),
       .fileName = ini.readString(kSection, kFileNameKey, defaults.fileName),
       .verifyAfterProgramming = ini.readString(kPageSection, kVerifyKey, "0") == "1",
+      .language = LanguageFromCode(ini.readString(kSection, kLanguageKey, "")),
   };
 }
 
@@ -50,7 +58,8 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
   const bool written = ini.writeString(kSection, kPortKey, settings.portName) &&
                        ini.writeString(kSection, kRomTypeKey, settings.romType) &&
                        ini.writeString(kSection, kFileNameKey, settings.fileName) &&
-                       WriteVerifyAfterProgramming(ini, settings.verifyAfterProgramming);
+                       WriteVerifyAfterProgramming(ini, settings.verifyAfterProgramming) &&
+                       WriteLanguage(ini, settings.language);
   if (written) return std::nullopt;
   return ini.writeError();
 }
@@ -58,9 +67,13 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
 std::optional<std::string> SettingsReadProblemText(const std::string& path) {
   const std::optional<std::string> problem = IniFile(path).readProblem();
   if (!problem) return std::nullopt;
-  return path + " を読めません（" + *problem + "）。既定の設定で始めます";
+  return UiText("%1 を読めません（%2）。既定の設定で始めます")
+      .arg(QString::fromStdString(path), QString::fromStdString(*problem))
+      .toStdString();
 }
 
-std::string SettingsWriteErrorText(const std::string& path) { return path + " に書き込めません"; }
+std::string SettingsWriteErrorText(const std::string& path) {
+  return UiText("%1 に書き込めません").arg(QString::fromStdString(path)).toStdString();
+}
 
 }  // namespace romwriter
