@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "image/rom_type.h"
+#include "platform/translation.h"
 #include "protocol/command_header.h"
 #include "serial/deadline.h"
 #include "serial/open_failure_reason.h"
@@ -430,7 +431,7 @@ OperationOutcome WriterOperations::ProgramRom() {
   }
   panel_.ShowStatusAtOnce("書き込み終了");
   HideBothBars();
-  return CompareChecksum(runningSum, "ROM書き込み完了");
+  return CompareChecksum(runningSum, Translate("ROM書き込み完了"));
 }
 
 OperationOutcome WriterOperations::ProgramFromFile() {
