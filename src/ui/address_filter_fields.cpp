@@ -8,6 +8,7 @@
 #include "image/load_summary.h"
 #include "ui/number_text.h"
 #include "ui/page_controls.h"
+#include "ui/ui_text.h"
 
 namespace romwriter {
 namespace {
@@ -36,23 +37,23 @@ AddressFilterFields::AddressFilterFields(QWidget* parent) : QWidget(parent) {
   constexpr int kFrame = 12;
   m_offset->setMaximumWidth(
       m_offset->fontMetrics().horizontalAdvance(QStringLiteral("-0x00000000")) + kFrame);
-  QStringList splits{QStringLiteral("なし")};
+  QStringList splits{UiText("なし")};
   for (const auto& [width, index] : kSplits) splits << SplitItemText(width, index);
   m_split = MakeComboBox(this, "SplitComboBox", splits, splits.front());
   m_split->setEditable(false);
   m_split->setCurrentIndex(0);
   m_offset->setToolTip(
-      QStringLiteral("ファイルの各アドレスに足す数（10進か16進、-0xE000 のように負も可）"
-                     "（ライターとは通信しません）"));
-  m_split->setToolTip(QStringLiteral(
-      "16/32ビットのボードの偶数・奇数ROM: アドレスを幅で割った余りが番号のバイトだけを、"
-      "アドレス÷幅に置きます（オフセットのあと）"));
+      UiText("ファイルの各アドレスに足す数（10進か16進、-0xE000 のように負も可）"
+             "（ライターとは通信しません）"));
+  m_split->setToolTip(
+      UiText("16/32ビットのボードの偶数・奇数ROM: アドレスを幅で割った余りが番号のバイトだけを、"
+             "アドレス÷幅に置きます（オフセットのあと）"));
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(MakeLabel(this, QStringLiteral("オフセット")));
+  row->addWidget(MakeLabel(this, UiText("オフセット")));
   row->addWidget(m_offset);
-  row->addWidget(MakeLabel(this, QStringLiteral("分割")));
+  row->addWidget(MakeLabel(this, UiText("分割")));
   row->addWidget(m_split);
 
   connect(m_offset, &QLineEdit::textChanged, this, [this] {
@@ -99,10 +100,10 @@ void AddressFilterFields::ShowOffsetValidity() {
 QString AddressFiltersText(const AddressFilters& filters) {
   QStringList parts;
   if (filters.offset != 0) {
-    parts << QStringLiteral("オフセット ") + QString::fromStdString(SignedHexText(filters.offset));
+    parts << UiText("オフセット %1").arg(QString::fromStdString(SignedHexText(filters.offset)));
   }
   if (filters.splitWidth > 1) {
-    parts << QStringLiteral("分割 ") + SplitItemText(filters.splitWidth, filters.splitIndex);
+    parts << UiText("分割 %1").arg(SplitItemText(filters.splitWidth, filters.splitIndex));
   }
   return parts.join(u' ');
 }

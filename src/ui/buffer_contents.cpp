@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "ui/address_filter_fields.h"
+#include "ui/ui_text.h"
 
 namespace romwriter {
 namespace {
@@ -24,25 +25,25 @@ QString BufferContents::Text(const QString& namedFile,
                              const std::optional<AddressFilters>& filters) const {
   QString text;
   if (m_file) {
-    text = QStringLiteral("バッファ: 「%1」").arg(ShortName(m_file->name));
+    text = UiText("バッファ: 「%1」").arg(ShortName(m_file->name));
     if (const QString applied = AddressFiltersText(m_file->filters); !applied.isEmpty()) {
       text += u' ' + applied;
     }
-    if (m_file->badLines != 0) text += QStringLiteral(" 異常行 %1").arg(m_file->badLines);
+    if (m_file->badLines != 0) text += u' ' + UiText("異常行 %1").arg(m_file->badLines);
   }
   const bool holdsNamedFile = m_file && m_file->name == namedFile && filters == m_file->filters;
   if (namedFile.isEmpty() || holdsNamedFile) return text;
-  if (!text.isEmpty()) text += QStringLiteral("、");
-  return text +
-         QStringLiteral("「%1」はまだバッファに読み込まれていません").arg(ShortName(namedFile));
+  if (text.isEmpty()) {
+    return UiText("「%1」はまだバッファに読み込まれていません").arg(ShortName(namedFile));
+  }
+  return UiText("%1、「%2」はまだバッファに読み込まれていません").arg(text, ShortName(namedFile));
 }
 
 QString BufferContents::BadLinesQuestion() const {
-  return QStringLiteral(
+  return UiText(
              "バッファのデータはファイル「%1」から読み込んだもので、%2 行が正しく読み込めません"
              "でした。\n\nこのままROMに書き込みますか？")
-      .arg(m_file ? m_file->name : QString())
-      .arg(BadLines());
+      .arg(m_file ? m_file->name : QString(), QString::number(BadLines()));
 }
 
 }  // namespace romwriter

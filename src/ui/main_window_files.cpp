@@ -15,6 +15,7 @@
 #include "ui/main_window.h"
 #include "ui/page_controls.h"
 #include "ui/recent_files.h"
+#include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
 namespace romwriter {
@@ -43,10 +44,10 @@ void Tmain::CreateRecentFilesButton() {
 }
 
 void Tmain::CreateLoadControls() {
-  m_loadButton = MakeButton(m_writerPage, "LoadButton", QStringLiteral("読込"));
+  m_loadButton = MakeButton(m_writerPage, "LoadButton", UiText("読込"));
   m_loadButton->setToolTip(
-      QStringLiteral("ファイルをオフセットと分割のとおりにバッファに読み込み、表示します（ライター"
-                     "とは通信しません）"));
+      UiText("ファイルをオフセットと分割のとおりにバッファに読み込み、表示します（ライターとは通信"
+             "しません）"));
   m_writerPage->AddBesideFileName(m_loadButton);
   m_addressFilters = new AddressFilterFields(m_writerPage);
   m_writerPage->AddBesideFileFormat(m_addressFilters);

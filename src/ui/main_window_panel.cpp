@@ -11,6 +11,7 @@
 #include "ui/editor_page.h"
 #include "ui/image_edits.h"
 #include "ui/main_window.h"
+#include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
 namespace romwriter {
@@ -136,8 +137,9 @@ bool Tmain::LoadAgainWithOffset(std::string_view text, std::optional<std::int64_
     ShowMessage(text);
     return false;
   }
-  const QString question = Text(text) + QStringLiteral("\n\nオフセット %1 で読み込み直しますか？")
-                                            .arg(QString::fromStdString(SignedHexText(*offset)));
+  const QString question = Text(text) + QStringLiteral("\n\n") +
+                           UiText("オフセット %1 で読み込み直しますか？")
+                               .arg(QString::fromStdString(SignedHexText(*offset)));
   if (!AskYesNo(question.toStdString(), DefaultAnswer::No)) return false;
   m_addressFilters->SetOffset(*offset);
   return true;
@@ -158,10 +160,9 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
   LoadOptions options = m_writerPage->LoadOptionsForFile();
   const std::optional<AddressFilters> filters = m_addressFilters->Filters();
   if (!filters) {
-    ShowStatus(
-        QStringLiteral("オフセット「%1」は数として読めません（-0xE000 のように入れてください）")
-            .arg(m_addressFilters->OffsetText())
-            .toStdString());
+    ShowStatus(UiText("オフセット「%1」は数として読めません（-0xE000 のように入れてください）")
+                   .arg(m_addressFilters->OffsetText())
+                   .toStdString());
     Beep();
     return false;
   }
