@@ -12,6 +12,7 @@
 #include "ui/editor_page.h"
 #include "ui/log_page.h"
 #include "ui/main_window.h"
+#include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
 namespace romwriter {
@@ -59,6 +60,7 @@ void Tmain::CreateMenus() {
   file->setObjectName(QStringLiteral("FileMenu"));
   add(file, QStringLiteral("イメージファイルを選択(&O)…"), QKeySequence::Open,
       [this] { m_writerPage->Button5Click(); });
+  add(file, UiText("バッファに読込(&L)"), QKeySequence(), &Tmain::LoadButtonClick);
   QMenu* recent = m_recentFilesButton->menu();
   file->addMenu(recent);
   m_idleOnlyActions.push_back(recent->menuAction());
