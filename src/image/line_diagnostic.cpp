@@ -3,12 +3,12 @@
 #include <charconv>
 
 #include "image/cp932.h"
+#include "platform/translation.h"
 
 namespace romwriter {
 
-std::string LineDiagnostic(std::string_view label, std::uint64_t lineNumber,
-                           std::string_view detail) {
-  std::string text(label);
+std::string LineDiagnostic(const char* label, std::uint64_t lineNumber, std::string_view detail) {
+  std::string text(Translate(label));
   text += std::to_string(lineNumber);
   text += '<';
   text += detail;
@@ -31,7 +31,7 @@ std::optional<std::uint64_t> DiagnosticLineNumber(std::string_view text) {
   return number;
 }
 
-void ReportLine(const StatusSink& status, std::string_view label, std::uint64_t lineNumber,
+void ReportLine(const StatusSink& status, const char* label, std::uint64_t lineNumber,
                 std::string_view line) {
   status(LineDiagnostic(label, lineNumber, BytesToDisplayText(line)));
 }

@@ -197,7 +197,7 @@ void EditorPage::SaveRecordsClick() {
   if (!name) return;
   const auto [start, end] = m_range();
   if (start < 0 || start > end) {
-    ShowErrorBox(m_dialogs, window(), m_title, "保存する範囲がありません");
+    ShowErrorBox(m_dialogs, window(), m_title, Translate("保存する範囲がありません"));
     return;
   }
   std::optional<int> format = FormatIndexForFileName(name->toStdString());

@@ -9,6 +9,7 @@
 
 #include "image/image_buffer.h"
 #include "platform/language.h"
+#include "ui/buffer_contents.h"
 #include "ui/log_file.h"
 #include "ui/logged_dialogs.h"
 #include "ui/operation_log.h"
@@ -20,11 +21,13 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
 
 namespace romwriter {
 
+class AddressFilterFields;
 class Dialogs;
 class EditorPage;
 class ImageEdits;
@@ -113,6 +116,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   // the image file, its format by the extension, and heads the recent files (newest first).
   void ChooseImageFile(const QString& fileName);
   QStringList RecentFiles() const;
+  // "読込": loads the image file, with its offset and split, into the buffer and shows it in
+  // the grid, without the writer.
+  void LoadButtonClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -123,6 +129,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   void ApplyWriterIdSettings();
   void ShowLoadDiagnostic(const std::string& text, std::uint64_t repeats);
   void CreateRecentFilesButton();
+  void CreateLoadControls();
   void NoteRecentFile(const QString& fileName);
   void ShowRecentFiles();
   void CreateMenus();
@@ -162,6 +169,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   LogPage* m_logPage;
   int m_shownPage = 0;
   QToolButton* m_recentFilesButton;
+  QPushButton* m_loadButton;
+  AddressFilterFields* m_addressFilters;
+  BufferContents m_bufferContents;
   QMenuBar* m_menuBar;
   // The menu items that start something: off while an operation runs, as the pages are.
   std::vector<QAction*> m_idleOnlyActions;

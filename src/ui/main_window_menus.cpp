@@ -61,6 +61,7 @@ void Tmain::CreateMenus() {
   file->setObjectName(QStringLiteral("FileMenu"));
   add(file, UiText("イメージファイルを選択(&O)…"), QKeySequence::Open,
       [this] { m_writerPage->Button5Click(); });
+  add(file, UiText("バッファに読込(&L)"), QKeySequence(), &Tmain::LoadButtonClick);
   QMenu* recent = m_recentFilesButton->menu();
   file->addMenu(recent);
   m_idleOnlyActions.push_back(recent->menuAction());

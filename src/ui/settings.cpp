@@ -13,6 +13,8 @@ constexpr std::string_view kSection = "TEVO-ROMWRITER";
 constexpr std::string_view kPortKey = "通信ポート";
 constexpr std::string_view kRomTypeKey = "ＲＯＭタイプ";
 constexpr std::string_view kFileNameKey = "ファイル名";
+constexpr std::string_view kOffsetKey = "オフセット";
+constexpr std::string_view kSplitKey = "分割";
 constexpr std::string_view kLanguageKey = "表示言語";
 
 constexpr std::string_view kPageSection = "WriterPage";
@@ -22,14 +24,20 @@ constexpr std::string_view kWriterSection = "Writer";
 constexpr std::string_view kIdQueryKey = "IdQuery";
 constexpr std::string_view kIdAnswerKey = "IdAnswer";
 
+// A key the user never set stays out of the file, so a file of the three keys keeps them only.
+bool WriteOnceSet(IniFile& ini, std::string_view key, const std::string& value) {
+  if (value.empty() && !ini.readValue(kSection, key)) return true;
+  return ini.writeString(kSection, key, value);
+}
+
 bool WriteVerifyAfterProgramming(IniFile& ini, bool verify) {
   if (!verify && !ini.readValue(kPageSection, kVerifyKey)) return true;
   return ini.writeString(kPageSection, kVerifyKey, verify ? "1" : "0");
 }
 
-bool WriteLanguage(IniFile& ini, std::optional<Language> language) {
-  if (!language && !ini.readValue(kSection, kLanguageKey)) return true;
-  return ini.writeString(kSection, kLanguageKey, language ? LanguageCode(*language) : "");
+// Empty for the locale's language.
+std::string LanguageText(std::optional<Language> language) {
+  return language ? std::string(LanguageCode(*language)) : std::string();
 }
 
 }  // namespace
@@ -41,6 +49,8 @@ Settings ReadSettings(const std::string& path) {
       .portName = ini.readString(kSection, kPortKey, defaults.portName),
       .romType = ini.readString(kSection, kRomTypeKey, defaults.romType),
       .fileName = ini.readString(kSection, kFileNameKey, defaults.fileName),
+      .offset = ini.readString(kSection, kOffsetKey, defaults.offset),
+      .split = ini.readString(kSection, kSplitKey, defaults.split),
       .verifyAfterProgramming = ini.readString(kPageSection, kVerifyKey, "0") == "1",
       .language = LanguageFromCode(ini.readString(kSection, kLanguageKey, "")),
   };
@@ -58,8 +68,10 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
   const bool written = ini.writeString(kSection, kPortKey, settings.portName) &&
                        ini.writeString(kSection, kRomTypeKey, settings.romType) &&
                        ini.writeString(kSection, kFileNameKey, settings.fileName) &&
-                       WriteVerifyAfterProgramming(ini, settings.verifyAfterProgramming) &&
-                       WriteLanguage(ini, settings.language);
+                       WriteOnceSet(ini, kOffsetKey, settings.offset) &&
+                       WriteOnceSet(ini, kSplitKey, settings.split) &&
+                       WriteOnceSet(ini, kLanguageKey, LanguageText(settings.language)) &&
+                       WriteVerifyAfterProgramming(ini, settings.verifyAfterProgramming);
   if (written) return std::nullopt;
   return ini.writeError();
 }
