@@ -15,8 +15,8 @@ std::string FileSpanText(const LoadSummary& summary) {
 
 RangeFit FitOf(const LoadSummary& summary, std::int64_t start, std::int64_t end) {
   const std::uint64_t outside = summary.OutsideRange(start, end);
-  const std::uint64_t inside =
-      summary.DefinedBytes() - outside + summary.erasedAddresses.CountWithin(start, end);
+  const std::uint64_t inside = summary.DefinedBytes() - outside +
+                               summary.erasedAddresses.CountWithin(start, end);
   if (inside == 0) return RangeFit::Missed;
   return outside == 0 ? RangeFit::Inside : RangeFit::Partly;
 }
