@@ -80,17 +80,16 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   auto* serialFileButton = new QPushButton(QStringLiteral("参照…"), m_serialGroup);
   serialFileButton->setAutoDefault(false);
   connect(serialFileButton, &QPushButton::clicked, this, [this] { ChooseFile(m_serialFile); });
-  auto* numberRow = new QHBoxLayout;
-  numberRow->addWidget(m_serialNext, 1);
-  numberRow->addWidget(new QLabel(QStringLiteral("バイト数"), m_serialGroup));
-  numberRow->addWidget(m_serialBytes);
-  numberRow->addWidget(m_serialOrder);
+  auto* sizeRow = new QHBoxLayout;
+  sizeRow->addWidget(m_serialBytes);
+  sizeRow->addWidget(m_serialOrder, 1);
   auto* serialFileRow = new QHBoxLayout;
   serialFileRow->addWidget(m_serialFile, 1);
   serialFileRow->addWidget(serialFileButton);
   auto* serialForm = new QFormLayout(m_serialGroup);
   serialForm->addRow(QStringLiteral("アドレス"), m_serialAddress);
-  serialForm->addRow(QStringLiteral("次の番号"), numberRow);
+  serialForm->addRow(QStringLiteral("次の番号"), m_serialNext);
+  serialForm->addRow(QStringLiteral("バイト数"), sizeRow);
   serialForm->addRow(QStringLiteral("番号ファイル"), serialFileRow);
 
   m_recordFile = MakeEdit(this, "RecordFileEdit");
@@ -109,13 +108,16 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   connect(m_verify, &QCheckBox::toggled, &page, &WriterPage::SetVerifyAfterProgramming);
 
   auto* results = new QGroupBox(QStringLiteral("結果"), this);
-  m_portRows = new QVBoxLayout(results);
   m_counters = new QLabel(results);
   m_counters->setObjectName(QStringLiteral("CountersLabel"));
   QFont counterFont = m_counters->font();
   counterFont.setPointSizeF(counterFont.pointSizeF() * 1.5);
   m_counters->setFont(counterFont);
-  m_portRows->addWidget(m_counters);
+  m_portRows = new QVBoxLayout;
+  auto* resultsLayout = new QVBoxLayout(results);
+  resultsLayout->addWidget(m_counters);
+  resultsLayout->addLayout(m_portRows);
+  resultsLayout->addStretch(1);
   m_message = new QLabel(this);
   m_message->setObjectName(QStringLiteral("ProductionMessage"));
   m_message->setStyleSheet(QStringLiteral("color: #D11F1F;"));
@@ -146,6 +148,7 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   layout->addWidget(buttons);
   ShowPorts(ChosenPorts());
   m_nextChip->setFocus();
+  resize(sizeHint().expandedTo(QSize(760, 0)));
 }
 
 ProductionDialog::~ProductionDialog() {
@@ -260,7 +263,7 @@ void ProductionDialog::ShowPorts(const QStringList& ports) {
   m_ports.clear();
   for (const QString& name : ports) {
     auto* port = new ProductionPort(name, m_window, m_questionTurn, this);
-    m_portRows->insertWidget(m_portRows->count() - 1, port);
+    m_portRows->addWidget(port);
     m_ports.push_back(port);
   }
   ShowCounters();

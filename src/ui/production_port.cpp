@@ -107,7 +107,7 @@ void ProductionPort::ShowEnd(const ChipRun& chip, const std::string& recordError
              good ? QStringLiteral("#1E9E3A") : QStringLiteral("#D11F1F"));
   if (chip.outcome == OperationOutcome::Declined) ShowStatus("中止しました");
   if (chip.serial) {
-    m_reason->setText(m_reason->text() + QStringLiteral("（シリアル番号 %1）").arg(*chip.serial));
+    m_reason->setText(m_reason->text() + QStringLiteral("\nシリアル番号 %1").arg(*chip.serial));
   }
   if (!recordError.empty()) {
     m_reason->setText(m_reason->text() + QStringLiteral("\n記録できません: ") + Text(recordError));
