@@ -9,6 +9,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_platform.h"
 #include "app/terminal_text.h"
+#include "platform/translation.h"
 
 namespace romwriter::cli {
 namespace {
@@ -93,5 +94,6 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace romwriter::cli
 
 int main(int argc, char** argv) {
+  romwriter::UseLanguage(romwriter::LanguageOfEnvironment());
   return romwriter::cli::Run(romwriter::cli::StartConsole(argc, argv));
 }

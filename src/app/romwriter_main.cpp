@@ -12,6 +12,7 @@
 
 #include "app/cli_options.h"
 #include "app/demo_writer.h"
+#include "platform/translation.h"
 #include "ui/dialogs.h"
 #include "ui/japanese_translation.h"
 #include "ui/main_window.h"
@@ -34,7 +35,13 @@ int main(int argc, char** argv) {
     return romwriter::kExitOk;
   }
   QApplication app(argc, argv);
-  if (!romwriter::InstallJapaneseTranslation(app)) {
+  // After the application object: it sets the locale from the environment, and the language
+  // then sets the message catalog's part of it again.
+  if (!romwriter::UseLanguage(romwriter::LanguageOfEnvironment())) {
+    std::cerr << "romwriter: the English texts (romwriter.mo) are missing; the window speaks Japanese\n";
+  }
+  if (romwriter::CurrentLanguage() == romwriter::Language::Japanese &&
+      !romwriter::InstallJapaneseTranslation(app)) {
     std::cerr << "romwriter: Qt's Japanese translation (qt6-translations-l10n) is missing\n";
   }
   const QStringList args = QCoreApplication::arguments().mid(1);

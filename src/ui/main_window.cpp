@@ -50,7 +50,8 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   PageControl1->setFont(ProportionalJapaneseFont(kPageFontPixels));
   // The page tabs are on the Tab key's round, so the pages can be reached without a mouse.
   PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
-  m_writerPage = new WriterPage(m_operations, m_imageBuf, *m_edits, m_dialogs, m_title);
+  m_writerPage =
+      new WriterPage(m_operations, m_imageBuf, *m_edits, m_bufferContents, m_dialogs, m_title);
   m_editorPage = new EditorPage(m_imageBuf, *m_edits, m_dialogs, m_title,
                                 [this] { return m_writerPage->FileName(); });
   PageControl1->addTab(m_writerPage, QStringLiteral("ライター制御"));
@@ -59,6 +60,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   m_logPage = new LogPage(m_log, m_dialogs, m_title, m_logFile.Path());
   PageControl1->addTab(m_logPage, QStringLiteral("ログ"));
   CreateRecentFilesButton();
+  CreateLoadControls();
   // A field that holds no address gives no range to save, rather than another number.
   m_editorPage->SetRangeReader([this] {
     return m_writerPage->RangeHoldsAddresses() ? std::pair(StartAddress(), EndAddress())

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "ui/buffer_contents.h"
 #include "ui/log_file.h"
 #include "ui/logged_dialogs.h"
 #include "ui/operation_log.h"
@@ -17,11 +18,13 @@
 
 class QAction;
 class QMenuBar;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
 
 namespace romwriter {
 
+class AddressFilterFields;
 class Dialogs;
 class EditorPage;
 class ImageEdits;
@@ -110,6 +113,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   // the image file, its format by the extension, and heads the recent files (newest first).
   void ChooseImageFile(const QString& fileName);
   QStringList RecentFiles() const;
+  // "読込": loads the image file, with its offset and split, into the buffer and shows it in
+  // the grid, without the writer.
+  void LoadButtonClick();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -120,6 +126,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   void ApplyWriterIdSettings();
   void ShowLoadDiagnostic(const std::string& text, std::uint64_t repeats);
   void CreateRecentFilesButton();
+  void CreateLoadControls();
   void NoteRecentFile(const QString& fileName);
   void ShowRecentFiles();
   void CreateMenus();
@@ -156,6 +163,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   LogPage* m_logPage;
   int m_shownPage = 0;
   QToolButton* m_recentFilesButton;
+  QPushButton* m_loadButton;
+  AddressFilterFields* m_addressFilters;
+  BufferContents m_bufferContents;
   QMenuBar* m_menuBar;
   // The menu items that start something: off while an operation runs, as the pages are.
   std::vector<QAction*> m_idleOnlyActions;

@@ -5,11 +5,17 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "ui/address_filter_fields.h"
+#include "ui/editor_page.h"
+#include "ui/image_edits.h"
 #include "ui/main_window.h"
+#include "ui/page_controls.h"
 #include "ui/recent_files.h"
+#include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
 namespace romwriter {
@@ -35,6 +41,32 @@ void Tmain::CreateRecentFilesButton() {
   m_recentFilesButton->setMenu(new QMenu(QStringLiteral("履歴"), m_recentFilesButton));
   m_writerPage->AddBesideFileName(m_recentFilesButton);
   setAcceptDrops(true);
+}
+
+void Tmain::CreateLoadControls() {
+  m_loadButton = MakeButton(m_writerPage, "LoadButton", UiText("読込"));
+  m_loadButton->setToolTip(
+      UiText("ファイルをオフセットと分割のとおりにバッファに読み込み、表示します（ライターとは通信"
+             "しません）"));
+  m_writerPage->AddBesideFileName(m_loadButton);
+  m_addressFilters = new AddressFilterFields(m_writerPage);
+  m_writerPage->AddBesideFileFormat(m_addressFilters);
+  connect(m_loadButton, &QPushButton::clicked, this, &Tmain::LoadButtonClick);
+  // The checksum line says whether the buffer holds the file as named and placed.
+  connect(m_addressFilters, &AddressFilterFields::changed, this, &Tmain::ShowRangeChecksum);
+  connect(m_writerPage, &WriterPage::fileNameChanged, this, &Tmain::ShowRangeChecksum);
+  // A chip read replaces the image; a load names its file once it has replaced it.
+  connect(m_edits, &ImageEdits::imageReplaced, this, [this] {
+    m_bufferContents.Forget();
+    ShowRangeChecksum();
+  });
+}
+
+void Tmain::LoadButtonClick() {
+  if (OperationRunning()) return;
+  LoadDiagnostics diagnostics;
+  LoadSummary summary;
+  if (LoadImageFile(diagnostics, summary)) ShowPage(PageControl1->indexOf(m_editorPage));
 }
 
 void Tmain::ChooseImageFile(const QString& fileName) {

@@ -13,6 +13,7 @@
 #include "ui/log_page.h"
 #include "ui/main_window.h"
 #include "ui/production_dialog.h"
+#include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
 namespace romwriter {
@@ -61,6 +62,7 @@ void Tmain::CreateMenus() {
   file->setObjectName(QStringLiteral("FileMenu"));
   add(file, QStringLiteral("イメージファイルを選択(&O)…"), QKeySequence::Open,
       [this] { m_writerPage->Button5Click(); });
+  add(file, UiText("バッファに読込(&L)"), QKeySequence(), &Tmain::LoadButtonClick);
   QMenu* recent = m_recentFilesButton->menu();
   file->addMenu(recent);
   m_idleOnlyActions.push_back(recent->menuAction());
@@ -116,7 +118,7 @@ void Tmain::CreateMenus() {
     add(writer, QString::fromUtf8(text), QKeySequence(),
         [this, handler] { (m_writerPage->*handler)(); });
   }
-  add(writer, QStringLiteral("量産(&P)…"), QKeySequence(), [this] { OpenProductionDialog(); });
+  add(writer, UiText("量産(&P)…"), QKeySequence(), [this] { OpenProductionDialog(); });
 
   QMenu* view = m_menuBar->addMenu(QStringLiteral("表示(&V)"));
   view->setObjectName(QStringLiteral("ViewMenu"));

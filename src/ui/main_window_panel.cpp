@@ -6,10 +6,12 @@
 #include <QTabWidget>
 
 #include "image/image_loader.h"
+#include "ui/address_filter_fields.h"
 #include "ui/dialogs.h"
 #include "ui/editor_page.h"
 #include "ui/image_edits.h"
 #include "ui/main_window.h"
+#include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
 namespace romwriter {
@@ -77,7 +79,10 @@ void Tmain::ShowWriterChecksum(std::uint16_t sum) {
 
 void Tmain::TakeImageBack(const ImageBuffer& image) { m_imageBuf = image; }
 
-void Tmain::ShowRangeChecksum() { m_writerPage->ShowRangeChecksum(m_imageBuf); }
+void Tmain::ShowRangeChecksum() {
+  m_writerPage->ShowRangeChecksum(
+      m_imageBuf, m_bufferContents.Text(m_writerPage->FileName(), m_addressFilters->Filters()));
+}
 
 void Tmain::ShowVerification(const ChipVerification& result) {
   if (!result.ChipRead()) return;
@@ -126,9 +131,18 @@ void Tmain::SetPageControlEnabled(bool enabled) {
   }
 }
 
-bool Tmain::LoadAgainWithOffset(std::string_view text, std::optional<std::int64_t>) {
-  ShowMessage(text);
-  return false;
+// Yes puts the offset into its field, where the next load takes it from.
+bool Tmain::LoadAgainWithOffset(std::string_view text, std::optional<std::int64_t> offset) {
+  if (!offset) {
+    ShowMessage(text);
+    return false;
+  }
+  const QString question = Text(text) + QStringLiteral("\n\n") +
+                           UiText("オフセット %1 で読み込み直しますか？")
+                               .arg(QString::fromStdString(SignedHexText(*offset)));
+  if (!AskYesNo(question.toStdString(), DefaultAnswer::No)) return false;
+  m_addressFilters->SetOffset(*offset);
+  return true;
 }
 
 bool Tmain::SendDespiteBytesOutside(std::string_view text) {
@@ -143,13 +157,23 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
     m_writerPage->ShowStopped();
     return false;
   }
+  LoadOptions options = m_writerPage->LoadOptionsForFile();
+  const std::optional<AddressFilters> filters = m_addressFilters->Filters();
+  if (!filters) {
+    ShowStatus(UiText("オフセット「%1」は数として読めません（-0xE000 のように入れてください）")
+                   .arg(m_addressFilters->OffsetText())
+                   .toStdString());
+    Beep();
+    return false;
+  }
+  options.filters = *filters;
   const LoadResult result = romwriter::LoadImageFile(
       fileName.toStdString(), m_writerPage->FileFormatIndex(), m_imageBuf,
       [&](const std::string& text, std::uint64_t repeats) {
         diagnostics.Add(text, repeats);
         ShowLoadDiagnostic(text, repeats);
       },
-      &summary, m_writerPage->LoadOptionsForFile());
+      &summary, options);
   switch (result.status) {
     case LoadResult::Status::Loaded:
       m_editorPage->MarkDifferences({});
@@ -160,6 +184,8 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
       summary.badLines = diagnostics.BadLines();
       ShowStatusAtOnce(LoadSummaryText(summary, StartAddress(), EndAddress()));
       m_editorPage->ShowDefinedAddresses(summary.defined);
+      m_bufferContents.LoadedFile(fileName, *filters, summary.badLines);
+      ShowRangeChecksum();
       NoteRecentFile(fileName);
       return true;
     case LoadResult::Status::EmptyName:

@@ -1,3 +1,4 @@
+#include "ui/address_filter_fields.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/recent_files.h"
@@ -12,6 +13,8 @@ void Tmain::LoadSettings() {
   m_writerPage->SetPortText(m_storedPort);
   m_writerPage->SetRomTypeText(QString::fromStdString(settings.romType));
   m_writerPage->SetFileName(QString::fromStdString(settings.fileName));
+  m_addressFilters->SetOffsetText(QString::fromStdString(settings.offset));
+  m_addressFilters->SetSplitText(QString::fromStdString(settings.split));
   m_writerPage->SetVerifyAfterProgramming(settings.verifyAfterProgramming);
   m_recentFiles = ReadRecentFiles(m_settingsPath);
   ShowRecentFiles();
@@ -39,6 +42,8 @@ bool Tmain::SaveSettings() {
       .portName = (!m_demoPort.isEmpty() && port == m_demoPort ? m_storedPort : port).toStdString(),
       .romType = m_writerPage->RomTypeText().toStdString(),
       .fileName = m_writerPage->FileName().toStdString(),
+      .offset = m_addressFilters->OffsetText().toStdString(),
+      .split = m_addressFilters->SplitText().toStdString(),
       .verifyAfterProgramming = m_writerPage->VerifyAfterProgramming(),
   };
   std::optional<std::string> failure = WriteSettings(m_settingsPath, settings);

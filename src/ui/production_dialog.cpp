@@ -18,6 +18,7 @@
 #include "ui/main_window.h"
 #include "ui/number_text.h"
 #include "ui/production_port.h"
+#include "ui/ui_text.h"
 #include "ui/writer_page.h"
 #include "writer/serial_counter.h"
 
@@ -49,7 +50,7 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
                                    QWidget* parent)
     : QDialog(parent), m_window(window), m_dialogs(dialogs) {
   setObjectName(QStringLiteral("ProductionDialog"));
-  setWindowTitle(QStringLiteral("量産"));
+  setWindowTitle(UiText("量産"));
 
   m_portList = new QListWidget(this);
   m_portList->setObjectName(QStringLiteral("ProductionPortList"));
@@ -61,7 +62,7 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
     item->setCheckState(port == ports.front() ? Qt::Checked : Qt::Unchecked);
   }
 
-  m_serialGroup = new QGroupBox(QStringLiteral("シリアル番号を書き込む"), this);
+  m_serialGroup = new QGroupBox(UiText("シリアル番号を書き込む"), this);
   m_serialGroup->setObjectName(QStringLiteral("SerialGroup"));
   m_serialGroup->setCheckable(true);
   m_serialGroup->setChecked(false);
@@ -74,10 +75,9 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   m_serialBytes->setValue(4);
   m_serialOrder = new QComboBox(m_serialGroup);
   m_serialOrder->setObjectName(QStringLiteral("SerialOrderBox"));
-  m_serialOrder->addItems(
-      {QStringLiteral("リトルエンディアン"), QStringLiteral("ビッグエンディアン")});
+  m_serialOrder->addItems({UiText("リトルエンディアン"), UiText("ビッグエンディアン")});
   m_serialFile = MakeEdit(m_serialGroup, "SerialFileEdit");
-  auto* serialFileButton = new QPushButton(QStringLiteral("参照…"), m_serialGroup);
+  auto* serialFileButton = new QPushButton(UiText("参照…"), m_serialGroup);
   serialFileButton->setAutoDefault(false);
   connect(serialFileButton, &QPushButton::clicked, this, [this] { ChooseFile(m_serialFile); });
   auto* sizeRow = new QHBoxLayout;
@@ -87,27 +87,27 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   serialFileRow->addWidget(m_serialFile, 1);
   serialFileRow->addWidget(serialFileButton);
   auto* serialForm = new QFormLayout(m_serialGroup);
-  serialForm->addRow(QStringLiteral("アドレス"), m_serialAddress);
-  serialForm->addRow(QStringLiteral("次の番号"), m_serialNext);
-  serialForm->addRow(QStringLiteral("バイト数"), sizeRow);
-  serialForm->addRow(QStringLiteral("番号ファイル"), serialFileRow);
+  serialForm->addRow(UiText("アドレス"), m_serialAddress);
+  serialForm->addRow(UiText("次の番号"), m_serialNext);
+  serialForm->addRow(UiText("バイト数"), sizeRow);
+  serialForm->addRow(UiText("番号ファイル"), serialFileRow);
 
   m_recordFile = MakeEdit(this, "RecordFileEdit");
-  auto* recordFileButton = new QPushButton(QStringLiteral("参照…"), this);
+  auto* recordFileButton = new QPushButton(UiText("参照…"), this);
   recordFileButton->setAutoDefault(false);
   connect(recordFileButton, &QPushButton::clicked, this, [this] { ChooseFile(m_recordFile); });
   auto* recordRow = new QHBoxLayout;
-  recordRow->addWidget(new QLabel(QStringLiteral("記録ファイル"), this));
+  recordRow->addWidget(new QLabel(UiText("記録ファイル"), this));
   recordRow->addWidget(m_recordFile, 1);
   recordRow->addWidget(recordFileButton);
 
   // The writer page's check box, kept in the settings, is the one setting.
-  m_verify = new QCheckBox(QStringLiteral("書き込み後に照合"), this);
+  m_verify = new QCheckBox(UiText("書き込み後に照合"), this);
   m_verify->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
   m_verify->setChecked(page.VerifyAfterProgramming());
   connect(m_verify, &QCheckBox::toggled, &page, &WriterPage::SetVerifyAfterProgramming);
 
-  auto* results = new QGroupBox(QStringLiteral("結果"), this);
+  auto* results = new QGroupBox(UiText("結果"), this);
   m_counters = new QLabel(results);
   m_counters->setObjectName(QStringLiteral("CountersLabel"));
   QFont counterFont = m_counters->font();
@@ -123,18 +123,18 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   m_message->setStyleSheet(QStringLiteral("color: #D11F1F;"));
   m_message->setWordWrap(true);
 
-  m_nextChip = new QPushButton(QStringLiteral("次のチップ"), this);
+  m_nextChip = new QPushButton(UiText("次のチップ"), this);
   m_nextChip->setObjectName(QStringLiteral("NextChipButton"));
   m_nextChip->setDefault(true);
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(m_nextChip, QDialogButtonBox::ActionRole);
-  QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+  QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
   close->setAutoDefault(false);
   connect(m_nextChip, &QPushButton::clicked, this, &ProductionDialog::NextChip);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* settings = new QVBoxLayout;
-  settings->addWidget(new QLabel(QStringLiteral("ポート"), this));
+  settings->addWidget(new QLabel(UiText("ポート"), this));
   settings->addWidget(m_portList);
   settings->addWidget(m_serialGroup);
   settings->addLayout(recordRow);
@@ -173,7 +173,7 @@ QStringList ProductionDialog::ChosenPorts() const {
 void ProductionDialog::NextChip() {
   if (Running()) return;
   const QStringList ports = ChosenPorts();
-  if (ports.isEmpty()) return Refuse(QStringLiteral("ポートを選んでください"));
+  if (ports.isEmpty()) return Refuse(UiText("ポートを選んでください"));
   ProductionChip chip;
   chip.start = m_window.StartAddress();
   chip.end = m_window.EndAddress();
@@ -186,17 +186,17 @@ void ProductionDialog::NextChip() {
   chip.recordCommon.end = chip.end;
   if (const QString record = m_recordFile->text().trimmed(); !record.isEmpty()) {
     const std::optional<RecordFormat> format = RecordFormatFor(record.toStdString());
-    if (!format) return Refuse(QStringLiteral("記録ファイルは .jsonl、.json、.csv のどれかです"));
+    if (!format) return Refuse(UiText("記録ファイルは .jsonl、.json、.csv のどれかです"));
     chip.recordFile = record.toStdString();
     chip.recordFormat = *format;
   }
-  if (std::string error = ReadSerialSpec(chip.serialSpec); !error.empty()) {
-    return Refuse(Text(error));
+  if (const QString error = ReadSerialSpec(chip.serialSpec); !error.isEmpty()) {
+    return Refuse(error);
   }
   std::optional<std::uint64_t> first;
   if (chip.serialSpec) {
     if (!chip.serialSpec->LiesIn(chip.start, chip.end)) {
-      return Refuse(QStringLiteral("シリアル番号のアドレスが書き込む範囲の外です"));
+      return Refuse(UiText("シリアル番号のアドレスが書き込む範囲の外です"));
     }
     first = TakeSerialNumbers(*chip.serialSpec, static_cast<std::size_t>(ports.size()));
     if (!first) return;
@@ -212,18 +212,18 @@ void ProductionDialog::NextChip() {
   }
 }
 
-std::string ProductionDialog::ReadSerialSpec(std::optional<SerialNumberSpec>& spec) const {
+QString ProductionDialog::ReadSerialSpec(std::optional<SerialNumberSpec>& spec) const {
   spec.reset();
   if (!m_serialGroup->isChecked()) return {};
   SerialNumberSpec read;
   const std::optional<std::int32_t> address =
       ParseAddressText(m_serialAddress->text().toStdString());
-  if (!address || *address < 0) return "シリアル番号のアドレスが正しくありません";
+  if (!address || *address < 0) return UiText("シリアル番号のアドレスが正しくありません");
   read.address = *address;
   read.bytes = m_serialBytes->value();
   read.bigEndian = m_serialOrder->currentIndex() == 1;
   const std::optional<std::uint64_t> next = ParseSerialNumber(m_serialNext->text());
-  if (!next || *next > read.Largest()) return "次の番号がバイト数に収まりません";
+  if (!next || *next > read.Largest()) return UiText("次の番号がバイト数に収まりません");
   read.start = *next;
   spec = read;
   return {};
@@ -238,14 +238,14 @@ std::optional<std::uint64_t> ProductionDialog::TakeSerialNumbers(const SerialNum
     const ReservedSerialNumbers reserved =
         ReserveSerialNumbers(file.toStdString(), spec.start, count, spec.Largest());
     if (!reserved.first) {
-      Refuse(QStringLiteral("番号ファイル: ") + Text(reserved.error));
+      Refuse(UiText("番号ファイル: %1").arg(Text(reserved.error)));
       return std::nullopt;
     }
     first = reserved.first;
   } else if (count - 1 <= spec.Largest() - spec.start) {
     first = spec.start;
   } else {
-    Refuse(QStringLiteral("シリアル番号がバイト数に収まりません"));
+    Refuse(UiText("シリアル番号がバイト数に収まりません"));
     return std::nullopt;
   }
   // After the largest number of all, an empty field refuses the next run.
@@ -270,7 +270,7 @@ void ProductionDialog::ShowPorts(const QStringList& ports) {
 }
 
 void ProductionDialog::ShowCounters() {
-  m_counters->setText(QStringLiteral("良品 %1　不良 %2").arg(m_good).arg(m_bad));
+  m_counters->setText(UiText("良品 %1　不良 %2").arg(m_good).arg(m_bad));
 }
 
 void ProductionDialog::PortEnded(const ChipRun& chip) {

@@ -50,7 +50,7 @@ class ProductionDialog final : public QDialog {
 
  private:
   // Why the run cannot start, or empty; the serial numbers' spec when they are asked for.
-  std::string ReadSerialSpec(std::optional<SerialNumberSpec>& spec) const;
+  QString ReadSerialSpec(std::optional<SerialNumberSpec>& spec) const;
   // The first of `count` numbers, reserved in the serial number file when one is named.
   std::optional<std::uint64_t> TakeSerialNumbers(const SerialNumberSpec& spec, std::size_t count);
   void ShowPorts(const QStringList& ports);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "ui/ui_text.h"
 #include "writer/chip_verify.h"
 #include "writer/writer_operations.h"
 
@@ -28,7 +29,7 @@ ProductionPort::ProductionPort(const QString& port, OperatorPanel& window, std::
   m_panel.TakeTurnsWith(questionTurn);
   auto* name = new QLabel(port, this);
   name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  m_result = new QLabel(QStringLiteral("—"), this);
+  m_result = new QLabel(QStringLiteral("-"), this);
   m_result->setObjectName(QStringLiteral("ResultLabel"));
   m_result->setAlignment(Qt::AlignCenter);
   QFont large = m_result->font();
@@ -71,7 +72,7 @@ void ProductionPort::Start(ProductionChip chip, Ended ended) {
   if (m_chip.serialSpec && m_chip.serial) {
     StampSerialNumber(m_chip.image, *m_chip.serialSpec, *m_chip.serial);
   }
-  ShowResult(QStringLiteral("…"), QString());
+  ShowResult(QStringLiteral("..."), QString());
   m_reason->clear();
   m_panel.TakeSnapshot();
   // The run reads m_chip, which the window's thread leaves alone until `ended`.
@@ -105,12 +106,13 @@ void ProductionPort::ShowEnd(const ChipRun& chip, const std::string& recordError
   const bool good = chip.outcome == OperationOutcome::Done;
   ShowResult(good ? QStringLiteral("OK") : QStringLiteral("NG"),
              good ? QStringLiteral("#1E9E3A") : QStringLiteral("#D11F1F"));
-  if (chip.outcome == OperationOutcome::Declined) ShowStatus("中止しました");
+  if (chip.outcome == OperationOutcome::Declined) ShowStatus(Translate("中止しました"));
   if (chip.serial) {
-    m_reason->setText(m_reason->text() + QStringLiteral("\nシリアル番号 %1").arg(*chip.serial));
+    m_reason->setText(m_reason->text() + u'\n' + UiText("シリアル番号 %1").arg(*chip.serial));
   }
   if (!recordError.empty()) {
-    m_reason->setText(m_reason->text() + QStringLiteral("\n記録できません: ") + Text(recordError));
+    m_reason->setText(m_reason->text() + u'\n' +
+                      UiText("記録できません: %1").arg(Text(recordError)));
   }
 }
 

@@ -12,6 +12,8 @@ constexpr std::string_view kSection = "TEVO-ROMWRITER";
 constexpr std::string_view kPortKey = "通信ポート";
 constexpr std::string_view kRomTypeKey = "ＲＯＭタイプ";
 constexpr std::string_view kFileNameKey = "ファイル名";
+constexpr std::string_view kOffsetKey = "オフセット";
+constexpr std::string_view kSplitKey = "分割";
 
 constexpr std::string_view kPageSection = "WriterPage";
 constexpr std::string_view kVerifyKey = "VerifyAfterProgramming";
@@ -19,6 +21,12 @@ constexpr std::string_view kVerifyKey = "VerifyAfterProgramming";
 constexpr std::string_view kWriterSection = "Writer";
 constexpr std::string_view kIdQueryKey = "IdQuery";
 constexpr std::string_view kIdAnswerKey = "IdAnswer";
+
+// A key the user never set stays out of the file, so a file of the three keys keeps them only.
+bool WriteOnceSet(IniFile& ini, std::string_view key, const std::string& value) {
+  if (value.empty() && !ini.readValue(kSection, key)) return true;
+  return ini.writeString(kSection, key, value);
+}
 
 bool WriteVerifyAfterProgramming(IniFile& ini, bool verify) {
   if (!verify && !ini.readValue(kPageSection, kVerifyKey)) return true;
@@ -34,6 +42,8 @@ Settings ReadSettings(const std::string& path) {
       .portName = ini.readString(kSection, kPortKey, defaults.portName),
       .romType = ini.readString(kSection, kRomTypeKey, defaults.romType),
       .fileName = ini.readString(kSection, kFileNameKey, defaults.fileName),
+      .offset = ini.readString(kSection, kOffsetKey, defaults.offset),
+      .split = ini.readString(kSection, kSplitKey, defaults.split),
       .verifyAfterProgramming = ini.readString(kPageSection, kVerifyKey, "0") == "1",
   };
 }
@@ -50,6 +60,8 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
   const bool written = ini.writeString(kSection, kPortKey, settings.portName) &&
                        ini.writeString(kSection, kRomTypeKey, settings.romType) &&
                        ini.writeString(kSection, kFileNameKey, settings.fileName) &&
+                       WriteOnceSet(ini, kOffsetKey, settings.offset) &&
+                       WriteOnceSet(ini, kSplitKey, settings.split) &&
                        WriteVerifyAfterProgramming(ini, settings.verifyAfterProgramming);
   if (written) return std::nullopt;
   return ini.writeError();

@@ -13,6 +13,10 @@ struct Settings {
   std::string portName{"COM1"};
   std::string romType{"27256"};
   std::string fileName;
+  // The image file's offset as typed and its split ("2:1"), beside the file name; written only
+  // once set, as the verify below.
+  std::string offset;
+  std::string split;
   // "書き込み後に照合", in a section of its own ([WriterPage] VerifyAfterProgramming=1), written
   // only once it has been set, so a file that never had it gets none.
   bool verifyAfterProgramming = false;

@@ -21,6 +21,7 @@
 
 #include "image/format_choice.h"
 #include "image/rom_type.h"
+#include "ui/buffer_contents.h"
 #include "ui/dialogs.h"
 #include "ui/image_edits.h"
 #include "ui/number_text.h"
@@ -69,11 +70,13 @@ std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0
 }  // namespace
 
 WriterPage::WriterPage(WindowOperations& operations, const ImageBuffer& image, ImageEdits& edits,
-                       Dialogs& dialogs, const std::string& title, QWidget* parent)
+                       const BufferContents& contents, Dialogs& dialogs, const std::string& title,
+                       QWidget* parent)
     : QWidget(parent),
       m_operations(operations),
       m_image(image),
       m_edits(edits),
+      m_contents(contents),
       m_dialogs(dialogs),
       m_title(QString::fromStdString(title)) {
   setObjectName(QStringLiteral("TabSheet1"));
@@ -108,6 +111,9 @@ void WriterPage::CreateControls() {
 
   Label12 = MakeLabel(page, QString());
   Label12->setObjectName(QStringLiteral("Label12"));
+  // The line names the buffer's file: a long name is cut at the window's edge, whole in the
+  // tooltip, rather than widening the window.
+  Label12->setMinimumWidth(1);
   Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"));
   m_verifyAfterProgramming = new QCheckBox(QStringLiteral("書き込み後に照合"), page);
   m_verifyAfterProgramming->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
@@ -187,11 +193,11 @@ void WriterPage::LayOutControls() {
   sums->addWidget(m_verifyAfterProgramming);
   sums->addWidget(Button13);
 
-  auto* format = new QHBoxLayout;
-  format->addWidget(MakeLabel(page, QStringLiteral("ファイルの種類")));
-  format->addSpacing(kGroupSpacing);
-  format->addWidget(RadioGroup1);
-  format->addStretch();
+  m_formatRow = new QHBoxLayout;
+  m_formatRow->addWidget(MakeLabel(page, QStringLiteral("ファイルの種類")));
+  m_formatRow->addSpacing(kGroupSpacing);
+  m_formatRow->addWidget(RadioGroup1);
+  m_formatRow->addStretch();
 
   m_fileRow = new QHBoxLayout;
   m_fileRow->addWidget(MakeLabel(page, QStringLiteral("ファイル名")));
@@ -220,7 +226,7 @@ void WriterPage::LayOutControls() {
   content->addLayout(chip);
   content->addLayout(range);
   content->addLayout(sums);
-  content->addLayout(format);
+  content->addLayout(m_formatRow);
   content->addLayout(m_fileRow);
   content->addSpacing(kGroupSpacing);
   content->addLayout(operations);
@@ -393,6 +399,7 @@ void WriterPage::ComboBox2Change() {
 void WriterPage::Edit1Change() {
   SetRadioGroupIndex(FormatIndexForFileName(Edit1->text().toStdString()));
   m_formatPickedByHand = false;
+  emit fileNameChanged();
 }
 
 void WriterPage::SetRadioGroupIndex(int index) {
@@ -434,6 +441,8 @@ void WriterPage::ShowDemoBanner(const QString& text) {
 
 void WriterPage::AddBesideFileName(QWidget* control) { m_fileRow->addWidget(control); }
 
+void WriterPage::AddBesideFileFormat(QWidget* control) { m_formatRow->addWidget(control); }
+
 // ---- The operation buttons ----
 
 void WriterPage::Run(const QPushButton* button, Operation operation,
@@ -455,6 +464,7 @@ void WriterPage::Button1Click() {
                  QStringLiteral("「") + FileName() + QStringLiteral("」のデータ"));
 }
 void WriterPage::Button2Click() {
+  if (!MayProgramBuffer()) return;
   RunProgramming(Button2, &WriterOperations::ProgramFromBuffer,
                  QStringLiteral("PCのバッファのデータ"));
 }
@@ -490,6 +500,17 @@ bool WriterPage::MayProgramFromWriterMemory() {
                            QStringLiteral("です。\nROMに書き込みますか？");
   if (m_dialogs.askYesNo(window(), m_title, question,
                          m_writerMemory->fromChip ? DefaultAnswer::No : DefaultAnswer::Yes)) {
+    return true;
+  }
+  ShowStopped();
+  return false;
+}
+
+// A file whose lines did not all read was loaded at the user's word, for a look at it; that
+// word was not given for programming it.
+bool WriterPage::MayProgramBuffer() {
+  if (m_operations.Running() || m_contents.BadLines() == 0) return true;
+  if (m_dialogs.askYesNo(window(), m_title, m_contents.BadLinesQuestion(), DefaultAnswer::No)) {
     return true;
   }
   ShowStopped();
@@ -553,17 +574,19 @@ void WriterPage::NoteChipRead(OperationOutcome outcome) {
   NoteWriterMemory(outcome, {QStringLiteral("ROMから読み出したデータ"), true});
 }
 
-void WriterPage::ShowRangeChecksum(const ImageBuffer& image) {
-  if (!RangeHoldsAddresses()) {
-    Label12->clear();
-    return;
+void WriterPage::ShowRangeChecksum(const ImageBuffer& image, const QString& contentsText) {
+  QString sums;
+  if (RangeHoldsAddresses()) {
+    const std::int32_t start = SpinEdit1->value();
+    const std::int32_t end = SpinEdit2->value();
+    const std::span<const std::uint8_t> range = ImageRange(image, start, end);
+    if (!range.empty())
+      sums = QString::fromStdString(RangeChecksumText(start, end, ChecksumOf(range)));
   }
-  const std::int32_t start = SpinEdit1->value();
-  const std::int32_t end = SpinEdit2->value();
-  const std::span<const std::uint8_t> range = ImageRange(image, start, end);
-  Label12->setText(range.empty()
-                       ? QString()
-                       : QString::fromStdString(RangeChecksumText(start, end, ChecksumOf(range))));
+  const QString text =
+      sums.isEmpty() || contentsText.isEmpty() ? sums + contentsText : sums + u'　' + contentsText;
+  Label12->setText(text);
+  Label12->setToolTip(text);
 }
 
 void WriterPage::ShowWriterChecksum(std::uint16_t sum) {

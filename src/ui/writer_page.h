@@ -32,6 +32,7 @@ class QStatusBar;
 
 namespace romwriter {
 
+class BufferContents;
 class Dialogs;
 class ImageEdits;
 class SpinEdit;
@@ -46,9 +47,11 @@ class WriterPage final : public QWidget {
 
  public:
   // `edits` is asked before a read of the chip replaces `image`, the image buffer, and told
-  // of the bytes read. `title` captions the page's own question.
+  // of the bytes read; `contents` says what a load put into it. `title` captions the page's
+  // own questions.
   WriterPage(WindowOperations& operations, const ImageBuffer& image, ImageEdits& edits,
-             Dialogs& dialogs, const std::string& title, QWidget* parent = nullptr);
+             const BufferContents& contents, Dialogs& dialogs, const std::string& title,
+             QWidget* parent = nullptr);
 
   // The address range.
   void ClearRange();
@@ -71,6 +74,8 @@ class WriterPage final : public QWidget {
   void ShowDemoBanner(const QString& text);
   // A control that works on the image file goes at the end of the file name's row.
   void AddBesideFileName(QWidget* control);
+  // A control that says how the file is read goes at the end of the format's row.
+  void AddBesideFileFormat(QWidget* control);
 
   // The operation buttons, each starting its writer operation.
   void Button1Click();
@@ -83,8 +88,9 @@ class WriterPage final : public QWidget {
   void B8Click();
   void Button13Click();
 
-  // The line under the range fields: the image buffer's sums over the range.
-  void ShowRangeChecksum(const ImageBuffer& image);
+  // The line under the range fields: the image buffer's sums over the range, then
+  // `contentsText`, what the buffer holds.
+  void ShowRangeChecksum(const ImageBuffer& image, const QString& contentsText);
   // Beside the status line: the writer's checksum of the last transfer that matched. It goes
   // when the port, the ROM type, the range or the buffer changes.
   void ShowWriterChecksum(std::uint16_t sum);
@@ -125,6 +131,8 @@ class WriterPage final : public QWidget {
  signals:
   // The range's start or end changed.
   void rangeChanged();
+  // The image file's name changed.
+  void fileNameChanged();
   // A verify ended; its differences when the chip was read.
   void chipVerified(const romwriter::ChipVerification& result);
   // "中止しました" was shown.
@@ -147,6 +155,7 @@ class WriterPage final : public QWidget {
   void RunProgramming(const QPushButton* button, OperationOutcome (WriterOperations::*program)(),
                       const QString& contents);
   bool MayProgramFromWriterMemory();
+  bool MayProgramBuffer();
 
   void CreateControls();
   void LayOutControls();
@@ -168,6 +177,7 @@ class WriterPage final : public QWidget {
   WindowOperations& m_operations;
   const ImageBuffer& m_image;
   ImageEdits& m_edits;
+  const BufferContents& m_contents;
   Dialogs& m_dialogs;
   QString m_title;
   std::optional<WriterMemory> m_writerMemory;
@@ -178,6 +188,7 @@ class WriterPage final : public QWidget {
   SpinEdit* SpinEdit1;
   SpinEdit* SpinEdit2;
   QLineEdit* Edit1;
+  QHBoxLayout* m_formatRow;
   QHBoxLayout* m_fileRow;
   QLineEdit* Edit2;
   QLineEdit* Edit3;
