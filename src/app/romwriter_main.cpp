@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   // Answered before the application object exists, which would need a display.
   if (argc == 2 && std::string_view(argv[1]) == "--settings-path") {
     std::cout << romwriter::LocateSettingsFile(romwriter::RunningProgramPath()) << '\n';
-    return romwriter::cli::kExitOk;
+    return romwriter::kExitOk;
   }
   const bool listTexts = argc == 2 && std::string_view(argv[1]) == "--list-texts";
   if (listTexts) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   if (listTexts) return ListTexts(programPath);
   if (!args.isEmpty() && !demo) {
     std::cerr << kUsage;
-    return romwriter::cli::kExitUsage;
+    return romwriter::kExitUsage;
   }
 
   std::optional<std::string> demoPort;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     demoPort = romwriter::StartDemoWriter(error);
     if (!demoPort) {
       std::cerr << "romwriter: the simulated writer cannot start: " << error << '\n';
-      return romwriter::cli::kExitFailure;
+      return romwriter::kExitFailure;
     }
   }
 

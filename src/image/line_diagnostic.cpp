@@ -17,7 +17,8 @@ std::string LineDiagnostic(const char* label, std::uint64_t lineNumber, std::str
 }
 
 std::optional<std::uint64_t> DiagnosticLineNumber(std::string_view text) {
-  // Every label ends in an ASCII colon, which no byte of its Japanese text can be.
+  // Every label ends in its only ASCII colon: no byte of a Japanese text can be one, and the
+  // English labels hold no other.
   const std::size_t colon = text.find(':');
   const std::size_t open = text.find('<');
   if (colon == std::string_view::npos || open == std::string_view::npos || open <= colon + 1) {
