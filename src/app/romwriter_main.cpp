@@ -40,10 +40,12 @@ romwriter::Language WindowLanguage(const std::string& programPath) {
       .language.value_or(romwriter::LanguageOfEnvironment());
 }
 
-// The window and the port helper are built, not shown.
+// The window and its dialogs are built, on a platform that shows nothing; the production
+// dialog is the window's own child.
 int ListTexts(const std::string& programPath) {
   romwriter::QtDialogs dialogs;
-  const romwriter::Tmain window(programPath, dialogs);
+  romwriter::Tmain window(programPath, dialogs);
+  window.OpenProductionDialog();
   const romwriter::PortHelperDialog portHelper(
       {}, QString(),
       [](const std::string&, const romwriter::PortHelperDialog::Told&) { return false; });
@@ -53,7 +55,7 @@ int ListTexts(const std::string& programPath) {
       std::cout << text.replace(u'\n', QStringLiteral("\\n")).toStdString() << '\n';
     }
   }
-  return romwriter::cli::kExitOk;
+  return romwriter::kExitOk;
 }
 
 }  // namespace

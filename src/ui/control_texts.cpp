@@ -38,6 +38,7 @@ class TextCollector {
   }
 
   void addControl(const QWidget& control) {
+    if (control.isWindow()) add(control.windowTitle());
     add(control.toolTip());
     if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) add(button->text());
     if (const auto* label = qobject_cast<const QLabel*>(&control)) add(label->text());
@@ -63,7 +64,6 @@ class TextCollector {
 
 QStringList ControlTexts(const QWidget& window) {
   TextCollector collector;
-  collector.add(window.windowTitle());
   collector.addControl(window);
   for (const QWidget* control : window.findChildren<QWidget*>()) collector.addControl(*control);
   return collector.texts();

@@ -19,6 +19,7 @@
 #include "writer/writer_operations.h"
 
 class QAction;
+class QDialog;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -120,6 +121,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   // the grid, without the writer.
   void LoadButtonClick();
 
+  // The production runs' dialog "量産", open beside the window until it is closed.
+  QDialog* OpenProductionDialog();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -135,8 +139,6 @@ class Tmain final : public QWidget, public OperatorPanel {
   void CreateMenus();
   void LayOutPages();
   void ShowPage(int index);
-  // The production runs' dialog "量産".
-  void OpenProductionDialog();
   // Help: every shortcut of the menus and the grid's keys, and the version.
   QString KeysText() const;
   void ShowKeys();

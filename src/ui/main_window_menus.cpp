@@ -171,11 +171,12 @@ void Tmain::CreateLanguageMenu(QMenu* view) {
 
 // From the writer page, whose ROM type and range it programs, with the buffer as the editor
 // left it; the window waits while it is open.
-void Tmain::OpenProductionDialog() {
+QDialog* Tmain::OpenProductionDialog() {
   ShowPage(kWriterPageIndex);
   auto* dialog = new ProductionDialog(*this, *m_writerPage, m_dialogs, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
+  return dialog;
 }
 
 void Tmain::ShowPage(int index) {
