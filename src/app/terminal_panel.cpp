@@ -11,6 +11,8 @@
 #include "app/terminal_text.h"
 #include "image/image_loader.h"
 #include "image/rom_type.h"
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
 #include "writer/range_checksum.h"
 
 namespace romwriter::cli {
@@ -21,16 +23,19 @@ constexpr std::chrono::milliseconds kBarRedrawInterval{250};
 
 std::size_t Index(ProgressBarId bar) { return bar == ProgressBarId::Transfer ? 0 : 1; }
 
+// Short names: both bars share one line of the terminal.
+constexpr const char* kBarNames[] = {"転送", "書込"};
+
 // "転送 [#####.....] 4096/8192 B 50% 960 B/s 残り 0:04", for each bar shown.
-std::string BarText(std::string_view name, const ProgressMeter& meter) {
+std::string BarText(std::size_t bar, const ProgressMeter& meter) {
   const int filled = meter.Percent() * kBarWidth / 100;
-  std::string text = std::string(name) + " [" + std::string(filled, '#') +
+  std::string text = std::string(Translate(kBarNames[bar])) + " [" + std::string(filled, '#') +
                      std::string(kBarWidth - filled, '.') + "] " + std::to_string(meter.Done()) +
                      "/" + std::to_string(meter.Total()) + " B " + std::to_string(meter.Percent()) +
                      "%";
   if (const std::optional<double> rate = meter.Rate()) {
-    text += " " + std::to_string(static_cast<long long>(*rate)) + " B/s 残り " +
-            DurationText(*meter.SecondsLeft());
+    text += FillIn(Translate(" %1 B/s 残り %2"), {std::to_string(static_cast<long long>(*rate)),
+                                                  DurationText(*meter.SecondsLeft())});
   }
   return text + "  ";
 }
@@ -89,7 +94,7 @@ bool TerminalPanel::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer)
 }
 
 void TerminalPanel::ShowWriterChecksum(std::uint16_t sum) {
-  PrintLine("ライター側チェックサム " + Sum16Text(sum));
+  PrintLine(FillIn(Translate("ライター側チェックサム %1"), {Sum16Text(sum)}));
 }
 
 void TerminalPanel::SetUpProgress(ProgressBarId bar, std::int32_t max) {
@@ -133,7 +138,8 @@ bool TerminalPanel::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& sum
   if (loaded.status != LoadResult::Status::Loaded) return false;
   summary.badLines = diagnostics.BadLines();
   PrintLine(settings_.imageFile + ": " + LoadSummaryText(summary, settings_.start, settings_.end));
-  if (settings_.serialSpec) StampSerialNumber(image_, *settings_.serialSpec, settings_.serialNumber);
+  if (settings_.serialSpec)
+    StampSerialNumber(image_, *settings_.serialSpec, settings_.serialNumber);
   return true;
 }
 
@@ -195,9 +201,7 @@ void TerminalPanel::PrintProgressLines() {
     printedTenths_[i] = tenths;
     if (tenths < 0) continue;
     const std::lock_guard lock(OutputLock());
-    std::cerr << EscapeControlBytes(settings_.linePrefix +
-                                    BarText(i == 0 ? "転送" : "書込", bars_[i].meter))
-              << '\n';
+    std::cerr << EscapeControlBytes(settings_.linePrefix + BarText(i, bars_[i].meter)) << '\n';
   }
 }
 
@@ -209,8 +213,9 @@ void TerminalPanel::DrawBarLine() {
                        (bars_[1].visible ? bars_[1].meter.Percent() + 1 : 0);
   if (barLineShown_ && percents == drawnPercents_ && now - drawnAt_ < kBarRedrawInterval) return;
   std::string line;
-  if (bars_[0].visible) line += BarText("転送", bars_[0].meter);
-  if (bars_[1].visible) line += BarText("書込", bars_[1].meter);
+  for (std::size_t i = 0; i < bars_.size(); ++i) {
+    if (bars_[i].visible) line += BarText(i, bars_[i].meter);
+  }
   if (line.empty() || (barLineShown_ && line == drawnLine_)) return;
   std::cerr << '\r' << line << "\033[K" << std::flush;
   barLineShown_ = true;

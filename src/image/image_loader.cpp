@@ -9,6 +9,8 @@
 #include "image/image_placement.h"
 #include "image/input_file.h"
 #include "image/read_bound.h"
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
 
 namespace romwriter {
 namespace {
@@ -102,7 +104,8 @@ std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, B
   if (lines.error()) return lines.error();
   // Records after an empty line are not loaded, as the reading rules say, but not unseen.
   if (const std::uint64_t left = lines.CountLinesLeft(); left != 0) {
-    status(LineDiagnostic(kUnreadLinesLabel, lineNumber + 1, std::to_string(left) + "行"));
+    status(LineDiagnostic(kUnreadLinesLabel, lineNumber + 1,
+                          FillIn(Translate("%1行"), {std::to_string(left)})));
   }
   if (lines.error()) return lines.error();
   if (lines.boundReached()) status(ReadBoundText());
@@ -113,7 +116,7 @@ LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuff
                          const StatusSink& status, LoadSummary* summary,
                          const LoadOptions& options) {
   if (fileName.empty()) {
-    status(std::string(kNoFileNameText));
+    status(Translate(kNoFileNameText));
     return {LoadResult::Status::EmptyName};
   }
   std::variant<InputFile, IoError> opened = InputFile::Open(fileName);

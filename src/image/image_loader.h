@@ -18,7 +18,7 @@
 
 namespace romwriter {
 
-inline constexpr std::string_view kNoFileNameText = "ファイル名が指定されていません。";
+inline constexpr char kNoFileNameText[] = "ファイル名が指定されていません。";
 
 struct LoadResult {
   enum class Status {

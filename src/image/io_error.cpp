@@ -1,7 +1,10 @@
 #include "image/io_error.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <string>
+
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
 
 namespace romwriter {
 namespace {
@@ -41,18 +44,15 @@ IoError IoErrorFromErrno(int err) {
 std::string IoErrorText(int code) {
   switch (code) {
     case kIoFileNotFound:
-      return "ファイルが見つかりません";
+      return Translate("ファイルが見つかりません");
     case kIoBadFileName:
-      return "不正なファイル名です";
+      return Translate("不正なファイル名です");
     case kIoTooManyOpenFiles:
-      return "オープンしたファイルが多すぎます";
+      return Translate("オープンしたファイルが多すぎます");
     case kIoAccessDenied:
-      return "ファイルへのアクセスが拒否されました";
-    default: {
-      char text[32];
-      std::snprintf(text, sizeof text, "I/O エラー (%d)", code);
-      return text;
-    }
+      return Translate("ファイルへのアクセスが拒否されました");
+    default:
+      return FillIn(Translate("I/O エラー (%1)"), {std::to_string(code)});
   }
 }
 

@@ -3,12 +3,12 @@
 #include <charconv>
 
 #include "image/cp932.h"
+#include "platform/translation.h"
 
 namespace romwriter {
 
-std::string LineDiagnostic(std::string_view label, std::uint64_t lineNumber,
-                           std::string_view detail) {
-  std::string text(label);
+std::string LineDiagnostic(const char* label, std::uint64_t lineNumber, std::string_view detail) {
+  std::string text(Translate(label));
   text += std::to_string(lineNumber);
   text += '<';
   text += detail;
@@ -17,7 +17,8 @@ std::string LineDiagnostic(std::string_view label, std::uint64_t lineNumber,
 }
 
 std::optional<std::uint64_t> DiagnosticLineNumber(std::string_view text) {
-  // Every label ends in an ASCII colon, which no byte of its Japanese text can be.
+  // Every label ends in its only ASCII colon: no byte of a Japanese text can be one, and the
+  // English labels hold no other.
   const std::size_t colon = text.find(':');
   const std::size_t open = text.find('<');
   if (colon == std::string_view::npos || open == std::string_view::npos || open <= colon + 1) {
@@ -31,7 +32,7 @@ std::optional<std::uint64_t> DiagnosticLineNumber(std::string_view text) {
   return number;
 }
 
-void ReportLine(const StatusSink& status, std::string_view label, std::uint64_t lineNumber,
+void ReportLine(const StatusSink& status, const char* label, std::uint64_t lineNumber,
                 std::string_view line) {
   status(LineDiagnostic(label, lineNumber, BytesToDisplayText(line)));
 }

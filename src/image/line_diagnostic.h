@@ -37,24 +37,27 @@ class StatusSink {
   ShowRun show_;
 };
 
-inline constexpr std::string_view kShortLineLabel = "異常行:";
-inline constexpr std::string_view kSkippedLineLabel = "スキップ行:";
-inline constexpr std::string_view kAddressOverLabel = "アドレスオーバー行:";
-inline constexpr std::string_view kChecksumMismatchLabel = "チェックサム不一致:";
-inline constexpr std::string_view kUnknownRecordTypeLabel = "レコードタイプ不明行:";
-inline constexpr std::string_view kLongLineLabel = "長すぎる行:";
+inline constexpr char kShortLineLabel[] = "異常行:";
+inline constexpr char kSkippedLineLabel[] = "スキップ行:";
+inline constexpr char kAddressOverLabel[] = "アドレスオーバー行:";
+inline constexpr char kChecksumMismatchLabel[] = "チェックサム不一致:";
+inline constexpr char kUnknownRecordTypeLabel[] = "レコードタイプ不明行:";
+inline constexpr char kLongLineLabel[] = "長すぎる行:";
 // At the empty line that ended the reading, with how many lines after it hold something.
-inline constexpr std::string_view kUnreadLinesLabel = "空行以降の未読行:";
+inline constexpr char kUnreadLinesLabel[] = "空行以降の未読行:";
 
-// label, line number, "<", detail, ">" with no blanks, e.g. "スキップ行:12<garbage>".
-std::string LineDiagnostic(std::string_view label, std::uint64_t lineNumber,
-                           std::string_view detail);
+// The labels are translated where a diagnostic is made; each ends in its only ASCII colon
+// and holds no '<', in every language, so that the line number can be read back.
+
+// label, line number, "<", detail, ">" with no blanks, e.g. "スキップ行:12<garbage>", the label
+// in the current language.
+std::string LineDiagnostic(const char* label, std::uint64_t lineNumber, std::string_view detail);
 
 // The line number of a text that LineDiagnostic made; none for any other text.
 std::optional<std::uint64_t> DiagnosticLineNumber(std::string_view text);
 
 // The diagnostic whose detail is the line itself, its bytes shown as text.
-void ReportLine(const StatusSink& status, std::string_view label, std::uint64_t lineNumber,
+void ReportLine(const StatusSink& status, const char* label, std::uint64_t lineNumber,
                 std::string_view line);
 
 // A line too long to be a record: its start is enough to tell the user which line it is.

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "image/format_choice.h"
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
 
 namespace romwriter {
 
@@ -17,11 +19,11 @@ std::uint64_t LoadSummary::OutsideRange(std::int64_t start, std::int64_t end) co
 std::string FormatName(int formatIndex) {
   switch (formatIndex) {
     case kIntelHexItem:
-      return "インテルＨＥＸ";
+      return Translate("インテルＨＥＸ");
     case kSRecordItem:
-      return "モトローラＳ";
+      return Translate("モトローラＳ");
     default:
-      return "バイナリ";
+      return Translate("バイナリ");
   }
 }
 
@@ -35,14 +37,15 @@ std::string SignedHexText(std::int64_t value) {
 
 std::string LoadSummaryText(const LoadSummary& summary, std::int64_t start, std::int64_t end) {
   std::string text = FormatName(summary.formatIndex);
-  if (summary.formatFromContent) text += "（内容から判定）";
-  text += ": " + std::to_string(summary.DefinedBytes()) + "バイト";
+  if (summary.formatFromContent) text += Translate("（内容から判定）");
+  text += ": " + FillIn(Translate("%1バイト"), {std::to_string(summary.DefinedBytes())});
   if (const std::optional<std::int64_t> lowest = summary.Lowest()) {
-    text += " " + SignedHexText(*lowest) + "～" + SignedHexText(*summary.Highest());
+    text +=
+        FillIn(Translate(" %1～%2"), {SignedHexText(*lowest), SignedHexText(*summary.Highest())});
   }
-  text += " 範囲外 " + std::to_string(summary.OutsideRange(start, end));
-  text += " 異常行 " + std::to_string(summary.badLines);
-  if (!summary.headerText.empty()) text += " ヘッダ「" + summary.headerText + "」";
+  text += FillIn(Translate(" 範囲外 %1"), {std::to_string(summary.OutsideRange(start, end))});
+  text += FillIn(Translate(" 異常行 %1"), {std::to_string(summary.badLines)});
+  if (!summary.headerText.empty()) text += FillIn(Translate(" ヘッダ「%1」"), {summary.headerText});
   return text;
 }
 

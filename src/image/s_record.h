@@ -9,7 +9,7 @@
 
 namespace romwriter {
 
-inline constexpr std::string_view kRecordCountLabel = "レコード数不一致:";
+inline constexpr char kRecordCountLabel[] = "レコード数不一致:";
 
 // Reads a Motorola S-record file one line (without its line end) at a time: hands the bytes of
 // the data records S1, S2 and S3 to the sink, keeps the text of the header record S0, compares

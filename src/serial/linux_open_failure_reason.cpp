@@ -7,15 +7,18 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
 #include "serial/port_name.h"
 
 namespace romwriter {
 namespace {
 
-// The C library's own Japanese texts for what opening a device fails with. A table, not
-// strerror_l, because those texts need a generated Japanese locale, which most machines lack;
-// English system text must never reach the Japanese message box.
-constexpr std::array<std::pair<int, std::string_view>, 16> kReasons{{
+// The C library's own Japanese texts for what opening a device fails with, and through the
+// catalog its English ones. A table, not strerror_l, because the Japanese texts need a
+// generated Japanese locale, which most machines lack; English system text must never reach
+// the Japanese message box.
+constexpr std::array<std::pair<int, const char*>, 16> kReasons{{
     {ENOENT, "そのようなファイルやディレクトリはありません"},
     {EACCES, "許可がありません"},
     {EPERM, "許可されていない操作です"},
@@ -36,18 +39,18 @@ constexpr std::array<std::pair<int, std::string_view>, 16> kReasons{{
 
 std::string Reason(int error) {
   for (const auto& [code, text] : kReasons) {
-    if (code == error) return std::string(text);
+    if (code == error) return Translate(text);
   }
-  return "エラー番号 " + std::to_string(error);
+  return FillIn(Translate("エラー番号 %1"), {std::to_string(error)});
 }
 
 std::string PermissionHint(std::string_view portname) {
   struct stat device {};
   const group* owner =
       stat(DevicePath(portname).c_str(), &device) == 0 ? getgrgid(device.st_gid) : nullptr;
-  if (!owner) return "（デバイスを所有するグループへの参加が必要かもしれません）";
-  return std::string("（デバイスを所有するグループ「") + owner->gr_name +
-         "」への参加が必要かもしれません）";
+  if (!owner) return Translate("（デバイスを所有するグループへの参加が必要かもしれません）");
+  return FillIn(Translate("（デバイスを所有するグループ「%1」への参加が必要かもしれません）"),
+                {owner->gr_name});
 }
 
 }  // namespace
@@ -55,9 +58,9 @@ std::string PermissionHint(std::string_view portname) {
 std::string OpenFailureReason(int error, std::string_view portname) {
   // Exclusive mode answers EBUSY, the lock of another program EWOULDBLOCK.
   if (error == EBUSY || error == EWOULDBLOCK) {
-    return PortLabel(portname) + " は他のプログラムが使用中です";
+    return FillIn(Translate("%1 は他のプログラムが使用中です"), {PortLabel(portname)});
   }
-  std::string text = PortLabel(portname) + " を開けません: " + Reason(error);
+  std::string text = FillIn(Translate("%1 を開けません: %2"), {PortLabel(portname), Reason(error)});
   if (error == EACCES || error == EPERM) text += PermissionHint(portname);
   return text;
 }

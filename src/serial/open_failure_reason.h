@@ -5,8 +5,8 @@
 
 namespace romwriter {
 
-// Why the port `portname` would not open, for the user and in Japanese whatever the system's
-// language: it names the port and the device it stands for, then gives the reason for the
+// Why the port `portname` would not open, for the user in the program's language whatever the
+// system's: it names the port and the device it stands for, then gives the reason for the
 // system's `error` (errno on Linux, GetLastError on Windows), such as
 // "COM3 (/dev/ttyS2) を開けません: そのようなファイルやディレクトリはありません", or
 // "COM3 (/dev/ttyS2) は他のプログラムが使用中です" for a port another program holds. On Linux,

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/translation.h"
+
 namespace romwriter {
 
 // The path the system opens for the port name the user gave.
@@ -15,7 +17,7 @@ std::string DevicePath(std::string_view portname);
 // The port as a message names it: the name the user gave, and the device it stands for when
 // that differs ("COM3 (/dev/ttyS2)").
 inline std::string PortLabel(std::string_view portname) {
-  if (portname.empty()) return "（ポート名なし）";
+  if (portname.empty()) return Translate("（ポート名なし）");
   std::string device = DevicePath(portname);
   if (device == portname) return device;
   return std::string(portname) + " (" + device + ")";

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "platform/translation.h"
 #include "serial/line_event_queue.h"
 #include "serial/line_event_watcher.h"
 #include "serial/line_words.h"
@@ -121,7 +122,7 @@ bool Trs232c::Open() {
 
 bool Trs232c::FailOpen(const char* text, bool releasePort) {
   if (releasePort) lastopenerror = porthandle->LastError();
-  if (debug) ShowRs232cMessage(text);
+  if (debug) ShowRs232cMessage(Translate(text));
   if (releasePort) {
     porthandle->Purge(kPurgePending);
     ReleasePort();

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
 #include "platform/win32_wide_text.h"
 #include "serial/port_name.h"
 
@@ -14,7 +16,7 @@ namespace {
 
 // The system's Japanese texts for what opening a port commonly fails with, so that a system
 // in another language puts no foreign text in the Japanese message box.
-constexpr std::array<std::pair<DWORD, std::string_view>, 6> kReasons{{
+constexpr std::array<std::pair<DWORD, const char*>, 6> kReasons{{
     {ERROR_FILE_NOT_FOUND, "指定されたファイルが見つかりません。"},
     {ERROR_PATH_NOT_FOUND, "指定されたパスが見つかりません。"},
     {ERROR_INVALID_NAME,
@@ -32,7 +34,7 @@ std::string JapaneseSystemMessage(DWORD error) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN),
       reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  if (length == 0) return "エラー番号 " + std::to_string(error);
+  if (length == 0) return FillIn(Translate("エラー番号 %1"), {std::to_string(error)});
   std::wstring text(message, length);
   LocalFree(message);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
@@ -43,7 +45,7 @@ std::string JapaneseSystemMessage(DWORD error) {
 
 std::string Reason(DWORD error) {
   for (const auto& [code, text] : kReasons) {
-    if (code == error) return std::string(text);
+    if (code == error) return Translate(text);
   }
   return JapaneseSystemMessage(error);
 }
@@ -54,9 +56,10 @@ std::string OpenFailureReason(int error, std::string_view portname) {
   // A port opens for one program at a time, and the system answers another opener so: a
   // terminal program or another writer tool is the usual holder.
   if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
-    return PortLabel(portname) + " は他のプログラムが使用中です";
+    return FillIn(Translate("%1 は他のプログラムが使用中です"), {PortLabel(portname)});
   }
-  return PortLabel(portname) + " を開けません: " + Reason(static_cast<DWORD>(error));
+  return FillIn(Translate("%1 を開けません: %2"),
+                {PortLabel(portname), Reason(static_cast<DWORD>(error))});
 }
 
 }  // namespace romwriter

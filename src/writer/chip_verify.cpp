@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
 #include "writer/operation_guards.h"
 #include "writer/range_checksum.h"
 
@@ -41,9 +43,10 @@ std::string DifferenceLine(const ByteDifference& difference) {
 }
 
 std::string VerificationBoxText(const std::vector<ByteDifference>& differences) {
-  if (differences.empty()) return "ROMの内容とバッファは一致しています。";
-  std::string text = "ROMの内容とバッファに" + std::to_string(differences.size()) +
-                     "バイトの違いがあります。\r最初のアドレス:";
+  if (differences.empty()) return Translate("ROMの内容とバッファは一致しています。");
+  std::string text =
+      FillIn(Translate("ROMの内容とバッファに%1バイトの違いがあります。\r最初のアドレス:"),
+             {std::to_string(differences.size())});
   const std::size_t shown = std::min(differences.size(), kAddressesInBox);
   for (std::size_t i = 0; i < shown; ++i) text += " " + HexAddress(differences[i].address);
   if (shown < differences.size()) text += " …";
@@ -62,15 +65,16 @@ ChipVerification WriterOperations::CompareChipWithBuffer() {
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   ImageBuffer chip{};
-  result.outcome = ReadChipRange(start, end, chip, "受信完了");
+  result.outcome = ReadChipRange(start, end, chip, Translate("受信完了"));
   if (result.outcome != OperationOutcome::Done) return result;
   result.differences = DifferingBytes(start, ImageRange(chip, start, end),
                                       ImageRange(panel_.ImageBuf(), start, end));
   if (result.differences.empty()) {
-    panel_.ShowStatus("照合一致");
+    panel_.ShowStatus(Translate("照合一致"));
     return result;
   }
-  panel_.ShowStatus("照合不一致 " + std::to_string(result.differences.size()) + "バイト");
+  panel_.ShowStatus(
+      FillIn(Translate("照合不一致 %1バイト"), {std::to_string(result.differences.size())}));
   panel_.Beep();
   result.outcome = OperationOutcome::Failed;
   return result;

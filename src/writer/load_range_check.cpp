@@ -1,10 +1,13 @@
 #include "writer/load_range_check.h"
 
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
+
 namespace romwriter {
 namespace {
 
 std::string RangeText(std::int64_t first, std::int64_t last) {
-  return SignedHexText(first) + "～" + SignedHexText(last);
+  return FillIn(Translate("%1～%2"), {SignedHexText(first), SignedHexText(last)});
 }
 
 std::string FileSpanText(const LoadSummary& summary) {
@@ -15,8 +18,8 @@ std::string FileSpanText(const LoadSummary& summary) {
 
 RangeFit FitOf(const LoadSummary& summary, std::int64_t start, std::int64_t end) {
   const std::uint64_t outside = summary.OutsideRange(start, end);
-  const std::uint64_t inside = summary.DefinedBytes() - outside +
-                               summary.erasedAddresses.CountWithin(start, end);
+  const std::uint64_t inside =
+      summary.DefinedBytes() - outside + summary.erasedAddresses.CountWithin(start, end);
   if (inside == 0) return RangeFit::Missed;
   return outside == 0 ? RangeFit::Inside : RangeFit::Partly;
 }
@@ -29,18 +32,21 @@ std::optional<std::int64_t> OffsetToRangeStart(const LoadSummary& summary, std::
 }
 
 std::string RangeMissedText(const LoadSummary& summary, std::int64_t start, std::int64_t end) {
-  std::string text = "範囲 " + RangeText(start, end) + " にファイルのデータがありません";
   const std::optional<std::int64_t> offset = OffsetToRangeStart(summary, start);
-  if (!offset) return text + "。";
-  return text + "（データは " + FileSpanText(summary) + "）。オフセット " + SignedHexText(*offset) +
-         " で範囲の先頭から読み込めます。";
+  if (!offset) {
+    return FillIn(Translate("範囲 %1 にファイルのデータがありません。"), {RangeText(start, end)});
+  }
+  return FillIn(Translate("範囲 %1 にファイルのデータがありません（データは %2）。オフセット %3 "
+                          "で範囲の先頭から読み込めます。"),
+                {RangeText(start, end), FileSpanText(summary), SignedHexText(*offset)});
 }
 
 std::string BytesOutsideRangeText(const LoadSummary& summary, std::int64_t start,
                                   std::int64_t end) {
-  return "ファイルのデータ " + FileSpanText(summary) + " のうち " +
-         std::to_string(summary.OutsideRange(start, end)) + " バイトが範囲 " +
-         RangeText(start, end) + " の外にあり、転送されません。";
+  return FillIn(
+      Translate("ファイルのデータ %1 のうち %2 バイトが範囲 %3 の外にあり、転送されません。"),
+      {FileSpanText(summary), std::to_string(summary.OutsideRange(start, end)),
+       RangeText(start, end)});
 }
 
 }  // namespace romwriter

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "image/image_buffer.h"
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
 #include "writer/operation_guards.h"
 #include "writer/range_checksum.h"
 #include "writer/writer_operations.h"
@@ -32,18 +34,23 @@ bool NeedsOverprogramCheck(std::string_view romType) {
 
 std::string OverprogramFinding(const OverprogramCheck& check) {
   if (check.conflicts == 0) {
-    return "ＲＯＭは未消去状態ですが、消去せずにこのデータを書き込めます（" +
-           std::to_string(check.alreadyEqual) + "バイトは既に同じ値です）。";
+    return FillIn(Translate("ＲＯＭは未消去状態ですが、消去せずにこのデータを書き込めます（%"
+                            "1バイトは既に同じ値です）。"),
+                  {std::to_string(check.alreadyEqual)});
   }
   std::array<char, 16> address{};
   std::snprintf(address.data(), address.size(), "0x%04X",
                 static_cast<unsigned>(check.firstConflict));
-  return "ＲＯＭは未消去状態で、" + std::to_string(check.conflicts) +
-         "バイトは消去しないと書き込めません（最初のアドレス " + address.data() + "）。";
+  return FillIn(
+      Translate(
+          "ＲＯＭは未消去状態で、%1バイトは消去しないと書き込めません（最初のアドレス %2）。"),
+      {std::to_string(check.conflicts), address.data()});
 }
 
 std::string OverprogramQuestion(const OverprogramCheck& check) {
-  return OverprogramFinding(check) + (check.conflicts == 0 ? "書き込みますか？" : "強行しますか？");
+  return FillIn(
+      check.conflicts == 0 ? Translate("%1書き込みますか？") : Translate("%1強行しますか？"),
+      {OverprogramFinding(check)});
 }
 
 // Reads the chip the blank check found not blank and asks the question that fits what it
@@ -52,7 +59,7 @@ OperationOutcome WriterOperations::OverprogramPreCheck() {
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   ImageBuffer chip{};
-  if (OperationOutcome read = ReadChipRange(start, end, chip, "受信完了");
+  if (OperationOutcome read = ReadChipRange(start, end, chip, Translate("受信完了"));
       read != OperationOutcome::Done) {
     return read;
   }

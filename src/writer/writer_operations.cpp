@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "image/rom_type.h"
+#include "platform/text_pattern.h"
 #include "platform/translation.h"
 #include "protocol/command_header.h"
 #include "serial/deadline.h"
@@ -24,29 +25,33 @@ namespace {
 // Short enough for the user's side to stay live while an operation waits for the writer.
 constexpr std::chrono::milliseconds kStatusWaitSlice{50};
 
-constexpr std::string_view kReceiveErrorText = "受信エラー";
-constexpr std::string_view kWriteErrorText = "書き込みエラー";
-constexpr std::string_view kTransferErrorText = "転送エラー";
+constexpr char kReceiveErrorText[] = "受信エラー";
+constexpr char kWriteErrorText[] = "書き込みエラー";
+constexpr char kTransferErrorText[] = "転送エラー";
 constexpr std::initializer_list<ProgressBarId> kBothBars{ProgressBarId::Transfer,
                                                          ProgressBarId::Programming};
 
 // Nothing answering is most often a writer switched off, a loose cable or another port.
-constexpr std::string_view kNoAnswerHint =
+constexpr char kNoAnswerHint[] =
     "ライターから応答がありません。ライターの電源とケーブルを確かめ、"
     "「ポート確認」（romwriter-cli ports）で正しいポートか確かめてください。";
 
 std::string OpenFailureBoxText(int error, const std::string& portName) {
-  std::string text = "通信回線が開けません。";
+  std::string text = Translate("通信回線が開けません。");
   if (error == 0) return text;
   return text + '\n' + OpenFailureReason(error, portName);
 }
 
+// "0x1234": at least four digits, as the writer's and the PC's sums are compared.
+std::string HexWord(std::uint32_t value) {
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "0x%4.4X", value);
+  return text.data();
+}
+
 std::string ChecksumMismatchText(std::uint16_t writerSum, std::int32_t pcSum) {
-  std::array<char, 64> numbers{};
-  std::snprintf(numbers.data(), numbers.size(), "=0x%4.4X,PC側=0x%4.4X", unsigned{writerSum},
-                static_cast<unsigned>(pcSum));
-  return std::string("チェックサムが一致しません。") + "\r\r" + "TEVO-ROMライター側" +
-         numbers.data();
+  return FillIn(Translate("チェックサムが一致しません。\r\rTEVO-ROMライター側=%1,PC側=%2"),
+                {HexWord(writerSum), HexWord(static_cast<std::uint32_t>(pcSum))});
 }
 
 bool IsZeroWord(const std::array<std::uint8_t, 2>& word) { return word[0] == 0 && word[1] == 0; }
@@ -88,7 +93,7 @@ WriterOperations::WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts
 bool WriterOperations::OpenPort() {
   rs232c1.portname = panel_.PortName();
   if (rs232c1.Open()) return true;
-  panel_.ShowStatus("通信回線が開けません");
+  panel_.ShowStatus(Translate("通信回線が開けません"));
   panel_.Beep();
   panel_.ShowMessage(OpenFailureBoxText(rs232c1.LastOpenError(), rs232c1.portname));
   rs232c1.Close();
@@ -103,7 +108,7 @@ WriterOperations::IdentificationReply WriterOperations::ExchangeIdentification()
   const std::string& query = identification.query();
   std::copy(query.begin(), query.end(), idBuffer.begin());
   rs232c1.WriteBlock(std::span(idBuffer).first(kIdQueryLength));
-  panel_.ShowStatusAtOnce("応答待ち");
+  panel_.ShowStatusAtOnce(Translate("応答待ち"));
   const std::size_t received = ReadReplyBytes(std::span(idBuffer).first(kIdAnswerLength));
   idBuffer[kIdAnswerLength] = 0;
   const auto* text = reinterpret_cast<const char*>(idBuffer.data());
@@ -114,13 +119,13 @@ bool WriterOperations::SendCommand(int op) {
   if (const IdentificationReply reply = ExchangeIdentification();
       reply.text != identification.answer()) {
     panel_.Beep();
-    panel_.ShowStatus("接続失敗");
-    std::string text = "ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。";
-    if (reply.received.empty()) text += '\n' + std::string(kNoAnswerHint);
+    panel_.ShowStatus(Translate("接続失敗"));
+    std::string text = Translate("ＴＥＶＯ－ＲＯＭライターとの接続に失敗しました。");
+    if (reply.received.empty()) text += '\n' + std::string(Translate(kNoAnswerHint));
     panel_.ShowMessage(text);
     return false;
   }
-  panel_.ShowStatusAtOnce("接続完了");
+  panel_.ShowStatusAtOnce(Translate("接続完了"));
   SendHeader(op);
   return true;
 }
@@ -166,9 +171,9 @@ OperationOutcome WriterOperations::CompareChecksum(std::int32_t runningSum,
   // A reply that never came says nothing about the data: no match, and no numbers to show.
   if (!writer.identified) return OperationOutcome::WriterNotIdentified;
   if (!writer.received) {
-    panel_.ShowStatus(kReceiveErrorText);
+    panel_.ShowStatus(Translate(kReceiveErrorText));
     panel_.Beep();
-    panel_.ShowMessage("ライターからチェックサムを受信できませんでした。");
+    panel_.ShowMessage(Translate("ライターからチェックサムを受信できませんでした。"));
     return OperationOutcome::Failed;
   }
   if (writer.value == static_cast<std::uint16_t>(runningSum)) {
@@ -176,7 +181,7 @@ OperationOutcome WriterOperations::CompareChecksum(std::int32_t runningSum,
     panel_.ShowWriterChecksum(writer.value);
     return OperationOutcome::Done;
   }
-  panel_.ShowStatus("チェックサム不一致");
+  panel_.ShowStatus(Translate("チェックサム不一致"));
   panel_.Beep();
   panel_.ShowMessage(ChecksumMismatchText(writer.value, runningSum));
   return OperationOutcome::Failed;
@@ -188,7 +193,7 @@ WriterOperations::BlankCheckReply WriterOperations::RunBlankCheck() {
     return {link, false};
   }
   std::array<std::uint8_t, 2> word{};
-  if (!ReadReply(word)) return {FailRun(kReceiveErrorText, {}), false};
+  if (!ReadReply(word)) return {FailRun(Translate(kReceiveErrorText), {}), false};
   return {OperationOutcome::Done, IsZeroWord(word)};
 }
 
@@ -197,18 +202,18 @@ WriterOperations::WriteStatus WriterOperations::PollWriteStatus() {
     panel_.ProcessMessages();
     std::uint8_t status = 0;
     if (!rs232c1.ReadByte(status)) {
-      panel_.ShowStatus(kReceiveErrorText);
+      panel_.ShowStatus(Translate(kReceiveErrorText));
       return WriteStatus::WriteError;
     }
     if (status == static_cast<std::uint8_t>(WriteStatus::WriteError)) {
-      panel_.ShowStatus(kWriteErrorText);
+      panel_.ShowStatus(Translate(kWriteErrorText));
       return WriteStatus::WriteError;
     }
     if (status == static_cast<std::uint8_t>(WriteStatus::Done)) return WriteStatus::Done;
     // A writer out of step, or one that streams progress without end, would otherwise hold
     // this loop for good.
     if (progressBytes_ >= progressBytesAllowed_ || (completionDue_ && completionDue_->Expired())) {
-      panel_.ShowStatus(kReceiveErrorText);
+      panel_.ShowStatus(Translate(kReceiveErrorText));
       return WriteStatus::WriteError;
     }
     CountProgressByte();
@@ -273,11 +278,11 @@ WriterOperations::StatusWait WriterOperations::AwaitInput(const Deadline& deadli
 OperationOutcome WriterOperations::EndStatusWait(StatusWait why) {
   // A lost line ends the run as a status byte that cannot be read does.
   if (why == StatusWait::LineLost) {
-    panel_.ShowStatus(kReceiveErrorText);
+    panel_.ShowStatus(Translate(kReceiveErrorText));
     HideBothBars();
   } else {
     HideBothBars();
-    panel_.ShowStatus("書き込みタイムアウト");
+    panel_.ShowStatus(Translate("書き込みタイムアウト"));
     panel_.Beep();
   }
   ClosePort();
@@ -323,20 +328,22 @@ OperationOutcome WriterOperations::FailRun(std::string_view status,
 bool WriterOperations::CanStart() {
   // A text that names no type would go out as command byte 0, which no writer understands.
   if (!FindRomType(panel_.RomTypeText())) {
-    panel_.ShowStatus("ROMタイプエラー");
+    panel_.ShowStatus(Translate("ROMタイプエラー"));
     panel_.Beep();
-    panel_.ShowMessage("ROMタイプは 27256、27128、2764、2864 のいずれかを選んでください。");
+    panel_.ShowMessage(
+        Translate("ROMタイプは 27256、27128、2764、2864 のいずれかを選んでください。"));
     return false;
   }
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   // An inverted range would go out as a wrapped count of some 65,000 bytes.
-  const std::string_view refusal = start > end ? "先頭アドレスが終了アドレスを超えています。"
+  const std::string_view refusal = start > end
+                                       ? Translate("先頭アドレスが終了アドレスを超えています。")
                                    : start < 0 || end >= static_cast<std::int32_t>(kImageBufSize)
-                                       ? "アドレス範囲がバッファの外にあります。"
+                                       ? Translate("アドレス範囲がバッファの外にあります。")
                                        : "";
   if (refusal.empty()) return true;
-  panel_.ShowStatus("アドレス範囲エラー");
+  panel_.ShowStatus(Translate("アドレス範囲エラー"));
   panel_.Beep();
   panel_.ShowMessage(refusal);
   return false;
@@ -380,7 +387,7 @@ OperationOutcome WriterOperations::BlankPreCheck(PreCheckImage image) {
   if (image == PreCheckImage::Buffer && NeedsOverprogramCheck(panel_.RomTypeText())) {
     return OverprogramPreCheck();
   }
-  if (panel_.AskYesNo("ＲＯＭが未消去状態ですが、強行しますか？", DefaultAnswer::No)) {
+  if (panel_.AskYesNo(Translate("ＲＯＭが未消去状態ですが、強行しますか？"), DefaultAnswer::No)) {
     return OperationOutcome::Done;
   }
   return OperationOutcome::Declined;
@@ -397,7 +404,7 @@ OperationOutcome WriterOperations::ProgramRom() {
   if (OperationOutcome link = Connect(OpTransferAndProgram); link != OperationOutcome::Done) {
     return link;
   }
-  panel_.ShowStatusAtOnce("データ転送＋ＲＯＭ書き込み中");
+  panel_.ShowStatusAtOnce(Translate("データ転送＋ＲＯＭ書き込み中"));
   SetUpProgress(ProgressBarId::Transfer, start, end);
   SetUpProgress(ProgressBarId::Programming, start, end);
   std::int32_t runningSum = 0;
@@ -407,15 +414,15 @@ OperationOutcome WriterOperations::ProgramRom() {
   for (std::int32_t address = start; address <= end; ++address) {
     panel_.SetProgress(ProgressBarId::Transfer, address - start);
     const std::uint8_t byte = image[static_cast<std::size_t>(address)];
-    if (!rs232c1.WriteByte(byte)) return FailRun(kTransferErrorText, kBothBars);
+    if (!rs232c1.WriteByte(byte)) return FailRun(Translate(kTransferErrorText), kBothBars);
     runningSum += byte;
     ++programmable_;
     poll = PollWriteStatus();
-    if (poll == WriteStatus::WriteError) return FailRun(kWriteErrorText, kBothBars);
+    if (poll == WriteStatus::WriteError) return FailRun(Translate(kWriteErrorText), kBothBars);
     if (poll == WriteStatus::Done) break;  // the writer finished early
   }
   EndTransferProgress(start, end);
-  panel_.ShowStatusAtOnce("ＲＯＭ書き込み中");
+  panel_.ShowStatusAtOnce(Translate("ＲＯＭ書き込み中"));
   // Only the writer's last status byte ends the run: progress that has reached the range's
   // count still leaves bytes being programmed, and a completion byte that came later would be
   // read as the start of the checksum query's identification answer.
@@ -429,7 +436,7 @@ OperationOutcome WriterOperations::ProgramRom() {
       }
     }
   }
-  panel_.ShowStatusAtOnce("書き込み終了");
+  panel_.ShowStatusAtOnce(Translate("書き込み終了"));
   HideBothBars();
   return CompareChecksum(runningSum, Translate("ROM書き込み完了"));
 }
@@ -469,7 +476,7 @@ OperationOutcome WriterOperations::ProgramFromWriterMemory() {
   if (OperationOutcome link = Connect(OpProgramFromWriter); link != OperationOutcome::Done) {
     return link;
   }
-  panel_.ShowStatusAtOnce("ＲＯＭ書き込み中");
+  panel_.ShowStatusAtOnce(Translate("ＲＯＭ書き込み中"));
   SetUpProgress(ProgressBarId::Programming, start, end);
   while (true) {
     panel_.ProcessMessages();
@@ -481,9 +488,9 @@ OperationOutcome WriterOperations::ProgramFromWriterMemory() {
       continue;
     }
     if (poll == WriteStatus::WriteError)
-      return FailRun(kWriteErrorText, {ProgressBarId::Programming});
+      return FailRun(Translate(kWriteErrorText), {ProgressBarId::Programming});
     panel_.HideProgress(ProgressBarId::Programming);
-    panel_.ShowStatus("書き込み完了");
+    panel_.ShowStatus(Translate("書き込み完了"));
     return OperationOutcome::Done;
   }
 }
@@ -500,7 +507,7 @@ OperationOutcome WriterOperations::UploadFile() {
   if (OperationOutcome link = Connect(OpTransferToWriter); link != OperationOutcome::Done) {
     return link;
   }
-  panel_.ShowStatusAtOnce("データ転送中");
+  panel_.ShowStatusAtOnce(Translate("データ転送中"));
   SetUpProgress(ProgressBarId::Transfer, start, end);
   std::int32_t runningSum = 0;
   const ImageBuffer& image = panel_.ImageBuf();
@@ -508,13 +515,14 @@ OperationOutcome WriterOperations::UploadFile() {
     panel_.ProcessMessages();
     panel_.SetProgress(ProgressBarId::Transfer, address - start);
     const std::uint8_t byte = image[static_cast<std::size_t>(address)];
-    if (!rs232c1.WriteByte(byte)) return FailRun(kTransferErrorText, {ProgressBarId::Transfer});
+    if (!rs232c1.WriteByte(byte))
+      return FailRun(Translate(kTransferErrorText), {ProgressBarId::Transfer});
     runningSum += byte;
   }
   EndTransferProgress(start, end);
-  panel_.ShowStatusAtOnce("転送終了");
+  panel_.ShowStatusAtOnce(Translate("転送終了"));
   panel_.HideProgress(ProgressBarId::Transfer);
-  return CompareChecksum(runningSum, "転送完了");
+  return CompareChecksum(runningSum, Translate("転送完了"));
 }
 
 OperationOutcome WriterOperations::ReadChipToBuffer() {
@@ -522,7 +530,7 @@ OperationOutcome WriterOperations::ReadChipToBuffer() {
   if (!CanStart()) return OperationOutcome::Failed;
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
-  return ReadChipRange(start, end, panel_.ImageBuf(), "受信完了");
+  return ReadChipRange(start, end, panel_.ImageBuf(), Translate("受信完了"));
 }
 
 OperationOutcome WriterOperations::ReadChipRange(std::int32_t start, std::int32_t end,
@@ -531,18 +539,19 @@ OperationOutcome WriterOperations::ReadChipRange(std::int32_t start, std::int32_
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpReadToPc); link != OperationOutcome::Done) return link;
   into.fill(0x00);
-  panel_.ShowStatusAtOnce("データ受信中");
+  panel_.ShowStatusAtOnce(Translate("データ受信中"));
   SetUpProgress(ProgressBarId::Transfer, start, end);
   std::int32_t runningSum = 0;
   for (std::int32_t address = start; address <= end; ++address) {
     panel_.ProcessMessages();
     panel_.SetProgress(ProgressBarId::Transfer, address - start);
     std::uint8_t& byte = into[static_cast<std::size_t>(address)];
-    if (!rs232c1.ReadByte(byte)) return FailRun("データ受信エラー", {ProgressBarId::Transfer});
+    if (!rs232c1.ReadByte(byte))
+      return FailRun(Translate("データ受信エラー"), {ProgressBarId::Transfer});
     runningSum += byte;
   }
   EndTransferProgress(start, end);
-  panel_.ShowStatusAtOnce("受信終了");
+  panel_.ShowStatusAtOnce(Translate("受信終了"));
   panel_.HideProgress(ProgressBarId::Transfer);
   return CompareChecksum(runningSum, successText);
 }
@@ -555,7 +564,7 @@ OperationOutcome WriterOperations::RunInWriterCheck(int op, const ResultTexts& t
   const PortSession session(*this);
   if (OperationOutcome link = Connect(op); link != OperationOutcome::Done) return link;
   std::array<std::uint8_t, 2> word{};
-  if (!ReadReply(word)) return FailRun(kReceiveErrorText, {});
+  if (!ReadReply(word)) return FailRun(Translate(kReceiveErrorText), {});
   const bool success = IsZeroWord(word);
   panel_.ShowStatus(success ? texts.successStatus : texts.failureStatus);
   panel_.Beep();
@@ -564,15 +573,17 @@ OperationOutcome WriterOperations::RunInWriterCheck(int op, const ResultTexts& t
 }
 
 OperationOutcome WriterOperations::ReadChipIntoWriter() {
-  return RunInWriterCheck(OpReadIntoWriter,
-                          {"読み取り完了", "ROMの内容をライター内に読み出しました。",
-                           "読み取りエラーです", "ROMの内容を読み出せませんでした。"});
+  return RunInWriterCheck(
+      OpReadIntoWriter,
+      {Translate("読み取り完了"), Translate("ROMの内容をライター内に読み出しました。"),
+       Translate("読み取りエラーです"), Translate("ROMの内容を読み出せませんでした。")});
 }
 
 OperationOutcome WriterOperations::CompareChipWithWriter() {
   return RunInWriterCheck(
-      OpCompare, {"内容一致", "ROMの内容とライターのデータは一致しています。", "内容不一致",
-                  "ROMの内容とライターのデータに違いがあります。"});
+      OpCompare,
+      {Translate("内容一致"), Translate("ROMの内容とライターのデータは一致しています。"),
+       Translate("内容不一致"), Translate("ROMの内容とライターのデータに違いがあります。")});
 }
 
 OperationOutcome WriterOperations::BlankCheck() {
@@ -581,9 +592,11 @@ OperationOutcome WriterOperations::BlankCheck() {
   // A link failure has been reported as such; it says nothing about the chip.
   const BlankCheckReply reply = RunBlankCheck();
   if (reply.link != OperationOutcome::Done) return reply.link;
-  panel_.ShowStatus(reply.blank ? "ＲＯＭは消去済みです" : "ＲＯＭは未消去状態です");
+  panel_.ShowStatus(reply.blank ? Translate("ＲＯＭは消去済みです")
+                                : Translate("ＲＯＭは未消去状態です"));
   panel_.Beep();
-  panel_.ShowMessage(reply.blank ? "このROMは消去されています。" : "このROMは消去されていません。");
+  panel_.ShowMessage(reply.blank ? Translate("このROMは消去されています。")
+                                 : Translate("このROMは消去されていません。"));
   return reply.blank ? OperationOutcome::Done : OperationOutcome::Failed;
 }
 
@@ -598,14 +611,14 @@ void WriterOperations::AnnounceRomType() {
   // box would stand in the way of the user who is only choosing a type.
   rs232c1.portname = panel_.PortName();
   if (!rs232c1.Open()) {
-    panel_.ShowStatus("通信回線が開けません");
+    panel_.ShowStatus(Translate("通信回線が開けません"));
     return;
   }
   if (ExchangeIdentification().text != identification.answer()) {
-    panel_.ShowStatus("接続失敗");
+    panel_.ShowStatus(Translate("接続失敗"));
     return;
   }
-  panel_.ShowStatusAtOnce("接続完了");
+  panel_.ShowStatusAtOnce(Translate("接続完了"));
   // The writer learns the new type from the query; the value is not needed.
   QueryChecksumOfIdentified(BuildCommandHeader(OpChecksum, panel_.RomTypeText(),
                                                panel_.StartAddress(), panel_.EndAddress()));
@@ -617,19 +630,20 @@ WriterProbe WriterOperations::ProbeWriter(const std::string& portName) {
   rs232c1.portname = portName;
   WriterProbe probe;
   if (!rs232c1.Open()) {
-    probe = {WriterProbeResult::PortNotOpened, "通信回線が開けません"};
+    probe = {WriterProbeResult::PortNotOpened, Translate("通信回線が開けません")};
     if (const int error = rs232c1.LastOpenError(); error != 0) {
       probe.text += '\n' + OpenFailureReason(error, portName);
     }
   } else if (const IdentificationReply reply = ExchangeIdentification(); reply.received.empty()) {
-    probe = {WriterProbeResult::Silent, "ライターの応答がありません"};
+    probe = {WriterProbeResult::Silent, Translate("ライターの応答がありません")};
   } else if (reply.text == identification.answer()) {
     EndProbedExchange();
-    probe = {WriterProbeResult::Answered,
-             "ライターが応答しました\n" + EscapeIdText(reply.received)};
+    probe = {WriterProbeResult::Answered, std::string(Translate("ライターが応答しました")) + '\n' +
+                                              EscapeIdText(reply.received)};
   } else {
     probe = {WriterProbeResult::OtherAnswer,
-             "ライターとは違う応答がありました\n" + EscapeIdText(reply.received)};
+             std::string(Translate("ライターとは違う応答がありました")) + '\n' +
+                 EscapeIdText(reply.received)};
   }
   panel_.ShowStatus(probe.text.substr(0, probe.text.find('\n')));
   return probe;
