@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -104,6 +105,8 @@ class WriterPage final : public QWidget {
   QString PortText() const;
   void SetPortText(const QString& port);
   void AddPort(const QString& port);
+  // The port box's text first, then its list, without blanks or repeats.
+  QStringList PortChoices() const;
   QString RomTypeText() const;
   void SetRomTypeText(const QString& romType);
   QString FileName() const;
