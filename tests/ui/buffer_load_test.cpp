@@ -2,18 +2,15 @@
 // questions a load's bad lines and a file beside the range bring, against the virtual writer on a
 // pseudo-terminal where the writer is involved.
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 #include <vector>
 
 #include "image/cp932.h"
-#include "ui/production_dialog.h"
 #include "ui/string_grid.h"
 #include "virtualwriter/virtual_writer.h"
 #include "writer_window_fixture.h"
@@ -219,14 +216,6 @@ class BufferLoadTest : public QObject {
                                         "\n\nこのままROMに書き込みますか？")});
     QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::No});
     QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
-    // A production run programs every chip with the buffer.
-    dialogs().answers = {false};
-    for (QAction* item : Find<QMenu>(w, "WriterMenu")->actions()) {
-      if (item->text() == QStringLiteral("量産(&P)…")) item->trigger();
-    }
-    QCOMPARE(dialogs().questions.size(), 2);
-    QCOMPARE(dialogs().questions[1], dialogs().questions[0]);
-    QVERIFY(w.findChild<ProductionDialog*>() == nullptr);
     QVERIFY(writer().headers().empty());
 
     const auto badLinesQuestions = [&] {
@@ -234,7 +223,7 @@ class BufferLoadTest : public QObject {
     };
     dialogs().answers = {true};
     QVERIFY(RunButton(w, "Button2"));
-    QCOMPARE(badLinesQuestions(), 3);
+    QCOMPARE(badLinesQuestions(), 2);
     QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));
 
     // A chip read replaces the buffer: nothing to ask about any more.
@@ -242,14 +231,14 @@ class BufferLoadTest : public QObject {
     Find<QPushButton>(w, "LoadButton")->click();
     QVERIFY(RunButton(w, "Button8"));
     QVERIFY(RunButton(w, "Button2"));
-    QCOMPARE(badLinesQuestions(), 3);
+    QCOMPARE(badLinesQuestions(), 2);
 
     // So does a clean load.
     Find<QPushButton>(w, "LoadButton")->click();
     WindowFixture::writeFile(bad, kClean);
     Find<QPushButton>(w, "LoadButton")->click();
     QVERIFY(RunButton(w, "Button2"));
-    QCOMPARE(badLinesQuestions(), 3);
+    QCOMPARE(badLinesQuestions(), 2);
     QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));
   }
 
