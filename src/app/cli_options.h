@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "writer/outcome_report.h"
+
 namespace romwriter::cli {
 
 // GNU-style long options for the subcommands: "--name value", "--name=value", flags
@@ -61,11 +63,5 @@ std::optional<std::int64_t> ParseSignedNumber(std::string_view text);
 // an error message when they fall outside it or start lies above end.
 std::string ReadChipRange(const ParsedArgs& args, const std::string& romType, std::int32_t& start,
                           std::int32_t& end);
-
-// Exit statuses shared by every subcommand.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitNoWriter = 3;
 
 }  // namespace romwriter::cli

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/json_string.h"
 #include "app/output_lock.h"
+#include "writer/json_string.h"
 
 namespace romwriter::cli {
 namespace {

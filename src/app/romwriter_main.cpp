@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   // Answered before the application object exists, which would need a display.
   if (argc == 2 && std::string_view(argv[1]) == "--settings-path") {
     std::cout << romwriter::LocateSettingsFile(romwriter::RunningProgramPath()) << '\n';
-    return romwriter::cli::kExitOk;
+    return romwriter::kExitOk;
   }
   QApplication app(argc, argv);
   // After the application object: it sets the locale from the environment, and the language
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   const bool demo = args == QStringList{QStringLiteral("--demo")};
   if (!args.isEmpty() && !demo) {
     std::cerr << kUsage;
-    return romwriter::cli::kExitUsage;
+    return romwriter::kExitUsage;
   }
 
   std::optional<std::string> demoPort;
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     demoPort = romwriter::StartDemoWriter(error);
     if (!demoPort) {
       std::cerr << "romwriter: the simulated writer cannot start: " << error << '\n';
-      return romwriter::cli::kExitFailure;
+      return romwriter::kExitFailure;
     }
   }
 

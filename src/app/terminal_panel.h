@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/serial_number.h"
+#include "writer/serial_number.h"
 #include "image/image_loader.h"
 #include "serial/line_event_dispatcher.h"
 #include "writer/operator_panel.h"

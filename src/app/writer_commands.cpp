@@ -16,23 +16,25 @@
 #include <string_view>
 #include <vector>
 
-#include "app/chip_record.h"
 #include "app/cli_commands.h"
 #include "app/cli_platform.h"
 #include "app/command_image_load.h"
 #include "app/interrupt_signals.h"
 #include "app/json_progress.h"
 #include "app/output_lock.h"
-#include "app/serial_counter.h"
-#include "app/serial_number.h"
+#include "app/serial_option.h"
 #include "app/terminal_panel.h"
 #include "app/terminal_text.h"
 #include "app/verify_report.h"
 #include "image/format_choice.h"
 #include "image/raw_image_file.h"
 #include "image/rom_type.h"
+#include "writer/chip_record.h"
+#include "writer/chip_run.h"
 #include "writer/operation_thread.h"
+#include "writer/outcome_report.h"
 #include "writer/range_checksum.h"
+#include "writer/serial_counter.h"
 #include "writer/writer_operations.h"
 
 namespace romwriter::cli {
@@ -104,39 +106,6 @@ int Interrupted(std::string_view command, const CancellationToken& interruption)
   return InterruptedExitStatus(interruption);
 }
 
-std::string_view OutcomeName(OperationOutcome outcome) {
-  switch (outcome) {
-    case OperationOutcome::Done:
-      return "done";
-    case OperationOutcome::Failed:
-      return "failed";
-    case OperationOutcome::Declined:
-      return "declined";
-    case OperationOutcome::ImageNotLoaded:
-      return "image-not-loaded";
-    case OperationOutcome::PortNotOpened:
-      return "port-not-opened";
-    case OperationOutcome::WriterNotIdentified:
-      return "writer-not-identified";
-  }
-  return "failed";
-}
-
-int ExitStatus(OperationOutcome outcome) {
-  switch (outcome) {
-    case OperationOutcome::Done:
-      return kExitOk;
-    case OperationOutcome::PortNotOpened:
-    case OperationOutcome::WriterNotIdentified:
-      return kExitNoWriter;
-    case OperationOutcome::Failed:
-    case OperationOutcome::Declined:
-    case OperationOutcome::ImageNotLoaded:
-      break;
-  }
-  return kExitFailure;
-}
-
 // Fills the settings from the options; an error message when they do not make sense.
 std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
                          TerminalSettings& settings) {
@@ -204,9 +173,7 @@ std::string ReadRunOptions(const ParsedArgs& args, const TerminalSettings& setti
   if (const std::string* serial = args.Value("serial")) {
     ParsedSerialNumberSpec parsed = ParseSerialNumberSpec(*serial);
     if (!parsed.spec) return parsed.error;
-    // A number outside the range would never reach the chip.
-    if (parsed.spec->address < settings.start ||
-        parsed.spec->address + parsed.spec->bytes - 1 > settings.end) {
+    if (!parsed.spec->LiesIn(settings.start, settings.end)) {
       return "--serial: ADDR and its BYTES must lie inside the range programmed";
     }
     options.serial = parsed.spec;
@@ -255,27 +222,13 @@ struct RunContext {
   bool severalPorts = false;
 };
 
-// How one port's chip went.
-struct PortResult {
-  std::string port;
-  OperationOutcome outcome = OperationOutcome::Failed;
-  int exitStatus = kExitFailure;
-  std::optional<std::uint64_t> serial;
-  std::optional<RangeChecksum> programmed;  // the sums of the image sent, serial included
-  std::optional<bool> chipEqual;            // the read-back's answer, when there was one
-  double seconds = 0;
-};
-
-// The command's operation, with program's read-back after it; a download whose file cannot be
-// saved has failed. An interrupted operation has closed the port, and nothing is saved after it.
+// Any command's operation but program: a download whose file cannot be saved has failed. An
+// interrupted operation has closed the port, and nothing is saved after it.
 VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel, const RunContext& run,
                           JsonProgress* json, const std::string& linePrefix) {
   if (!run.command.operation) return VerifyAndReport(operations, json, linePrefix);
   const OperationOutcome outcome = (operations.*run.command.operation)();
   if (run.interruption.IsCancelled()) return {outcome, std::nullopt};
-  if (operations.verifyAfterProgramming && operations.LastReadBack().ChipRead()) {
-    return ReportReadBack(operations.LastReadBack(), json, linePrefix);
-  }
   if (outcome == OperationOutcome::Done && run.command.file == FileUse::ImageToSave) {
     const std::string& fileName = run.args.operands[0];
     if (std::optional<IoError> error =
@@ -289,42 +242,54 @@ VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel, co
   return {outcome, std::nullopt};
 }
 
+// The command's operation on the port's chip: program as the window's production runs program
+// it, its read-back's differences listed as verify lists them.
+ChipRun RunOnChip(WriterOperations& operations, TerminalPanel& panel, const RunContext& run,
+                  JsonProgress* json, const TerminalSettings& settings) {
+  std::optional<std::uint64_t> serial;
+  if (settings.serialSpec) serial = settings.serialNumber;
+  if (run.command.operation == &WriterOperations::ProgramFromFile) {
+    ChipRun chip = ProgramChip(operations, panel, run.command.operation, serial);
+    if (run.interruption.IsCancelled()) {
+      chip.chipEqual.reset();
+    } else if (chip.chipEqual) {
+      ReportReadBack(operations.LastReadBack(), json, settings.linePrefix);
+    }
+    return chip;
+  }
+  ChipRun chip;
+  chip.port = settings.port;
+  chip.serial = serial;
+  const auto started = std::chrono::steady_clock::now();
+  const VerifyReport report = RunOperation(operations, panel, run, json, settings.linePrefix);
+  chip.seconds = SecondsSince(started);
+  chip.outcome = report.outcome;
+  chip.exitStatus = ExitStatus(report.outcome);
+  chip.chipEqual = report.chipEqual;
+  return chip;
+}
+
 // One port's run, with a panel, a connection and a progress stream of its own.
-PortResult RunOnPort(const RunContext& run, const TerminalSettings& settings) {
-  const std::string linePrefix = run.severalPorts ? settings.port + ": " : std::string();
+ChipRun RunOnPort(const RunContext& run, TerminalSettings settings) {
+  settings.linePrefix = run.severalPorts ? settings.port + ": " : std::string();
   std::optional<JsonProgress> json;
   if (run.json) json.emplace(run.command.name, std::cout, run.severalPorts ? settings.port : "");
   JsonProgress* jsonOut = json ? &*json : nullptr;
-  TerminalSettings portSettings = settings;
-  portSettings.linePrefix = linePrefix;
-  TerminalPanel panel(portSettings, jsonOut);
+  TerminalPanel panel(settings, jsonOut);
   WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(run.interruption));
   operations.mayProgramOverConflicts = settings.force;
   operations.verifyAfterProgramming = run.options.verifyAfterProgramming;
   operations.identification = run.identification;
   panel.SetLineEvents(operations.rs232c1.LineEvents());
 
-  PortResult result;
-  result.port = settings.port;
-  if (settings.serialSpec) result.serial = settings.serialNumber;
-  const auto started = std::chrono::steady_clock::now();
-  const VerifyReport report = RunOperation(operations, panel, run, jsonOut, linePrefix);
-  result.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  result.outcome = report.outcome;
-  result.chipEqual = report.chipEqual;
-  if (run.command.operation == &WriterOperations::ProgramFromFile &&
-      report.outcome != OperationOutcome::ImageNotLoaded) {
-    result.programmed = ChecksumOf(ImageRange(panel.ImageBuf(), settings.start, settings.end));
-  }
+  ChipRun chip = RunOnChip(operations, panel, run, jsonOut, settings);
   if (run.interruption.IsCancelled()) {
-    result.exitStatus = InterruptedExitStatus(run.interruption);
-    if (json) json->Finish("interrupted", result.exitStatus);
-  } else {
-    result.exitStatus = ExitStatus(report.outcome);
-    if (json) json->Finish(OutcomeName(report.outcome), result.exitStatus);
+    chip.exitStatus = InterruptedExitStatus(run.interruption);
+    if (json) json->Finish("interrupted", chip.exitStatus);
+  } else if (json) {
+    json->Finish(OutcomeName(chip.outcome), chip.exitStatus);
   }
-  return result;
+  return chip;
 }
 
 std::optional<std::uint32_t> FileCrc32(const std::string& path) {
@@ -334,27 +299,15 @@ std::optional<std::uint32_t> FileCrc32(const std::string& path) {
   return ChecksumOf({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).crc32;
 }
 
-void RecordChip(const RunContext& run, const TerminalSettings& settings, const PortResult& result) {
-  ChipRecord record;
-  record.time = IsoTimeNow();
-  record.port = result.port;
-  record.romType = settings.romType;
-  record.file = settings.imageFile;
-  if (!settings.imageFile.empty()) record.fileCrc32 = FileCrc32(settings.imageFile);
-  record.start = settings.start;
-  record.end = settings.end;
-  record.serial = result.serial;
-  if (result.programmed) {
-    record.sum16 = result.programmed->sum16;
-    record.crc32 = result.programmed->crc32;
-  }
-  record.verified = result.chipEqual;
-  record.outcome = OutcomeName(result.outcome);
-  record.exitStatus = result.exitStatus;
-  record.seconds = result.seconds;
-  static std::mutex appending;
-  const std::lock_guard lock(appending);
-  if (std::string error = AppendRecord(run.options.recordFile, record, run.options.recordFormat);
+void RecordChip(const RunContext& run, const TerminalSettings& settings, const ChipRun& chip) {
+  ChipRecord common;
+  common.romType = settings.romType;
+  common.file = settings.imageFile;
+  if (!settings.imageFile.empty()) common.fileCrc32 = FileCrc32(settings.imageFile);
+  common.start = settings.start;
+  common.end = settings.end;
+  if (std::string error = AppendRecord(run.options.recordFile, RecordOfChip(common, chip),
+                                       run.options.recordFormat);
       !error.empty()) {
     const std::lock_guard output(OutputLock());
     std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(error) << '\n';
@@ -365,9 +318,9 @@ void RecordChip(const RunContext& run, const TerminalSettings& settings, const P
 // slow or failing writer holds up none of the others; each chip is recorded as soon as its run
 // ends. This thread only waits, and leaves Ctrl-C to the operations' threads, where it also ends
 // a question waiting on the terminal.
-std::vector<PortResult> RunOnEveryPort(const RunContext& run,
-                                       const std::vector<TerminalSettings>& perPort) {
-  std::vector<PortResult> results(perPort.size());
+std::vector<ChipRun> RunOnEveryPort(const RunContext& run,
+                                    const std::vector<TerminalSettings>& perPort) {
+  std::vector<ChipRun> results(perPort.size());
   std::vector<OperationThread> threads(perPort.size());
   for (std::size_t i = 0; i < perPort.size(); ++i) {
     threads[i].Start([&run, &perPort, &results, i] {
@@ -381,15 +334,15 @@ std::vector<PortResult> RunOnEveryPort(const RunContext& run,
 }
 
 // port, result, sum16, serial, seconds: one line for each port, in the order given.
-void PrintResultTable(const std::vector<PortResult>& results) {
+void PrintResultTable(const std::vector<ChipRun>& results) {
   std::size_t portWidth = 4;
-  for (const PortResult& r : results) portWidth = std::max(portWidth, r.port.size());
+  for (const ChipRun& r : results) portWidth = std::max(portWidth, r.port.size());
   const auto pad = [](std::string text, std::size_t width) {
     return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
   };
   std::cerr << pad("port", portWidth) << "  " << pad("result", 21)
             << "  sum16   serial      seconds\n";
-  for (const PortResult& r : results) {
+  for (const ChipRun& r : results) {
     std::array<char, 16> sum{};
     if (r.programmed)
       std::snprintf(sum.data(), sum.size(), "0x%04X", unsigned{r.programmed->sum16});
@@ -442,12 +395,12 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   OutliveOutputReader();
   const RunContext run{args,         command, options,         identification,
                        interruption, json,    ports.size() > 1};
-  const std::vector<PortResult> results = RunOnEveryPort(run, perPort);
+  const std::vector<ChipRun> results = RunOnEveryPort(run, perPort);
   if (interruption.IsCancelled()) return Interrupted(command.name, interruption);
   if (run.severalPorts) PrintResultTable(results);
   // The worst port decides: a no-writer port (3) outranks a failed chip (1).
   int status = kExitOk;
-  for (const PortResult& r : results) status = std::max(status, r.exitStatus);
+  for (const ChipRun& r : results) status = std::max(status, r.exitStatus);
   return status;
 }
 

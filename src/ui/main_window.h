@@ -132,6 +132,8 @@ class Tmain final : public QWidget, public OperatorPanel {
   void CreateMenus();
   void LayOutPages();
   void ShowPage(int index);
+  // The production runs' dialog "量産".
+  void OpenProductionDialog();
   // Help: every shortcut of the menus and the grid's keys, and the version.
   QString KeysText() const;
   void ShowKeys();

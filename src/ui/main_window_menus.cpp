@@ -12,12 +12,14 @@
 #include "ui/editor_page.h"
 #include "ui/log_page.h"
 #include "ui/main_window.h"
+#include "ui/production_dialog.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
 namespace romwriter {
 namespace {
 
+constexpr int kWriterPageIndex = 0;
 constexpr int kEditorPageIndex = 1;
 
 // The keys of the grid and the pages, which no menu item stands for.
@@ -116,6 +118,7 @@ void Tmain::CreateMenus() {
     add(writer, QString::fromUtf8(text), QKeySequence(),
         [this, handler] { (m_writerPage->*handler)(); });
   }
+  add(writer, UiText("量産(&P)…"), QKeySequence(), [this] { OpenProductionDialog(); });
 
   QMenu* view = m_menuBar->addMenu(QStringLiteral("表示(&V)"));
   view->setObjectName(QStringLiteral("ViewMenu"));
@@ -144,6 +147,15 @@ void Tmain::CreateMenus() {
   add(
       help, QStringLiteral("バージョン情報(&A)…"), QKeySequence(), [this] { ShowVersion(); },
       false);
+}
+
+// From the writer page, whose ROM type and range it programs, with the buffer as the editor
+// left it; the window waits while it is open.
+void Tmain::OpenProductionDialog() {
+  ShowPage(kWriterPageIndex);
+  auto* dialog = new ProductionDialog(*this, *m_writerPage, m_dialogs, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 void Tmain::ShowPage(int index) {

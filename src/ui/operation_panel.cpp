@@ -35,6 +35,8 @@ void OperationPanel::Post(std::function<void()> call) {
 }
 
 bool OperationPanel::Ask(std::function<bool()> call, bool whenAbandoned) {
+  std::unique_lock<std::mutex> turn;
+  if (m_questionTurn != nullptr) turn = std::unique_lock(*m_questionTurn);
   {
     const std::lock_guard lock(m_mutex);
     m_answer.reset();

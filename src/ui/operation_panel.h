@@ -37,6 +37,8 @@ class OperationPanel final : public OperatorPanel {
   void Abandon();
   // Runs `call` on the window's thread after what the operation has shown, without waiting.
   void Post(std::function<void()> call);
+  // Operations running side by side ask their questions one at a time, each taking `turn`.
+  void TakeTurnsWith(std::mutex& turn) { m_questionTurn = &turn; }
 
   std::int32_t StartAddress() override { return m_start; }
   std::int32_t EndAddress() override { return m_end; }
@@ -69,6 +71,7 @@ class OperationPanel final : public OperatorPanel {
   OperatorPanel& m_window;
   QObject& m_windowThread;
   LineEventDispatcher* m_lineEvents = nullptr;
+  std::mutex* m_questionTurn = nullptr;
   std::int32_t m_start = 0;
   std::int32_t m_end = 0;
   std::string m_romType;

@@ -607,6 +607,13 @@ void WriterPage::AddPort(const QString& port) {
   ComboBox1->addItem(port);
   FitPortListWidth();
 }
+QStringList WriterPage::PortChoices() const {
+  QStringList ports{PortText()};
+  for (int item = 0; item < ComboBox1->count(); ++item) ports << ComboBox1->itemText(item);
+  ports.removeAll(QString());
+  ports.removeDuplicates();
+  return ports;
+}
 
 // The box is narrow; its list is as wide as its longest entry, so every device path shows whole.
 void WriterPage::FitPortListWidth() {

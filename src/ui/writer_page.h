@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -104,9 +105,14 @@ class WriterPage final : public QWidget {
   QString PortText() const;
   void SetPortText(const QString& port);
   void AddPort(const QString& port);
+  // The port box's text first, then its list, without blanks or repeats.
+  QStringList PortChoices() const;
   QString RomTypeText() const;
   void SetRomTypeText(const QString& romType);
   QString FileName() const;
+  // Whether the buffer may be programmed: a buffer whose load had bad lines asks first, with
+  // No the default.
+  bool MayProgramBuffer();
   // The check box "書き込み後に照合": programming reads the chip back and compares it.
   bool VerifyAfterProgramming() const;
   void SetVerifyAfterProgramming(bool verify);
@@ -152,7 +158,6 @@ class WriterPage final : public QWidget {
   void RunProgramming(const QPushButton* button, OperationOutcome (WriterOperations::*program)(),
                       const QString& contents);
   bool MayProgramFromWriterMemory();
-  bool MayProgramBuffer();
 
   void CreateControls();
   void LayOutControls();

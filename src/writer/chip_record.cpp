@@ -1,4 +1,4 @@
-#include "app/chip_record.h"
+#include "writer/chip_record.h"
 
 #include <array>
 #include <cstdio>
@@ -8,9 +8,9 @@
 #include <mutex>
 #include <string_view>
 
-#include "app/json_string.h"
+#include "writer/json_string.h"
 
-namespace romwriter::cli {
+namespace romwriter {
 namespace {
 
 std::string Hex(std::uint64_t value, int digits) {
@@ -54,14 +54,16 @@ std::array<Field, 14> Fields(const ChipRecord& r) {
       {"port", r.port, true},
       {"rom_type", r.romType, true},
       {"file", r.file, true},
-      {"file_crc32", Optional<std::uint32_t>(r.fileCrc32, [](std::uint32_t v) { return Hex(v, 8); }),
-       true},
+      {"file_crc32",
+       Optional<std::uint32_t>(r.fileCrc32, [](std::uint32_t v) { return Hex(v, 8); }), true},
       {"start", Hex(static_cast<std::uint32_t>(r.start), 4), true},
       {"end", Hex(static_cast<std::uint32_t>(r.end), 4), true},
-      {"serial", Optional<std::uint64_t>(r.serial, [](std::uint64_t v) { return std::to_string(v); })},
+      {"serial",
+       Optional<std::uint64_t>(r.serial, [](std::uint64_t v) { return std::to_string(v); })},
       {"sum16", Optional<std::uint16_t>(r.sum16, [](std::uint16_t v) { return Hex(v, 4); }), true},
       {"crc32", Optional<std::uint32_t>(r.crc32, [](std::uint32_t v) { return Hex(v, 8); }), true},
-      {"verify", Optional<bool>(r.verified, [](bool v) { return std::string(v ? "equal" : "differs"); }),
+      {"verify",
+       Optional<bool>(r.verified, [](bool v) { return std::string(v ? "equal" : "differs"); }),
        true},
       {"outcome", r.outcome, true},
       {"exit_status", std::to_string(r.exitStatus)},
@@ -107,6 +109,10 @@ std::string RecordLine(const ChipRecord& record, RecordFormat format) {
 }
 
 std::string AppendRecord(const std::string& path, const ChipRecord& record, RecordFormat format) {
+  // The ports of a run append from threads of their own; one at a time, so that a CSV header
+  // is written once and no append is cut back over another's line.
+  static std::mutex appending;
+  const std::lock_guard lock(appending);
   std::string text = RecordLine(record, format);
   if (format == RecordFormat::Csv && IsEmptyOrMissing(path)) text = CsvHeaderLine() + text;
   std::error_code error;
@@ -147,4 +153,4 @@ std::string IsoTimeNow() {
   return std::string(date.data()) + zone.data();
 }
 
-}  // namespace romwriter::cli
+}  // namespace romwriter

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace romwriter::cli {
+namespace romwriter {
 
 // The first of the numbers taken, or why none could be.
 struct ReservedSerialNumbers {
@@ -12,11 +12,11 @@ struct ReservedSerialNumbers {
   std::string error;
 };
 
-// --serial-file FILE keeps the next serial number between runs, as one decimal line. Takes
+// A serial number file keeps the next serial number between runs, as one decimal line. Takes
 // `count` numbers from `start`, or from the file's number when the file exists, and replaces
 // the file with the number after them (whole or not at all) before any chip gets one: a run cut
 // short by a kill or a failed chip never gives a number twice. No more than `largest`.
 ReservedSerialNumbers ReserveSerialNumbers(const std::string& path, std::uint64_t start,
                                            std::uint64_t count, std::uint64_t largest);
 
-}  // namespace romwriter::cli
+}  // namespace romwriter

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-namespace romwriter::cli {
+namespace romwriter {
 
-// --record FILE: one line per chip, JSON Lines for .jsonl and .json, CSV with a header line
-// for .csv.
+// A record of every chip programmed: one line per chip, JSON Lines for .jsonl and .json, CSV with a
+// header line for .csv.
 struct ChipRecord {
   std::string time;  // ISO 8601 with the zone, "2026-12-16T15:04:05+0900"
   std::string port;
@@ -38,10 +38,11 @@ std::string CsvHeaderLine();
 
 // Appends the line (after the CSV header when the file is new or empty) in one write, never
 // truncating what is there; a write that fails is cut off again, so the file holds the line
-// whole or not at all. Empty on success, else why it failed.
+// whole or not at all. Appends from several threads go one at a time. Empty on success, else
+// why it failed.
 std::string AppendRecord(const std::string& path, const ChipRecord& record, RecordFormat format);
 
 // The local time now, as ChipRecord::time holds it.
 std::string IsoTimeNow();
 
-}  // namespace romwriter::cli
+}  // namespace romwriter

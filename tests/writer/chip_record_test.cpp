@@ -1,11 +1,11 @@
 // The record line of one chip: every field in its place, texts from outside quoted so that
 // a file name cannot break the line apart.
 
-#include "app/chip_record.h"
+#include "writer/chip_record.h"
 
 #include <gtest/gtest.h>
 
-namespace romwriter::cli {
+namespace romwriter {
 namespace {
 
 ChipRecord Sample() {
@@ -31,11 +31,12 @@ TEST(ChipRecordTest, LinesHoldEveryFieldQuotedAsTheFormatWants) {
   EXPECT_EQ(RecordLine(Sample(), RecordFormat::Csv),
             "2026-12-16T16:10:29+09:00,/dev/ttyUSB0,2764,\"a \"\"b\"\",c.hex\",0x9C1E0A3D,0x0000,"
             "0x1FFF,1000,0x5A17,0x64D889EB,differs,failed,1,9.4\r\n");
-  EXPECT_EQ(RecordLine(Sample(), RecordFormat::JsonLines),
-            "{\"time\":\"2026-12-16T16:10:29+09:00\",\"port\":\"/dev/ttyUSB0\",\"rom_type\":\"2764\","
-            "\"file\":\"a \\\"b\\\",c.hex\",\"file_crc32\":\"0x9C1E0A3D\",\"start\":\"0x0000\","
-            "\"end\":\"0x1FFF\",\"serial\":1000,\"sum16\":\"0x5A17\",\"crc32\":\"0x64D889EB\","
-            "\"verify\":\"differs\",\"outcome\":\"failed\",\"exit_status\":1,\"seconds\":9.4}\n");
+  EXPECT_EQ(
+      RecordLine(Sample(), RecordFormat::JsonLines),
+      "{\"time\":\"2026-12-16T16:10:29+09:00\",\"port\":\"/dev/ttyUSB0\",\"rom_type\":\"2764\","
+      "\"file\":\"a \\\"b\\\",c.hex\",\"file_crc32\":\"0x9C1E0A3D\",\"start\":\"0x0000\","
+      "\"end\":\"0x1FFF\",\"serial\":1000,\"sum16\":\"0x5A17\",\"crc32\":\"0x64D889EB\","
+      "\"verify\":\"differs\",\"outcome\":\"failed\",\"exit_status\":1,\"seconds\":9.4}\n");
   // Fields with no value: empty in CSV, left out of JSON.
   ChipRecord bare = Sample();
   bare.file.clear();
@@ -54,4 +55,4 @@ TEST(ChipRecordTest, FormatFollowsTheExtension) {
 }
 
 }  // namespace
-}  // namespace romwriter::cli
+}  // namespace romwriter

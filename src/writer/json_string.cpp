@@ -1,9 +1,9 @@
-#include "app/json_string.h"
+#include "writer/json_string.h"
 
 #include <array>
 #include <cstdio>
 
-namespace romwriter::cli {
+namespace romwriter {
 
 std::string JsonString(std::string_view text) {
   std::string quoted = "\"";
@@ -22,4 +22,4 @@ std::string JsonString(std::string_view text) {
   return quoted + "\"";
 }
 
-}  // namespace romwriter::cli
+}  // namespace romwriter

@@ -1,4 +1,4 @@
-#include "app/serial_counter.h"
+#include "writer/serial_counter.h"
 
 #include <charconv>
 #include <filesystem>
@@ -8,7 +8,7 @@
 
 #include "platform/atomic_file.h"
 
-namespace romwriter::cli {
+namespace romwriter {
 namespace {
 
 std::optional<std::uint64_t> ParseCounter(std::string text) {
@@ -44,4 +44,4 @@ ReservedSerialNumbers ReserveSerialNumbers(const std::string& path, std::uint64_
   return {first, {}};
 }
 
-}  // namespace romwriter::cli
+}  // namespace romwriter

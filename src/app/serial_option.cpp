@@ -1,4 +1,4 @@
-#include "app/serial_number.h"
+#include "app/serial_option.h"
 
 #include <vector>
 
@@ -18,10 +18,6 @@ std::vector<std::string_view> SplitAtColons(std::string_view text) {
 }
 
 }  // namespace
-
-std::uint64_t SerialNumberSpec::Largest() const {
-  return bytes >= 8 ? UINT64_MAX : (std::uint64_t{1} << (8 * bytes)) - 1;
-}
 
 ParsedSerialNumberSpec ParseSerialNumberSpec(std::string_view text) {
   const std::vector<std::string_view> fields = SplitAtColons(text);
@@ -47,17 +43,10 @@ ParsedSerialNumberSpec ParseSerialNumberSpec(std::string_view text) {
     spec.bigEndian = fields[3] == "be";
   }
   if (spec.start > spec.Largest()) {
-    return {std::nullopt, "--serial: START does not fit in " + std::to_string(spec.bytes) +
-                              " byte(s)"};
+    return {std::nullopt,
+            "--serial: START does not fit in " + std::to_string(spec.bytes) + " byte(s)"};
   }
   return {spec, {}};
-}
-
-void StampSerialNumber(ImageBuffer& image, const SerialNumberSpec& spec, std::uint64_t number) {
-  for (int i = 0; i < spec.bytes; ++i) {
-    const int shift = 8 * (spec.bigEndian ? spec.bytes - 1 - i : i);
-    image[static_cast<std::size_t>(spec.address + i)] = static_cast<std::uint8_t>(number >> shift);
-  }
 }
 
 }  // namespace romwriter::cli

@@ -1,0 +1,304 @@
+#include "ui/production_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+#include "ui/number_text.h"
+#include "ui/production_port.h"
+#include "ui/ui_text.h"
+#include "ui/writer_page.h"
+#include "writer/serial_counter.h"
+
+namespace romwriter {
+namespace {
+
+// A serial number as typed: decimal, or hexadecimal after "0x".
+std::optional<std::uint64_t> ParseSerialNumber(const QString& text) {
+  const QString trimmed = text.trimmed();
+  bool ok = false;
+  const std::uint64_t value = trimmed.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)
+                                  ? trimmed.mid(2).toULongLong(&ok, 16)
+                                  : trimmed.toULongLong(&ok, 10);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  return edit;
+}
+
+}  // namespace
+
+ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dialogs,
+                                   QWidget* parent)
+    : QDialog(parent), m_window(window), m_page(page), m_dialogs(dialogs) {
+  setObjectName(QStringLiteral("ProductionDialog"));
+  setWindowTitle(UiText("量産"));
+
+  m_portList = new QListWidget(this);
+  m_portList->setObjectName(QStringLiteral("ProductionPortList"));
+  const QStringList ports = page.PortChoices();
+  for (const QString& port : ports) {
+    auto* item = new QListWidgetItem(port, m_portList);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    // The writer page's own port to start with.
+    item->setCheckState(port == ports.front() ? Qt::Checked : Qt::Unchecked);
+  }
+
+  m_serialGroup = new QGroupBox(UiText("シリアル番号を書き込む"), this);
+  m_serialGroup->setObjectName(QStringLiteral("SerialGroup"));
+  m_serialGroup->setCheckable(true);
+  m_serialGroup->setChecked(false);
+  m_serialAddress = MakeEdit(m_serialGroup, "SerialAddressEdit");
+  m_serialNext = MakeEdit(m_serialGroup, "SerialNextEdit");
+  m_serialNext->setText(QStringLiteral("1"));
+  m_serialBytes = new QSpinBox(m_serialGroup);
+  m_serialBytes->setObjectName(QStringLiteral("SerialBytesSpin"));
+  m_serialBytes->setRange(1, 8);
+  m_serialBytes->setValue(4);
+  m_serialOrder = new QComboBox(m_serialGroup);
+  m_serialOrder->setObjectName(QStringLiteral("SerialOrderBox"));
+  m_serialOrder->addItems({UiText("リトルエンディアン"), UiText("ビッグエンディアン")});
+  m_serialFile = MakeEdit(m_serialGroup, "SerialFileEdit");
+  auto* serialFileButton = new QPushButton(UiText("参照…"), m_serialGroup);
+  serialFileButton->setAutoDefault(false);
+  connect(serialFileButton, &QPushButton::clicked, this, [this] { ChooseFile(m_serialFile); });
+  auto* sizeRow = new QHBoxLayout;
+  sizeRow->addWidget(m_serialBytes);
+  sizeRow->addWidget(m_serialOrder, 1);
+  auto* serialFileRow = new QHBoxLayout;
+  serialFileRow->addWidget(m_serialFile, 1);
+  serialFileRow->addWidget(serialFileButton);
+  auto* serialForm = new QFormLayout(m_serialGroup);
+  serialForm->addRow(UiText("アドレス"), m_serialAddress);
+  serialForm->addRow(UiText("次の番号"), m_serialNext);
+  serialForm->addRow(UiText("バイト数"), sizeRow);
+  serialForm->addRow(UiText("番号ファイル"), serialFileRow);
+
+  m_recordFile = MakeEdit(this, "RecordFileEdit");
+  auto* recordFileButton = new QPushButton(UiText("参照…"), this);
+  recordFileButton->setAutoDefault(false);
+  connect(recordFileButton, &QPushButton::clicked, this, [this] { ChooseFile(m_recordFile); });
+  auto* recordRow = new QHBoxLayout;
+  recordRow->addWidget(new QLabel(UiText("記録ファイル"), this));
+  recordRow->addWidget(m_recordFile, 1);
+  recordRow->addWidget(recordFileButton);
+
+  // The writer page's check box, kept in the settings, is the one setting.
+  m_verify = new QCheckBox(UiText("書き込み後に照合"), this);
+  m_verify->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
+  m_verify->setChecked(page.VerifyAfterProgramming());
+  connect(m_verify, &QCheckBox::toggled, &m_page, &WriterPage::SetVerifyAfterProgramming);
+
+  auto* results = new QGroupBox(UiText("結果"), this);
+  m_counters = new QLabel(results);
+  m_counters->setObjectName(QStringLiteral("CountersLabel"));
+  QFont counterFont = m_counters->font();
+  counterFont.setPointSizeF(counterFont.pointSizeF() * 1.5);
+  m_counters->setFont(counterFont);
+  m_portRows = new QVBoxLayout;
+  auto* resultsLayout = new QVBoxLayout(results);
+  resultsLayout->addWidget(m_counters);
+  resultsLayout->addLayout(m_portRows);
+  resultsLayout->addStretch(1);
+  m_message = new QLabel(this);
+  m_message->setObjectName(QStringLiteral("ProductionMessage"));
+  m_message->setStyleSheet(QStringLiteral("color: #D11F1F;"));
+  m_message->setWordWrap(true);
+
+  m_nextChip = new QPushButton(UiText("次のチップ"), this);
+  m_nextChip->setObjectName(QStringLiteral("NextChipButton"));
+  m_nextChip->setDefault(true);
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(m_nextChip, QDialogButtonBox::ActionRole);
+  QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+  close->setAutoDefault(false);
+  connect(m_nextChip, &QPushButton::clicked, this, &ProductionDialog::NextChip);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* settings = new QVBoxLayout;
+  settings->addWidget(new QLabel(UiText("ポート"), this));
+  settings->addWidget(m_portList);
+  settings->addWidget(m_serialGroup);
+  settings->addLayout(recordRow);
+  settings->addWidget(m_verify);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(settings, 1);
+  columns->addWidget(results, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(columns);
+  layout->addWidget(m_message);
+  layout->addWidget(buttons);
+  ShowPorts(ChosenPorts());
+  m_nextChip->setFocus();
+  resize(sizeHint().expandedTo(QSize(760, 0)));
+}
+
+ProductionDialog::~ProductionDialog() {
+  // Every port first gives up its questions, so that none waits for another's turn.
+  for (ProductionPort* port : m_ports) port->Abandon();
+  for (ProductionPort* port : m_ports) port->Stop();
+}
+
+bool ProductionDialog::Running() const {
+  return std::ranges::any_of(m_ports, [](const ProductionPort* port) { return port->Running(); });
+}
+
+QStringList ProductionDialog::ChosenPorts() const {
+  QStringList ports;
+  for (int row = 0; row < m_portList->count(); ++row) {
+    const QListWidgetItem* item = m_portList->item(row);
+    if (item->checkState() == Qt::Checked) ports << item->text();
+  }
+  return ports;
+}
+
+void ProductionDialog::NextChip() {
+  if (Running()) return;
+  const QStringList ports = ChosenPorts();
+  if (ports.isEmpty()) return Refuse(UiText("ポートを選んでください"));
+  ProductionChip chip;
+  chip.start = m_window.StartAddress();
+  chip.end = m_window.EndAddress();
+  chip.romType = m_window.RomTypeText();
+  chip.image = m_window.ImageBuf();
+  chip.verifyAfterProgramming = m_verify->isChecked();
+  chip.identification = m_window.Writer().identification;
+  chip.recordCommon.romType = chip.romType;
+  chip.recordCommon.start = chip.start;
+  chip.recordCommon.end = chip.end;
+  if (const QString record = m_recordFile->text().trimmed(); !record.isEmpty()) {
+    const std::optional<RecordFormat> format = RecordFormatFor(record.toStdString());
+    if (!format) return Refuse(UiText("記録ファイルは .jsonl、.json、.csv のどれかです"));
+    chip.recordFile = record.toStdString();
+    chip.recordFormat = *format;
+  }
+  if (const QString error = ReadSerialSpec(chip.serialSpec); !error.isEmpty()) {
+    return Refuse(error);
+  }
+  if (chip.serialSpec && !chip.serialSpec->LiesIn(chip.start, chip.end)) {
+    return Refuse(UiText("シリアル番号のアドレスが書き込む範囲の外です"));
+  }
+  // Asked once for all the ports, and before any number is taken.
+  if (!m_page.MayProgramBuffer()) return Refuse(UiText("中止しました"));
+  std::optional<std::uint64_t> first;
+  if (chip.serialSpec) {
+    first = TakeSerialNumbers(*chip.serialSpec, static_cast<std::size_t>(ports.size()));
+    if (!first) return;
+  }
+
+  ShowPorts(ports);
+  m_message->clear();
+  SetSettingsEnabled(false);
+  for (std::size_t i = 0; i < m_ports.size(); ++i) {
+    // Several writers take their numbers in the order of their ports.
+    if (first) chip.serial = *first + i;
+    m_ports[i]->Start(chip, [this](const ChipRun& ended) { PortEnded(ended); });
+  }
+}
+
+QString ProductionDialog::ReadSerialSpec(std::optional<SerialNumberSpec>& spec) const {
+  spec.reset();
+  if (!m_serialGroup->isChecked()) return {};
+  SerialNumberSpec read;
+  const std::optional<std::int32_t> address =
+      ParseAddressText(m_serialAddress->text().toStdString());
+  if (!address || *address < 0) return UiText("シリアル番号のアドレスが正しくありません");
+  read.address = *address;
+  read.bytes = m_serialBytes->value();
+  read.bigEndian = m_serialOrder->currentIndex() == 1;
+  const std::optional<std::uint64_t> next = ParseSerialNumber(m_serialNext->text());
+  if (!next || *next > read.Largest()) return UiText("次の番号がバイト数に収まりません");
+  read.start = *next;
+  spec = read;
+  return {};
+}
+
+// The numbers are taken before any chip gets one, and the field then shows the next: a run cut
+// short or a failed chip never gives a number twice.
+std::optional<std::uint64_t> ProductionDialog::TakeSerialNumbers(const SerialNumberSpec& spec,
+                                                                 std::size_t count) {
+  std::optional<std::uint64_t> first;
+  if (const QString file = m_serialFile->text().trimmed(); !file.isEmpty()) {
+    const ReservedSerialNumbers reserved =
+        ReserveSerialNumbers(file.toStdString(), spec.start, count, spec.Largest());
+    if (!reserved.first) {
+      Refuse(UiText("番号ファイル: %1").arg(Text(reserved.error)));
+      return std::nullopt;
+    }
+    first = reserved.first;
+  } else if (count - 1 <= spec.Largest() - spec.start) {
+    first = spec.start;
+  } else {
+    Refuse(UiText("シリアル番号がバイト数に収まりません"));
+    return std::nullopt;
+  }
+  // After the largest number of all, an empty field refuses the next run.
+  const std::uint64_t last = *first + (count - 1);
+  m_serialNext->setText(last == UINT64_MAX ? QString() : QString::number(last + 1));
+  return first;
+}
+
+// One row for each port of the run, in the order of the list; rows stay while the ports do.
+void ProductionDialog::ShowPorts(const QStringList& ports) {
+  QStringList shown;
+  for (const ProductionPort* port : m_ports) shown << port->Port();
+  if (shown == ports) return;
+  for (ProductionPort* port : m_ports) delete port;
+  m_ports.clear();
+  for (const QString& name : ports) {
+    auto* port = new ProductionPort(name, m_window, m_questionTurn, this);
+    m_portRows->addWidget(port);
+    m_ports.push_back(port);
+  }
+  ShowCounters();
+}
+
+void ProductionDialog::ShowCounters() {
+  m_counters->setText(UiText("良品 %1　不良 %2").arg(m_good).arg(m_bad));
+}
+
+void ProductionDialog::PortEnded(const ChipRun& chip) {
+  ++(chip.outcome == OperationOutcome::Done ? m_good : m_bad);
+  ShowCounters();
+  if (Running()) return;
+  SetSettingsEnabled(true);
+  m_nextChip->setFocus();
+}
+
+void ProductionDialog::Refuse(const QString& reason) {
+  m_message->setText(reason);
+  m_window.Beep();
+}
+
+void ProductionDialog::SetSettingsEnabled(bool enabled) {
+  for (QWidget* control : std::initializer_list<QWidget*>{m_portList, m_serialGroup, m_recordFile,
+                                                          m_verify, m_nextChip}) {
+    control->setEnabled(enabled);
+  }
+}
+
+void ProductionDialog::ChooseFile(QLineEdit* edit) {
+  if (const std::optional<QString> name = m_dialogs.chooseFileToSave(this, edit->text())) {
+    edit->setText(*name);
+  }
+}
+
+}  // namespace romwriter

@@ -1,0 +1,146 @@
+#include "ui/production_port.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <memory>
+#include <utility>
+
+#include "ui/ui_text.h"
+#include "writer/chip_verify.h"
+#include "writer/writer_operations.h"
+
+namespace romwriter {
+namespace {
+
+// The reason the port of a run still going is cancelled for.
+constexpr int kDialogClosed = 1;
+
+QString Text(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+ProductionPort::ProductionPort(const QString& port, OperatorPanel& window, std::mutex& questionTurn,
+                               QWidget* parent)
+    : QWidget(parent), m_port(port), m_window(window), m_panel(*this, *this) {
+  setObjectName(QStringLiteral("ProductionPort"));
+  m_panel.TakeTurnsWith(questionTurn);
+  auto* name = new QLabel(port, this);
+  name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_result = new QLabel(QStringLiteral("-"), this);
+  m_result->setObjectName(QStringLiteral("ResultLabel"));
+  m_result->setAlignment(Qt::AlignCenter);
+  QFont large = m_result->font();
+  large.setPointSizeF(large.pointSizeF() * 2.5);
+  large.setBold(true);
+  m_result->setFont(large);
+  m_result->setMinimumWidth(m_result->fontMetrics().horizontalAdvance(QStringLiteral("NG")) * 2);
+  m_result->setAutoFillBackground(true);
+  m_reason = new QLabel(this);
+  m_reason->setObjectName(QStringLiteral("ReasonLabel"));
+  m_reason->setWordWrap(true);
+  m_progress = new QProgressBar(this);
+  m_progress->setObjectName(QStringLiteral("ProgressBar"));
+  m_progress->setVisible(false);
+
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_result, 0, 0, 3, 1);
+  layout->addWidget(name, 0, 1);
+  layout->addWidget(m_reason, 1, 1);
+  layout->addWidget(m_progress, 2, 1);
+  layout->setColumnStretch(1, 1);
+}
+
+ProductionPort::~ProductionPort() { Stop(); }
+
+void ProductionPort::Abandon() {
+  m_panel.Abandon();
+  m_cancellation.Cancel(kDialogClosed);
+}
+
+void ProductionPort::Stop() {
+  Abandon();
+  m_thread.Wait();
+}
+
+void ProductionPort::Start(ProductionChip chip, Ended ended) {
+  if (m_thread.Running()) return;
+  m_chip = std::move(chip);
+  if (m_chip.serialSpec && m_chip.serial) {
+    StampSerialNumber(m_chip.image, *m_chip.serialSpec, *m_chip.serial);
+  }
+  ShowResult(QStringLiteral("..."), QString());
+  m_reason->clear();
+  m_panel.TakeSnapshot();
+  // The run reads m_chip, which the window's thread leaves alone until `ended`.
+  auto end = std::make_shared<std::pair<ChipRun, std::string>>();
+  m_thread.Start(
+      [this, end] {
+        WriterOperations operations(m_panel, {}, nullptr, NativeCommPortSystem(m_cancellation));
+        operations.verifyAfterProgramming = m_chip.verifyAfterProgramming;
+        operations.identification = m_chip.identification;
+        m_panel.SetLineEvents(operations.rs232c1.LineEvents());
+        end->first =
+            ProgramChip(operations, m_panel, &WriterOperations::ProgramFromBuffer, m_chip.serial);
+        // A chip whose run was cut short keeps its number in the record as a failed one does.
+        if (!m_chip.recordFile.empty()) {
+          end->second =
+              AppendRecord(m_chip.recordFile, RecordOfChip(m_chip.recordCommon, end->first),
+                           m_chip.recordFormat);
+        }
+      },
+      // Once the thread can take the next chip.
+      [this, end, ended = std::move(ended)] {
+        m_panel.Post([this, end, ended] {
+          ShowEnd(end->first, end->second);
+          ended(end->first);
+        });
+      });
+}
+
+void ProductionPort::ShowEnd(const ChipRun& chip, const std::string& recordError) {
+  m_progress->setVisible(false);
+  const bool good = chip.outcome == OperationOutcome::Done;
+  ShowResult(good ? QStringLiteral("OK") : QStringLiteral("NG"),
+             good ? QStringLiteral("#1E9E3A") : QStringLiteral("#D11F1F"));
+  if (chip.outcome == OperationOutcome::Declined) ShowStatus(Translate("中止しました"));
+  if (chip.serial) {
+    m_reason->setText(m_reason->text() + u'\n' + UiText("シリアル番号 %1").arg(*chip.serial));
+  }
+  if (!recordError.empty()) {
+    m_reason->setText(m_reason->text() + u'\n' +
+                      UiText("記録できません: %1").arg(Text(recordError)));
+  }
+}
+
+void ProductionPort::ShowResult(const QString& text, const QString& colour) {
+  m_result->setText(text);
+  m_result->setStyleSheet(
+      colour.isEmpty() ? QString() : QStringLiteral("color: white; background: %1;").arg(colour));
+}
+
+QString ProductionPort::ResultText() const { return m_result->text(); }
+QString ProductionPort::ReasonText() const { return m_reason->text(); }
+
+void ProductionPort::ShowStatus(std::string_view text) { m_reason->setText(Text(text)); }
+
+bool ProductionPort::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) {
+  return m_window.AskYesNo(m_port.toStdString() + ": " + std::string(text), defaultAnswer);
+}
+
+void ProductionPort::SetUpProgress(ProgressBarId, std::int32_t max) {
+  m_progress->setRange(0, std::max(max, 1));
+  m_progress->setValue(0);
+  m_progress->setVisible(true);
+}
+
+void ProductionPort::SetProgress(ProgressBarId, std::int32_t position) {
+  m_progress->setValue(std::min(position, m_progress->maximum()));
+}
+
+void ProductionPort::HideProgress(ProgressBarId) { m_progress->setVisible(false); }
+
+}  // namespace romwriter

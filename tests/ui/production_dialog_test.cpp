@@ -1,0 +1,283 @@
+// The production dialog runs one chip on each of two virtual writers at once: per-port results,
+// counters, serial numbers and the record, and a run cut short by closing the dialog.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "ui/production_dialog.h"
+#include "ui/production_port.h"
+#include "virtualwriter/virtual_writer.h"
+#include "window_fixture.h"
+
+namespace romwriter {
+
+constexpr std::int32_t kSerialAddress = 0x1FFC;
+
+class ProductionDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<WindowFixture> m_window;
+  std::vector<std::unique_ptr<VirtualWriter>> m_writers;
+
+  // Two writers: the window's port box is set on the first, the second is in its list.
+  void openWithWriters(VirtualWriterOptions options = {}) {
+    m_window = std::make_unique<WindowFixture>();
+    for (int i = 0; i < 2; ++i) {
+      VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal(options);
+      QVERIFY2(created.writer != nullptr, created.error.c_str());
+      created.writer->start();
+      m_writers.push_back(std::move(created.writer));
+    }
+    Tmain& w = m_window->open();
+    UseWriter2764(w, m_writers[0]->slavePath());
+    Find<QComboBox>(w, "ComboBox1")->addItem(port(1));
+    for (std::size_t i = 0; i < 0x2000; ++i) w.ImageBuf()[i] = static_cast<std::uint8_t>(i * 7);
+  }
+
+  QString port(int writer) const { return QString::fromStdString(m_writers[writer]->slavePath()); }
+
+  // Opened from the writer menu, as the user opens it.
+  ProductionDialog* openDialog() {
+    Tmain& w = m_window->window();
+    for (QAction* item : Find<QMenuBar>(w, "MenuBar")->findChild<QMenu*>("WriterMenu")->actions()) {
+      if (item->text() == QStringLiteral("量産(&P)…")) item->trigger();
+    }
+    return w.findChild<ProductionDialog*>();
+  }
+
+  // Both writers chosen, serial numbers big-endian at 0x1FFC from `next`, the record in
+  // chips.jsonl, the read-back on.
+  void setUp(ProductionDialog& dialog, const QString& next, const QString& serialFile = {}) {
+    auto* ports = Find<QListWidget>(dialog, "ProductionPortList");
+    QCOMPARE(ports->item(0)->text(), port(0));
+    QCOMPARE(ports->item(0)->checkState(), Qt::Checked);
+    const QList<QListWidgetItem*> second = ports->findItems(port(1), Qt::MatchExactly);
+    QCOMPARE(second.size(), 1);
+    second.front()->setCheckState(Qt::Checked);
+    Find<QGroupBox>(dialog, "SerialGroup")->setChecked(true);
+    Find<QLineEdit>(dialog, "SerialAddressEdit")->setText(QStringLiteral("0x1FFC"));
+    Find<QLineEdit>(dialog, "SerialNextEdit")->setText(next);
+    Find<QComboBox>(dialog, "SerialOrderBox")->setCurrentIndex(1);
+    Find<QLineEdit>(dialog, "SerialFileEdit")->setText(serialFile);
+    Find<QLineEdit>(dialog, "RecordFileEdit")->setText(recordPath());
+    Find<QCheckBox>(dialog, "VerifyAfterProgrammingCheckBox")->setChecked(true);
+  }
+
+  QString recordPath() const { return m_window->filePath(QStringLiteral("chips.jsonl")); }
+
+  std::vector<QJsonObject> recordLines() const {
+    std::vector<QJsonObject> lines;
+    for (const QByteArray& line : WindowFixture::readFile(recordPath()).split('\n')) {
+      if (!line.isEmpty()) lines.push_back(QJsonDocument::fromJson(line).object());
+    }
+    return lines;
+  }
+
+  static QJsonObject recordOf(const std::vector<QJsonObject>& lines, int serial) {
+    for (const QJsonObject& line : lines) {
+      if (line[QStringLiteral("serial")].toInt() == serial) return line;
+    }
+    return {};
+  }
+
+  // The chip's serial number, big-endian at 0x1FFC.
+  std::uint32_t chipSerial(int writer) const {
+    const std::vector<std::uint8_t> chip = m_writers[writer]->chip();
+    std::uint32_t serial = 0;
+    for (int i = 0; i < 4; ++i) serial = serial << 8 | chip[kSerialAddress + i];
+    return serial;
+  }
+
+  static QList<ProductionPort*> rows(const ProductionDialog& dialog) {
+    return dialog.findChildren<ProductionPort*>();
+  }
+
+  // Enter starts the next chips; true once every port has reported them.
+  static bool runNextChips(ProductionDialog& dialog) {
+    const int before = dialog.GoodChips() + dialog.BadChips();
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    return QTest::qWaitFor(
+        [&] { return dialog.GoodChips() + dialog.BadChips() == before + 2 && !dialog.Running(); },
+        30000);
+  }
+
+ private slots:
+  void cleanup() {
+    m_window.reset();
+    m_writers.clear();
+  }
+
+  void eachPortGetsItsOwnResultNumberAndRecord() {
+    openWithWriters();
+    m_writers[1]->fillChip(0x00);  // not blank: the question about it is answered No
+    m_window->dialogs.answers = {false};
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    setUp(*dialog, QStringLiteral("1000"));
+
+    QVERIFY(runNextChips(*dialog));
+    QList<ProductionPort*> ports = rows(*dialog);
+    QCOMPARE(ports.size(), 2);
+    QCOMPARE(ports[0]->Port(), port(0));
+    QCOMPARE(ports[0]->ResultText(), QStringLiteral("OK"));
+    QCOMPARE(ports[1]->ResultText(), QStringLiteral("NG"));
+    QVERIFY2(ports[1]->ReasonText().contains(QStringLiteral("中止しました")),
+             qPrintable(ports[1]->ReasonText()));
+    QCOMPARE(m_window->dialogs.questions.size(), 1);
+    QVERIFY(m_window->dialogs.questions[0].startsWith(port(1) + QStringLiteral(": ")));
+    QCOMPARE(Find<QLabel>(*dialog, "CountersLabel")->text(), QStringLiteral("良品 1　不良 1"));
+    // The number is in the chip, not in the window's buffer; the rest is the buffer.
+    QCOMPARE(chipSerial(0), 1000u);
+    QCOMPARE(m_window->window().ImageBuf()[kSerialAddress], static_cast<std::uint8_t>(0x1FFC * 7));
+    QCOMPARE(m_writers[0]->chip()[0x100], static_cast<std::uint8_t>(0x100 * 7));
+
+    std::vector<QJsonObject> record = recordLines();
+    QCOMPARE(record.size(), std::size_t{2});
+    const QJsonObject good = recordOf(record, 1000);
+    QCOMPARE(good[QStringLiteral("port")].toString(), port(0));
+    QCOMPARE(good[QStringLiteral("outcome")].toString(), QStringLiteral("done"));
+    QCOMPARE(good[QStringLiteral("verify")].toString(), QStringLiteral("equal"));
+    QCOMPARE(good[QStringLiteral("rom_type")].toString(), QStringLiteral("2764"));
+    QCOMPARE(good[QStringLiteral("end")].toString(), QStringLiteral("0x1FFF"));
+    const QJsonObject bad = recordOf(record, 1001);  // a failed chip keeps its number
+    QCOMPARE(bad[QStringLiteral("port")].toString(), port(1));
+    QCOMPARE(bad[QStringLiteral("outcome")].toString(), QStringLiteral("declined"));
+    QCOMPARE(bad[QStringLiteral("exit_status")].toInt(), 1);
+
+    // The chip changed, the next run takes the next numbers on both ports.
+    m_writers[1]->fillChip(0xFF);
+    m_writers[0]->fillChip(0xFF);
+    QVERIFY(runNextChips(*dialog));
+    ports = rows(*dialog);
+    QCOMPARE(ports[0]->ResultText(), QStringLiteral("OK"));
+    QCOMPARE(ports[1]->ResultText(), QStringLiteral("OK"));
+    QCOMPARE(Find<QLabel>(*dialog, "CountersLabel")->text(), QStringLiteral("良品 3　不良 1"));
+    QCOMPARE(chipSerial(0), 1002u);
+    QCOMPARE(chipSerial(1), 1003u);
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("1004"));
+    record = recordLines();
+    QCOMPARE(record.size(), std::size_t{4});
+    QCOMPARE(recordOf(record, 1003)[QStringLiteral("outcome")].toString(), QStringLiteral("done"));
+  }
+
+  // A buffer whose load had bad lines is asked about once for the run, not by each port, and
+  // No takes no number.
+  void badLinesOfTheBufferAreAskedAboutOnceForAllPorts() {
+    openWithWriters();
+    Tmain& w = m_window->window();
+    const QString bad = m_window->filePath(QStringLiteral("bad.hex"));
+    WindowFixture::writeFile(bad, ":02000000AABB99\nno record\n:00000001FF\n");
+    Find<QLineEdit>(w, "Edit1")->setText(bad);
+    Find<QPushButton>(w, "LoadButton")->click();
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    setUp(*dialog, QStringLiteral("1000"));
+    const auto badLinesQuestions = [&] {
+      return m_window->dialogs.questions.filter(QStringLiteral("正しく読み込めませんでした"))
+          .size();
+    };
+
+    m_window->dialogs.answers = {false};
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(!dialog->Running());
+    QCOMPARE(badLinesQuestions(), 1);
+    QCOMPARE(Find<QLabel>(*dialog, "ProductionMessage")->text(), QStringLiteral("中止しました"));
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("1000"));
+    QVERIFY(m_writers[0]->received().empty());
+    QVERIFY(m_writers[1]->received().empty());
+
+    m_window->dialogs.answers = {true};
+    QVERIFY(runNextChips(*dialog));
+    QCOMPARE(badLinesQuestions(), 2);
+    QCOMPARE(dialog->GoodChips(), 2);
+    QCOMPARE(m_writers[1]->chip()[0], std::uint8_t{0xAA});
+  }
+
+  void settingsThatCannotWorkStartNothing_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("record");
+    QTest::newRow("serial outside the range") << "0x1FFE"
+                                              << "1" << 4 << "chips.jsonl";
+    QTest::newRow("no address") << ""
+                                << "1" << 4 << "chips.jsonl";
+    QTest::newRow("number too large") << "0x100"
+                                      << "256" << 1 << "chips.jsonl";
+    QTest::newRow("two numbers past the largest") << "0x100"
+                                                  << "255" << 1 << "chips.jsonl";
+    QTest::newRow("record of no format") << "0x100"
+                                         << "1" << 4 << "chips.txt";
+  }
+
+  void settingsThatCannotWorkStartNothing() {
+    QFETCH(QString, address);
+    QFETCH(QString, next);
+    QFETCH(int, bytes);
+    QFETCH(QString, record);
+    openWithWriters();
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    setUp(*dialog, next);
+    Find<QLineEdit>(*dialog, "SerialAddressEdit")->setText(address);
+    Find<QSpinBox>(*dialog, "SerialBytesSpin")->setValue(bytes);
+    Find<QLineEdit>(*dialog, "RecordFileEdit")->setText(m_window->filePath(record));
+
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(!dialog->Running());
+    QVERIFY(!Find<QLabel>(*dialog, "ProductionMessage")->text().isEmpty());
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), next);
+    QVERIFY(m_writers[0]->received().empty());
+    QVERIFY(m_writers[1]->received().empty());
+  }
+
+  // Closing the dialog mid-run cancels both ports; their chips are recorded with the numbers
+  // taken from the serial file, which never gives them again.
+  void closingCutsTheRunShortAndKeepsItsNumbers() {
+    VirtualWriterOptions slow;
+    slow.programTimePerByte = std::chrono::milliseconds(2);  // 16 s for a 2764
+    openWithWriters(slow);
+    const QString serialFile = m_window->filePath(QStringLiteral("next-serial.txt"));
+    WindowFixture::writeFile(serialFile, "500\n");
+    QPointer<ProductionDialog> dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    setUp(*dialog, QStringLiteral("1"), serialFile);
+
+    QTest::keyClick(dialog.data(), Qt::Key_Return);
+    QVERIFY(dialog->Running());
+    QCOMPARE(WindowFixture::readFile(serialFile), QByteArray("502\n"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return rows(*dialog)[1]->ReasonText() == QStringLiteral("ＲＯＭ書き込み中"); }));
+    dialog->close();
+    QVERIFY(QTest::qWaitFor([&] { return dialog.isNull(); }));
+
+    const std::vector<QJsonObject> record = recordLines();
+    QCOMPARE(record.size(), std::size_t{2});
+    for (int serial : {500, 501}) {
+      QVERIFY(recordOf(record, serial)[QStringLiteral("outcome")].toString() !=
+              QStringLiteral("done"));
+    }
+    QVERIFY(!m_window->window().OperationRunning());
+  }
+};
+
+}  // namespace romwriter
+
+QTEST_MAIN(romwriter::ProductionDialogTest)
+#include "production_dialog_test.moc"
