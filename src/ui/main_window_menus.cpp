@@ -152,6 +152,11 @@ void Tmain::CreateMenus() {
 // From the writer page, whose ROM type and range it programs, with the buffer as the editor
 // left it; the window waits while it is open.
 void Tmain::OpenProductionDialog() {
+  // Every chip of the run gets the buffer: a load with bad lines is asked about before it.
+  if (m_bufferContents.BadLines() != 0 &&
+      !AskYesNo(m_bufferContents.BadLinesQuestion().toStdString(), DefaultAnswer::No)) {
+    return;
+  }
   ShowPage(kWriterPageIndex);
   auto* dialog = new ProductionDialog(*this, *m_writerPage, m_dialogs, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);

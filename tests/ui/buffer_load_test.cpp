@@ -2,15 +2,18 @@
 // questions a load's bad lines and a file beside the range bring, against the virtual writer on a
 // pseudo-terminal where the writer is involved.
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 #include <vector>
 
 #include "image/cp932.h"
+#include "ui/production_dialog.h"
 #include "ui/string_grid.h"
 #include "virtualwriter/virtual_writer.h"
 #include "writer_window_fixture.h"
@@ -26,6 +29,12 @@ const QByteArray kRomAtE000 = "S0030000FC\nS10BE000101112131415161778\nS9030000F
 // A record at 0, then a line that is no record.
 const QByteArray kOneBadLine = ":02000000AABB99\nno record\n:00000001FF\n";
 const QByteArray kClean = ":02000000AABB99\n:00000001FF\n";
+
+QStringList LogTexts(const Tmain& window) {
+  QStringList texts;
+  for (const OperationLog::Entry& entry : window.Log().Entries()) texts << entry.text;
+  return texts;
+}
 
 QString ChecksumLine(const QWidget& window) { return Find<QLabel>(window, "Label12")->text(); }
 
@@ -210,6 +219,14 @@ class BufferLoadTest : public QObject {
                                         "\n\nこのままROMに書き込みますか？")});
     QCOMPARE(dialogs().questionDefaults, std::vector{DefaultAnswer::No});
     QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
+    // A production run programs every chip with the buffer.
+    dialogs().answers = {false};
+    for (QAction* item : Find<QMenu>(w, "WriterMenu")->actions()) {
+      if (item->text() == QStringLiteral("量産(&P)…")) item->trigger();
+    }
+    QCOMPARE(dialogs().questions.size(), 2);
+    QCOMPARE(dialogs().questions[1], dialogs().questions[0]);
+    QVERIFY(w.findChild<ProductionDialog*>() == nullptr);
     QVERIFY(writer().headers().empty());
 
     const auto badLinesQuestions = [&] {
@@ -217,7 +234,7 @@ class BufferLoadTest : public QObject {
     };
     dialogs().answers = {true};
     QVERIFY(RunButton(w, "Button2"));
-    QCOMPARE(badLinesQuestions(), 2);
+    QCOMPARE(badLinesQuestions(), 3);
     QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));
 
     // A chip read replaces the buffer: nothing to ask about any more.
@@ -225,15 +242,36 @@ class BufferLoadTest : public QObject {
     Find<QPushButton>(w, "LoadButton")->click();
     QVERIFY(RunButton(w, "Button8"));
     QVERIFY(RunButton(w, "Button2"));
-    QCOMPARE(badLinesQuestions(), 2);
+    QCOMPARE(badLinesQuestions(), 3);
 
     // So does a clean load.
     Find<QPushButton>(w, "LoadButton")->click();
     WindowFixture::writeFile(bad, kClean);
     Find<QPushButton>(w, "LoadButton")->click();
     QVERIFY(RunButton(w, "Button2"));
-    QCOMPARE(badLinesQuestions(), 2);
+    QCOMPARE(badLinesQuestions(), 3);
     QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));
+  }
+
+  // The issue's file: every line fails its checksum. The log and the status line take the first
+  // diagnostics and the count, not an entry and a repaint for each line.
+  void manyBadLinesAreCountedNotShownOneByOne() {
+    Tmain& w = window();
+    constexpr int kLines = 300'000;
+    QByteArray text;
+    for (int line = 0; line < kLines; ++line) text += ":10XYZ000GARBAGE\n";
+    Find<QLineEdit>(w, "Edit1")->setText(file("bad.hex", text));
+    const qsizetype before = LogTexts(w).size();
+    Find<QPushButton>(w, "LoadButton")->click();
+
+    const QStringList logged = LogTexts(w).mid(before);
+    QCOMPARE(logged.size(), 102);
+    QCOMPARE(logged[0], QStringLiteral("チェックサム不一致:1<:10XYZ000GARBAGE>"));
+    QCOMPARE(logged[99], QStringLiteral("チェックサム不一致:100<:10XYZ000GARBAGE>"));
+    QCOMPARE(logged[100], QStringLiteral("…ほか 299900 件の行診断（ログには最初の 100 件）"));
+    QCOMPARE(logged[101], QStringLiteral("インテルＨＥＸ: 0バイト 範囲外 0 異常行 300000"));
+    QCOMPARE(w.StatusText(), logged[101]);
+    QVERIFY(ChecksumLine(w).endsWith(QStringLiteral("バッファ: 「bad.hex」 異常行 300000")));
   }
 };
 
