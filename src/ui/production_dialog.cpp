@@ -48,7 +48,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name) {
 
 ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dialogs,
                                    QWidget* parent)
-    : QDialog(parent), m_window(window), m_dialogs(dialogs) {
+    : QDialog(parent), m_window(window), m_page(page), m_dialogs(dialogs) {
   setObjectName(QStringLiteral("ProductionDialog"));
   setWindowTitle(UiText("量産"));
 
@@ -105,7 +105,7 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   m_verify = new QCheckBox(UiText("書き込み後に照合"), this);
   m_verify->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
   m_verify->setChecked(page.VerifyAfterProgramming());
-  connect(m_verify, &QCheckBox::toggled, &page, &WriterPage::SetVerifyAfterProgramming);
+  connect(m_verify, &QCheckBox::toggled, &m_page, &WriterPage::SetVerifyAfterProgramming);
 
   auto* results = new QGroupBox(UiText("結果"), this);
   m_counters = new QLabel(results);
@@ -193,11 +193,13 @@ void ProductionDialog::NextChip() {
   if (const QString error = ReadSerialSpec(chip.serialSpec); !error.isEmpty()) {
     return Refuse(error);
   }
+  if (chip.serialSpec && !chip.serialSpec->LiesIn(chip.start, chip.end)) {
+    return Refuse(UiText("シリアル番号のアドレスが書き込む範囲の外です"));
+  }
+  // Asked once for all the ports, and before any number is taken.
+  if (!m_page.MayProgramBuffer()) return Refuse(UiText("中止しました"));
   std::optional<std::uint64_t> first;
   if (chip.serialSpec) {
-    if (!chip.serialSpec->LiesIn(chip.start, chip.end)) {
-      return Refuse(UiText("シリアル番号のアドレスが書き込む範囲の外です"));
-    }
     first = TakeSerialNumbers(*chip.serialSpec, static_cast<std::size_t>(ports.size()));
     if (!first) return;
   }

@@ -62,6 +62,7 @@ class ProductionDialog final : public QDialog {
   QStringList ChosenPorts() const;
 
   Tmain& m_window;
+  WriterPage& m_page;
   Dialogs& m_dialogs;
   QListWidget* m_portList;
   QGroupBox* m_serialGroup;

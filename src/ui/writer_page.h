@@ -110,6 +110,9 @@ class WriterPage final : public QWidget {
   QString RomTypeText() const;
   void SetRomTypeText(const QString& romType);
   QString FileName() const;
+  // Whether the buffer may be programmed: a buffer whose load had bad lines asks first, with
+  // No the default.
+  bool MayProgramBuffer();
   // The check box "書き込み後に照合": programming reads the chip back and compares it.
   bool VerifyAfterProgramming() const;
   void SetVerifyAfterProgramming(bool verify);
@@ -157,7 +160,6 @@ class WriterPage final : public QWidget {
   void RunProgramming(const QPushButton* button, OperationOutcome (WriterOperations::*program)(),
                       const QString& contents);
   bool MayProgramFromWriterMemory();
-  bool MayProgramBuffer();
 
   void CreateControls();
   void LayOutControls();

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
 #include <chrono>
@@ -173,6 +174,39 @@ class ProductionDialogTest : public QObject {
     record = recordLines();
     QCOMPARE(record.size(), std::size_t{4});
     QCOMPARE(recordOf(record, 1003)[QStringLiteral("outcome")].toString(), QStringLiteral("done"));
+  }
+
+  // A buffer whose load had bad lines is asked about once for the run, not by each port, and
+  // No takes no number.
+  void badLinesOfTheBufferAreAskedAboutOnceForAllPorts() {
+    openWithWriters();
+    Tmain& w = m_window->window();
+    const QString bad = m_window->filePath(QStringLiteral("bad.hex"));
+    WindowFixture::writeFile(bad, ":02000000AABB99\nno record\n:00000001FF\n");
+    Find<QLineEdit>(w, "Edit1")->setText(bad);
+    Find<QPushButton>(w, "LoadButton")->click();
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    setUp(*dialog, QStringLiteral("1000"));
+    const auto badLinesQuestions = [&] {
+      return m_window->dialogs.questions.filter(QStringLiteral("正しく読み込めませんでした"))
+          .size();
+    };
+
+    m_window->dialogs.answers = {false};
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(!dialog->Running());
+    QCOMPARE(badLinesQuestions(), 1);
+    QCOMPARE(Find<QLabel>(*dialog, "ProductionMessage")->text(), QStringLiteral("中止しました"));
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("1000"));
+    QVERIFY(m_writers[0]->received().empty());
+    QVERIFY(m_writers[1]->received().empty());
+
+    m_window->dialogs.answers = {true};
+    QVERIFY(runNextChips(*dialog));
+    QCOMPARE(badLinesQuestions(), 2);
+    QCOMPARE(dialog->GoodChips(), 2);
+    QCOMPARE(m_writers[1]->chip()[0], std::uint8_t{0xAA});
   }
 
   void settingsThatCannotWorkStartNothing_data() {
