@@ -1,18 +1,25 @@
-// The window's grid copies and its start-up, on the offscreen platform.
+// The window's grid copies, its start-up and a load of a file of bad lines, on the offscreen
+// platform.
 //
 // Targets: BufferToGrid and GridToBuffer each under 20 ms for the whole grid (32,768 byte
-// cells and 2,048 ASCII cells); the window shown and painted within 300 ms of start-up.
+// cells and 2,048 ASCII cells); the window shown and painted within 300 ms of start-up; a file
+// of 300,000 bad lines loaded by "読込" in time and memory close to romwriter-cli's convert of it
+// (bench/compare_bad_lines.sh runs both).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sys/resource.h>
 
 #include "ui/dialogs.h"
 #include "ui/editor_page.h"
 #include "ui/main_window.h"
+#include "ui/writer_page.h"
 
 namespace romwriter {
 namespace {
@@ -66,6 +73,33 @@ void BM_WindowShown(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WindowShown)->Unit(benchmark::kMillisecond);
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// "読込" of a file whose every line fails its checksum (BAD_LINES_FILE, else 300,000 lines
+// made here), as the file: the time of the whole load and how much the process's peak
+// memory grew with it.
+void BM_LoadBadLines(benchmark::State& state) {
+  BenchWindow bench;
+  QString file = qEnvironmentVariable("BAD_LINES_FILE");
+  if (file.isEmpty()) {
+    file = bench.dir.filePath(QStringLiteral("bad.hex"));
+    std::ofstream out(file.toStdString(), std::ios::binary);
+    for (int line = 0; line < 300'000; ++line) out << ":10XYZ000GARBAGE\n";
+  }
+  bench.window.findChild<WriterPage*>()->SetFileName(file);
+  const long before = PeakResidentKilobytes();
+  for (auto _ : state) {
+    bench.window.LoadButtonClick();
+    QCoreApplication::processEvents();
+  }
+  state.counters["peak_growth_MB"] = static_cast<double>(PeakResidentKilobytes() - before) / 1024;
+}
+BENCHMARK(BM_LoadBadLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace romwriter

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # romwriter-cli against srec_cat, whole process, side by side with hyperfine in one run each:
-#   1. convert of a 64 KiB Intel HEX file to the 32,769-byte raw image (target: at most half of
-#      srec_cat's time);
+#   1. convert of srec_cat's default Intel HEX of 64 KiB (32 data bytes a record, led by its
+#      type-04 record) to the 32,769-byte raw image (target: at most half of srec_cat's time);
 #   2. convert of a 10 MB S-record file whose records all lie above 0xFFFF (every data byte an
 #      address-overflow diagnostic; target: no slower than srec_cat);
 #   3. --version start-up (target: within 1.5 times srec_cat --version).
@@ -19,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 srec_cat -generate 0 0x10000 -repeat-string "romwriter benchmark image " \
-  -o "$work/image.hex" -intel -output_block_size=16
+  -o "$work/image.hex" -intel
 # 3.6 million data bytes from 0x10000 on, 16 to an S2 record: about 10 MB of text.
 srec_cat -generate 0x10000 0x380000 -repeat-string "romwriter overflow " \
   -o "$work/above.s28" -motorola -output_block_size=16

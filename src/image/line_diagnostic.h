@@ -37,6 +37,8 @@ class StatusSink {
   ShowRun show_;
 };
 
+// The labels, translated where a diagnostic is made. Each ends in its only ASCII colon and
+// holds no '<', in every language, so that the line number can be read back.
 inline constexpr char kShortLineLabel[] = "異常行:";
 inline constexpr char kSkippedLineLabel[] = "スキップ行:";
 inline constexpr char kAddressOverLabel[] = "アドレスオーバー行:";
@@ -45,9 +47,6 @@ inline constexpr char kUnknownRecordTypeLabel[] = "レコードタイプ不明�
 inline constexpr char kLongLineLabel[] = "長すぎる行:";
 // At the empty line that ended the reading, with how many lines after it hold something.
 inline constexpr char kUnreadLinesLabel[] = "空行以降の未読行:";
-
-// The labels are translated where a diagnostic is made; each ends in its only ASCII colon
-// and holds no '<', in every language, so that the line number can be read back.
 
 // label, line number, "<", detail, ">" with no blanks, e.g. "スキップ行:12<garbage>", the label
 // in the current language.

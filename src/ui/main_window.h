@@ -125,7 +125,15 @@ class Tmain final : public QWidget, public OperatorPanel {
 
  private:
   void ApplyWriterIdSettings();
-  void ShowLoadDiagnostic(const std::string& text, std::uint64_t repeats);
+  // The diagnostics of a load beyond those shown one by one.
+  struct UnshownDiagnostics {
+    std::uint64_t shownRuns = 0;
+    std::uint64_t count = 0;
+    std::string last;
+  };
+  void ShowLoadDiagnostic(const std::string& text, std::uint64_t repeats,
+                          UnshownDiagnostics& unshown);
+  void ShowUnshownDiagnostics(const UnshownDiagnostics& unshown);
   void CreateRecentFilesButton();
   void CreateLoadControls();
   void NoteRecentFile(const QString& fileName);

@@ -42,9 +42,29 @@ void Tmain::ShowStatusAtOnce(std::string_view text) {
 }
 
 // A run of one diagnostic shows once on the status line and once in the log with its count.
-void Tmain::ShowLoadDiagnostic(const std::string& text, std::uint64_t repeats) {
-  m_log.Add(OperationLog::Kind::Status, Text(RunText(text, repeats)));
-  m_writerPage->ShowStatusAtOnce(text);
+// Only the first runs of a load are shown: a file of many bad lines must not cost a repaint and
+// a log entry for each, which took minutes and hundreds of megabytes for 300,000 lines; the
+// rest are counted, and the load's summary gives its bad lines.
+void Tmain::ShowLoadDiagnostic(const std::string& text, std::uint64_t repeats,
+                               UnshownDiagnostics& unshown) {
+  constexpr std::uint64_t kShownRuns = 100;
+  if (unshown.shownRuns < kShownRuns) {
+    ++unshown.shownRuns;
+    m_log.Add(OperationLog::Kind::Status, Text(RunText(text, repeats)));
+    m_writerPage->ShowStatusAtOnce(text);
+    return;
+  }
+  unshown.count += repeats;
+  unshown.last.assign(text);
+}
+
+// The status line ends on the load's last diagnostic, as when each is shown.
+void Tmain::ShowUnshownDiagnostics(const UnshownDiagnostics& unshown) {
+  if (unshown.count == 0) return;
+  m_log.Add(OperationLog::Kind::Status, UiText("…ほか %1 件の行診断（ログには最初の %2 件）")
+                                            .arg(unshown.count)
+                                            .arg(unshown.shownRuns));
+  m_writerPage->ShowStatus(unshown.last);
 }
 
 QString Tmain::StatusText() const { return m_writerPage->StatusText(); }
@@ -167,13 +187,15 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
     return false;
   }
   options.filters = *filters;
+  UnshownDiagnostics unshown;
   const LoadResult result = romwriter::LoadImageFile(
       fileName.toStdString(), m_writerPage->FileFormatIndex(), m_imageBuf,
       [&](const std::string& text, std::uint64_t repeats) {
         diagnostics.Add(text, repeats);
-        ShowLoadDiagnostic(text, repeats);
+        ShowLoadDiagnostic(text, repeats, unshown);
       },
       &summary, options);
+  ShowUnshownDiagnostics(unshown);
   switch (result.status) {
     case LoadResult::Status::Loaded:
       m_editorPage->MarkDifferences({});

@@ -41,19 +41,31 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
-// The test's environment with the given entries replacing those of the same name.
-std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+// `base` with the entries of `extra` replacing those of the same name.
+std::vector<std::string> Replaced(const std::vector<std::string>& base,
+                                  const std::vector<std::string>& extra) {
   std::vector<std::string> all;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string_view text(*entry);
+  for (const std::string& entry : base) {
+    const std::string_view text(entry);
     const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& e) {
       const std::size_t equals = e.find('=');
       return text.substr(0, text.find('=')) == std::string_view(e).substr(0, equals);
     });
-    if (!replaced) all.emplace_back(text);
+    if (!replaced) all.push_back(entry);
   }
   all.insert(all.end(), extra.begin(), extra.end());
   return all;
+}
+
+// The programs speak the Japanese texts the tests compare, whatever the locale of the one who
+// runs them; a test of the languages sets these variables itself.
+const std::vector<std::string> kJapaneseMessages{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=C.UTF-8"};
+
+// The test's environment with the given entries replacing those of the same name.
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> own;
+  for (char** entry = environ; *entry; ++entry) own.emplace_back(*entry);
+  return Replaced(Replaced(own, kJapaneseMessages), extra);
 }
 
 // 128 plus the signal for a killed program, as a shell reports it.

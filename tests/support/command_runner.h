@@ -17,7 +17,8 @@ namespace romwriter::test {
 struct CommandOptions {
   // Written to the program's standard input, which then ends; none: /dev/null.
   std::optional<std::string> input;
-  // "NAME=value" entries set on top of the test's own environment.
+  // "NAME=value" entries set on top of the test's own environment, in which the language
+  // variables ask for Japanese messages, the texts the tests compare.
   std::vector<std::string> environment;
   // Standard output a pipe that nobody reads: its reader has gone, as `| head` leaves it.
   bool outputReaderGone = false;

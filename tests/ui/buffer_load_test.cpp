@@ -27,6 +27,12 @@ const QByteArray kRomAtE000 = "S0030000FC\nS10BE000101112131415161778\nS9030000F
 const QByteArray kOneBadLine = ":02000000AABB99\nno record\n:00000001FF\n";
 const QByteArray kClean = ":02000000AABB99\n:00000001FF\n";
 
+QStringList LogTexts(const Tmain& window) {
+  QStringList texts;
+  for (const OperationLog::Entry& entry : window.Log().Entries()) texts << entry.text;
+  return texts;
+}
+
 QString ChecksumLine(const QWidget& window) { return Find<QLabel>(window, "Label12")->text(); }
 
 void SetFilters(const QWidget& window, const QString& offset, const QString& split) {
@@ -234,6 +240,27 @@ class BufferLoadTest : public QObject {
     QVERIFY(RunButton(w, "Button2"));
     QCOMPARE(badLinesQuestions(), 2);
     QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));
+  }
+
+  // The issue's file: every line fails its checksum. The log and the status line take the first
+  // diagnostics and the count, not an entry and a repaint for each line.
+  void manyBadLinesAreCountedNotShownOneByOne() {
+    Tmain& w = window();
+    constexpr int kLines = 300'000;
+    QByteArray text;
+    for (int line = 0; line < kLines; ++line) text += ":10XYZ000GARBAGE\n";
+    Find<QLineEdit>(w, "Edit1")->setText(file("bad.hex", text));
+    const qsizetype before = LogTexts(w).size();
+    Find<QPushButton>(w, "LoadButton")->click();
+
+    const QStringList logged = LogTexts(w).mid(before);
+    QCOMPARE(logged.size(), 102);
+    QCOMPARE(logged[0], QStringLiteral("チェックサム不一致:1<:10XYZ000GARBAGE>"));
+    QCOMPARE(logged[99], QStringLiteral("チェックサム不一致:100<:10XYZ000GARBAGE>"));
+    QCOMPARE(logged[100], QStringLiteral("…ほか 299900 件の行診断（ログには最初の 100 件）"));
+    QCOMPARE(logged[101], QStringLiteral("インテルＨＥＸ: 0バイト 範囲外 0 異常行 300000"));
+    QCOMPARE(w.StatusText(), logged[101]);
+    QVERIFY(ChecksumLine(w).endsWith(QStringLiteral("バッファ: 「bad.hex」 異常行 300000")));
   }
 };
 
