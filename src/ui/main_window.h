@@ -29,6 +29,7 @@ class Dialogs;
 class EditorPage;
 class ImageEdits;
 class LogPage;
+class ProductionDialog;
 class WriterPage;
 
 QString LogFilePathBeside(const std::string& settingsPath);
@@ -181,6 +182,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   QString m_demoPort;
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;
+  ProductionDialog* m_productionDialog = nullptr;
   bool m_closeAfterOperation = false;
   // Last, so that a run still going ends before anything it reports to goes.
   WindowOperations m_operations;

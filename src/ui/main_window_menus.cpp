@@ -153,9 +153,12 @@ void Tmain::CreateMenus() {
 // left it; the window waits while it is open.
 void Tmain::OpenProductionDialog() {
   ShowPage(kWriterPageIndex);
-  auto* dialog = new ProductionDialog(*this, *m_writerPage, m_dialogs, this);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
+  // One dialog for the window's life: its next serial number and counters go on from where
+  // the last opening left them.
+  if (m_productionDialog == nullptr) {
+    m_productionDialog = new ProductionDialog(*this, *m_writerPage, m_dialogs, this);
+  }
+  m_productionDialog->open();
 }
 
 void Tmain::ShowPage(int index) {

@@ -54,13 +54,7 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
 
   m_portList = new QListWidget(this);
   m_portList->setObjectName(QStringLiteral("ProductionPortList"));
-  const QStringList ports = page.PortChoices();
-  for (const QString& port : ports) {
-    auto* item = new QListWidgetItem(port, m_portList);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    // The writer page's own port to start with.
-    item->setCheckState(port == ports.front() ? Qt::Checked : Qt::Unchecked);
-  }
+  ListPorts();
 
   m_serialGroup = new QGroupBox(UiText("シリアル番号を書き込む"), this);
   m_serialGroup->setObjectName(QStringLiteral("SerialGroup"));
@@ -151,7 +145,39 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   resize(sizeHint().expandedTo(QSize(760, 0)));
 }
 
-ProductionDialog::~ProductionDialog() {
+ProductionDialog::~ProductionDialog() { StopPorts(); }
+
+void ProductionDialog::showEvent(QShowEvent* event) {
+  ListPorts();
+  m_verify->setChecked(m_page.VerifyAfterProgramming());
+  QDialog::showEvent(event);
+}
+
+// The writer page's own port is ticked the first time.
+void ProductionDialog::ListPorts() {
+  const QStringList ticked =
+      m_portList->count() == 0 ? m_page.PortChoices().mid(0, 1) : ChosenPorts();
+  m_portList->clear();
+  for (const QString& port : m_page.PortChoices()) {
+    auto* item = new QListWidgetItem(port, m_portList);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(ticked.contains(port) ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+void ProductionDialog::done(int result) {
+  if (Running()) {
+    StopPorts();
+    // The cancelled ports cannot run again; the next run gets new ones.
+    qDeleteAll(m_ports);
+    m_ports.clear();
+    ShowPorts(ChosenPorts());
+    SetSettingsEnabled(true);
+  }
+  QDialog::done(result);
+}
+
+void ProductionDialog::StopPorts() {
   // Every port first gives up its questions, so that none waits for another's turn.
   for (ProductionPort* port : m_ports) port->Abandon();
   for (ProductionPort* port : m_ports) port->Stop();
@@ -261,7 +287,7 @@ void ProductionDialog::ShowPorts(const QStringList& ports) {
   QStringList shown;
   for (const ProductionPort* port : m_ports) shown << port->Port();
   if (shown == ports) return;
-  for (ProductionPort* port : m_ports) delete port;
+  qDeleteAll(m_ports);
   m_ports.clear();
   for (const QString& name : ports) {
     auto* port = new ProductionPort(name, m_window, m_questionTurn, this);

@@ -38,7 +38,6 @@ class ProductionDialog final : public QDialog {
 
  public:
   ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dialogs, QWidget* parent = nullptr);
-  // A run still going is cancelled, its questions answered No; its chips are recorded.
   ~ProductionDialog() override;
 
   // Starts a chip on every chosen port, unless a run goes on; when something keeps it from
@@ -48,7 +47,17 @@ class ProductionDialog final : public QDialog {
   int GoodChips() const { return m_good; }
   int BadChips() const { return m_bad; }
 
+  // Closing cuts a run short: every port is cancelled, its questions answered No, and waited
+  // for; its chips are recorded, but not counted.
+  void done(int result) override;
+
+ protected:
+  // The port list as the port box now offers it, the ticks kept.
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void ListPorts();
+  void StopPorts();
   // Why the run cannot start, or empty; the serial numbers' spec when they are asked for.
   QString ReadSerialSpec(std::optional<SerialNumberSpec>& spec) const;
   // The first of `count` numbers, reserved in the serial number file when one is named.

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -174,6 +173,13 @@ class ProductionDialogTest : public QObject {
     record = recordLines();
     QCOMPARE(record.size(), std::size_t{4});
     QCOMPARE(recordOf(record, 1003)[QStringLiteral("outcome")].toString(), QStringLiteral("done"));
+
+    // Opened again, the dialog goes on from where it was: no number is given twice.
+    dialog->close();
+    QCOMPARE(openDialog(), dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("1004"));
+    QCOMPARE(Find<QLabel>(*dialog, "CountersLabel")->text(), QStringLiteral("良品 3　不良 1"));
   }
 
   // A buffer whose load had bad lines is asked about once for the run, not by each port, and
@@ -247,25 +253,26 @@ class ProductionDialogTest : public QObject {
     QVERIFY(m_writers[1]->received().empty());
   }
 
-  // Closing the dialog mid-run cancels both ports; their chips are recorded with the numbers
-  // taken from the serial file, which never gives them again.
+  // Closing the dialog mid-run cancels both ports at once; their chips are recorded with the
+  // numbers taken from the serial file, which never gives them again.
   void closingCutsTheRunShortAndKeepsItsNumbers() {
     VirtualWriterOptions slow;
     slow.programTimePerByte = std::chrono::milliseconds(2);  // 16 s for a 2764
     openWithWriters(slow);
     const QString serialFile = m_window->filePath(QStringLiteral("next-serial.txt"));
     WindowFixture::writeFile(serialFile, "500\n");
-    QPointer<ProductionDialog> dialog = openDialog();
+    ProductionDialog* dialog = openDialog();
     QVERIFY(dialog != nullptr);
     setUp(*dialog, QStringLiteral("1"), serialFile);
 
-    QTest::keyClick(dialog.data(), Qt::Key_Return);
+    QTest::keyClick(dialog, Qt::Key_Return);
     QVERIFY(dialog->Running());
     QCOMPARE(WindowFixture::readFile(serialFile), QByteArray("502\n"));
     QVERIFY(QTest::qWaitFor(
         [&] { return rows(*dialog)[1]->ReasonText() == QStringLiteral("ＲＯＭ書き込み中"); }));
     dialog->close();
-    QVERIFY(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    QVERIFY(!dialog->Running());
+    QVERIFY(!dialog->isVisible());
 
     const std::vector<QJsonObject> record = recordLines();
     QCOMPARE(record.size(), std::size_t{2});
