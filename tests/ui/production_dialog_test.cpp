@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -180,6 +181,30 @@ class ProductionDialogTest : public QObject {
     QVERIFY(dialog->isVisible());
     QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("1004"));
     QCOMPARE(Find<QLabel>(*dialog, "CountersLabel")->text(), QStringLiteral("良品 3　不良 1"));
+  }
+
+  // Two ports that both ask take turns: a box open for one port lets the window's events run,
+  // and the other's question must wait for it to close rather than open a second box on top.
+  void questionsOfSeveralPortsComeOneAtATime() {
+    openWithWriters();
+    m_writers[0]->fillChip(0x00);
+    m_writers[1]->fillChip(0x00);
+    m_window->dialogs.answers = {false, false};
+    int open = 0;
+    int mostOpen = 0;
+    m_window->dialogs.whileAsking = [&] {
+      mostOpen = std::max(mostOpen, ++open);
+      QTest::qWaitFor([&] { return open > 1; }, 1000);
+      --open;
+    };
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    setUp(*dialog, QStringLiteral("1"));
+
+    QVERIFY(runNextChips(*dialog));
+    QCOMPARE(m_window->dialogs.questions.size(), 2);
+    QCOMPARE(mostOpen, 1);
+    QCOMPARE(dialog->BadChips(), 2);
   }
 
   // A buffer whose load had bad lines is asked about once for the run, not by each port, and

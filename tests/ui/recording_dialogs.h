@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,9 @@ class RecordingDialogs final : public Dialogs {
   QString lastTitle;
   // Answers to the Yes/No questions in order; Yes once they run out.
   std::deque<bool> answers;
+  // Runs while a Yes/No box is open, before its answer: there a test lets the window's events
+  // run, as a modal box's own event loop does.
+  std::function<void()> whileAsking;
   // The names the file choosers return in order; a cancel once they run out.
   std::deque<QString> openNames;
   std::deque<QString> saveNames;
@@ -42,6 +46,7 @@ class RecordingDialogs final : public Dialogs {
     lastTitle = title;
     questions << text;
     questionDefaults.push_back(defaultAnswer);
+    if (whileAsking) whileAsking();
     return Next(answers, true);
   }
   UnsavedEditsChoice askUnsavedEdits(QWidget*, const QString& title, const QString& text) override {
