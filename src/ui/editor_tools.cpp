@@ -16,6 +16,7 @@
 #include "ui/editor_page.h"
 #include "ui/grid_model.h"
 #include "ui/image_edits.h"
+#include "ui/page_controls.h"
 #include "ui/string_grid.h"
 #include "ui/ui_text.h"
 
@@ -81,14 +82,9 @@ void EditorPage::WireEditorShortcuts() {
   add(UiText("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); });
   add(UiText("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { Redo(); });
 
-  m_editMenuButton = new QToolButton(this);
+  m_editMenuButton = MakeMenuButton(this, "EditMenuButton", UiText("編集"));
   QToolButton* menuButton = m_editMenuButton;
-  menuButton->setObjectName(QStringLiteral("EditMenuButton"));
-  menuButton->setText(UiText("編集"));
-  menuButton->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(menuButton);
-  menu->addActions(actions());
-  menuButton->setMenu(menu);
+  menuButton->menu()->addActions(actions());
   menuButton->setFocusPolicy(Qt::NoFocus);
   menuButton->setToolTip(
       UiText("移動、検索、埋める、コピー、貼り付け、元に戻す、やり直し（メニュー「編集」と同じ）"));

@@ -32,13 +32,9 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
 }  // namespace
 
 void Tmain::CreateRecentFilesButton() {
-  m_recentFilesButton = new QToolButton(m_writerPage);
-  m_recentFilesButton->setObjectName(QStringLiteral("RecentFilesButton"));
-  m_recentFilesButton->setText(UiText("履歴"));
-  m_recentFilesButton->setPopupMode(QToolButton::InstantPopup);
+  m_recentFilesButton = MakeMenuButton(m_writerPage, "RecentFilesButton", UiText("履歴"));
   m_recentFilesButton->setToolTip(
       UiText("最近使ったイメージファイルから選びます（ライターとは通信しません）"));
-  m_recentFilesButton->setMenu(new QMenu(UiText("履歴"), m_recentFilesButton));
   m_writerPage->AddBesideFileName(m_recentFilesButton);
   setAcceptDrops(true);
 }

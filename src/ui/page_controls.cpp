@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 
 #include "ui/focused_wheel.h"
 #include "ui/spin_edit.h"
@@ -32,6 +35,19 @@ QPushButton* MakeButton(QWidget* page, const char* name, const QString& caption)
   // A click leaves the focus where the user was, so that Enter afterwards does not press the
   // button again by surprise; Tab still reaches it.
   button->setFocusPolicy(Qt::TabFocus);
+  return button;
+}
+
+QToolButton* MakeMenuButton(QWidget* page, const char* name, const QString& caption) {
+  auto* button = new QToolButton(page);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setPopupMode(QToolButton::InstantPopup);
+  button->setMenu(new QMenu(caption, button));
+  // The style draws the arrow in the corner, over the end of a caption that fills the button.
+  button->setMinimumWidth(
+      button->sizeHint().width() +
+      button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button));
   return button;
 }
 

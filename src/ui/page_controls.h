@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace romwriter {
@@ -19,6 +20,9 @@ class SpinEdit;
 // handler works on is given its control name as its object name.
 QLabel* MakeLabel(QWidget* page, const QString& caption);
 QPushButton* MakeButton(QWidget* page, const char* name, const QString& caption);
+// A button that opens its menu (empty, for the caller to fill), with room for its caption beside
+// the menu's arrow.
+QToolButton* MakeMenuButton(QWidget* page, const char* name, const QString& caption);
 QComboBox* MakeComboBox(QWidget* page, const char* name, const QStringList& items,
                         const QString& text);
 // A display as wide as `widestText`.

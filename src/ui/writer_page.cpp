@@ -583,8 +583,9 @@ void WriterPage::ShowRangeChecksum(const ImageBuffer& image, const QString& cont
     if (!range.empty())
       sums = QString::fromStdString(RangeChecksumText(start, end, ChecksumOf(range)));
   }
-  const QString text =
-      sums.isEmpty() || contentsText.isEmpty() ? sums + contentsText : sums + u'　' + contentsText;
+  const QString text = sums.isEmpty() || contentsText.isEmpty()
+                           ? sums + contentsText
+                           : UiText("%1　%2").arg(sums, contentsText);
   Label12->setText(text);
   Label12->setToolTip(text);
 }
