@@ -245,16 +245,22 @@ class ProductionDialogTest : public QObject {
     QTest::addColumn<QString>("next");
     QTest::addColumn<int>("bytes");
     QTest::addColumn<QString>("record");
+    QTest::addColumn<QByteArray>("numberFile");  // none when empty
     QTest::newRow("serial outside the range") << "0x1FFE"
-                                              << "1" << 4 << "chips.jsonl";
+                                              << "1" << 4 << "chips.jsonl" << QByteArray();
     QTest::newRow("no address") << ""
-                                << "1" << 4 << "chips.jsonl";
+                                << "1" << 4 << "chips.jsonl" << QByteArray();
     QTest::newRow("number too large") << "0x100"
-                                      << "256" << 1 << "chips.jsonl";
+                                      << "256" << 1 << "chips.jsonl" << QByteArray();
     QTest::newRow("two numbers past the largest") << "0x100"
-                                                  << "255" << 1 << "chips.jsonl";
+                                                  << "255" << 1 << "chips.jsonl" << QByteArray();
+    QTest::newRow("number file past the largest")
+        << "0x100"
+        << "1" << 1 << "chips.jsonl" << QByteArray("255\n");
+    QTest::newRow("number file of no number") << "0x100"
+                                              << "1" << 4 << "chips.jsonl" << QByteArray("next\n");
     QTest::newRow("record of no format") << "0x100"
-                                         << "1" << 4 << "chips.txt";
+                                         << "1" << 4 << "chips.txt" << QByteArray();
   }
 
   void settingsThatCannotWorkStartNothing() {
@@ -262,10 +268,13 @@ class ProductionDialogTest : public QObject {
     QFETCH(QString, next);
     QFETCH(int, bytes);
     QFETCH(QString, record);
+    QFETCH(QByteArray, numberFile);
     openWithWriters();
+    const QString numberPath = m_window->filePath(QStringLiteral("next-serial.txt"));
+    if (!numberFile.isEmpty()) WindowFixture::writeFile(numberPath, numberFile);
     ProductionDialog* dialog = openDialog();
     QVERIFY(dialog != nullptr);
-    setUp(*dialog, next);
+    setUp(*dialog, next, numberFile.isEmpty() ? QString() : numberPath);
     Find<QLineEdit>(*dialog, "SerialAddressEdit")->setText(address);
     Find<QSpinBox>(*dialog, "SerialBytesSpin")->setValue(bytes);
     Find<QLineEdit>(*dialog, "RecordFileEdit")->setText(m_window->filePath(record));
@@ -274,6 +283,7 @@ class ProductionDialogTest : public QObject {
     QVERIFY(!dialog->Running());
     QVERIFY(!Find<QLabel>(*dialog, "ProductionMessage")->text().isEmpty());
     QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), next);
+    QCOMPARE(WindowFixture::readFile(numberPath), numberFile);
     QVERIFY(m_writers[0]->received().empty());
     QVERIFY(m_writers[1]->received().empty());
   }
