@@ -1,7 +1,8 @@
 // romwriter: the window. `romwriter --demo` serves a simulated writer on a pseudo-terminal
 // in the same process and selects it as the port, so every button can be tried without a
 // writer on the desk (Linux only). `romwriter --settings-path` names the settings file, also
-// where there is no display.
+// where there is no display. `romwriter --list-texts` prints the texts of the window's controls,
+// menus and tooltips in the language the window would speak, without a display.
 
 #include <QApplication>
 #include <QStringList>
@@ -13,9 +14,12 @@
 #include "app/cli_options.h"
 #include "app/demo_writer.h"
 #include "platform/translation.h"
+#include "ui/control_texts.h"
 #include "ui/dialogs.h"
 #include "ui/japanese_translation.h"
 #include "ui/main_window.h"
+#include "ui/port_helper_dialog.h"
+#include "ui/settings.h"
 #include "ui/settings_location.h"
 
 namespace {
@@ -23,8 +27,36 @@ namespace {
 constexpr char kUsage[] =
     "Usage: romwriter [--demo]\n"
     "       romwriter --settings-path\n"
+    "       romwriter --list-texts\n"
     "  --demo            try the program against a simulated writer, not one on a serial port\n"
-    "  --settings-path   print the settings file that the window reads and writes, and exit\n";
+    "  --settings-path   print the settings file that the window reads and writes, and exit\n"
+    "  --list-texts      print the text of every control, menu item and tooltip of the window,\n"
+    "                    one a line, in the window's language, and exit\n";
+
+// The language chosen in the window's menu, else the locale's.
+romwriter::Language WindowLanguage(const std::string& programPath) {
+  const std::string settingsPath = romwriter::LocateSettingsFile(programPath);
+  return romwriter::ReadSettings(settingsPath)
+      .language.value_or(romwriter::LanguageOfEnvironment());
+}
+
+// The window and its dialogs are built, on a platform that shows nothing; the production
+// dialog is the window's own child.
+int ListTexts(const std::string& programPath) {
+  romwriter::QtDialogs dialogs;
+  romwriter::Tmain window(programPath, dialogs);
+  window.OpenProductionDialog();
+  const romwriter::PortHelperDialog portHelper(
+      {}, QString(),
+      [](const std::string&, const romwriter::PortHelperDialog::Told&) { return false; });
+  for (const QWidget* shown :
+       {static_cast<const QWidget*>(&window), static_cast<const QWidget*>(&portHelper)}) {
+    for (QString text : romwriter::ControlTexts(*shown)) {
+      std::cout << text.replace(u'\n', QStringLiteral("\\n")).toStdString() << '\n';
+    }
+  }
+  return romwriter::kExitOk;
+}
 
 }  // namespace
 
@@ -34,11 +66,15 @@ int main(int argc, char** argv) {
     std::cout << romwriter::LocateSettingsFile(romwriter::RunningProgramPath()) << '\n';
     return romwriter::kExitOk;
   }
+  const bool listTexts = argc == 2 && std::string_view(argv[1]) == "--list-texts";
+  if (listTexts) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const std::string programPath = QCoreApplication::applicationFilePath().toStdString();
   // After the application object: it sets the locale from the environment, and the language
   // then sets the message catalog's part of it again.
-  if (!romwriter::UseLanguage(romwriter::LanguageOfEnvironment())) {
-    std::cerr << "romwriter: the English texts (romwriter.mo) are missing; the window speaks Japanese\n";
+  if (!romwriter::UseLanguage(WindowLanguage(programPath))) {
+    std::cerr
+        << "romwriter: the English texts (romwriter.mo) are missing; the window speaks Japanese\n";
   }
   if (romwriter::CurrentLanguage() == romwriter::Language::Japanese &&
       !romwriter::InstallJapaneseTranslation(app)) {
@@ -46,6 +82,7 @@ int main(int argc, char** argv) {
   }
   const QStringList args = QCoreApplication::arguments().mid(1);
   const bool demo = args == QStringList{QStringLiteral("--demo")};
+  if (listTexts) return ListTexts(programPath);
   if (!args.isEmpty() && !demo) {
     std::cerr << kUsage;
     return romwriter::kExitUsage;
@@ -62,7 +99,7 @@ int main(int argc, char** argv) {
   }
 
   romwriter::QtDialogs dialogs;
-  romwriter::Tmain main(QCoreApplication::applicationFilePath().toStdString(), dialogs);
+  romwriter::Tmain main(programPath, dialogs);
   QApplication::setApplicationName(QString::fromStdString(main.Title()));
   if (demoPort) main.UseDemoPort(QString::fromStdString(*demoPort));
   main.show();

@@ -1,4 +1,5 @@
 #include "ui/dialogs.h"
+#include "ui/ui_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,11 +39,11 @@ class YesNoBox final : public QMessageBox {
 
 // The image files by their extensions, as the load tells the formats apart, then any file.
 QStringList ImageFileFilters() {
-  return {QStringLiteral("イメージファイル (*.hex *.ihx *.ihex *.s *.mot *.s19 *.s28 *.s37 *.srec "
-                         "*.sx *.bin)"),
-          QStringLiteral("インテルＨＥＸ (*.hex *.ihx *.ihex)"),
-          QStringLiteral("モトローラＳ (*.s *.mot *.s19 *.s28 *.s37 *.srec *.sx)"),
-          QStringLiteral("バイナリ (*.bin)"), QStringLiteral("すべてのファイル (*)")};
+  return {UiText("イメージファイル (*.hex *.ihx *.ihex *.s *.mot *.s19 *.s28 *.s37 *.srec "
+                 "*.sx *.bin)"),
+          UiText("インテルＨＥＸ (*.hex *.ihx *.ihex)"),
+          UiText("モトローラＳ (*.s *.mot *.s19 *.s28 *.s37 *.srec *.sx)"),
+          UiText("バイナリ (*.bin)"), UiText("すべてのファイル (*)")};
 }
 
 // A file dialog that opens where the last file lies.
@@ -101,8 +102,8 @@ UnsavedEditsChoice QtDialogs::askUnsavedEdits(QWidget* parent, const QString& ti
 std::optional<int> QtDialogs::chooseRecordFormat(QWidget* parent, const QString& title,
                                                  const QString& text) {
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Cancel, parent);
-  QPushButton* intelHex = box.addButton(QStringLiteral("インテルＨＥＸ"), QMessageBox::AcceptRole);
-  QPushButton* sRecords = box.addButton(QStringLiteral("モトローラＳ"), QMessageBox::AcceptRole);
+  QPushButton* intelHex = box.addButton(UiText("インテルＨＥＸ"), QMessageBox::AcceptRole);
+  QPushButton* sRecords = box.addButton(UiText("モトローラＳ"), QMessageBox::AcceptRole);
   box.setDefaultButton(intelHex);
   box.setEscapeButton(QMessageBox::Cancel);
   box.exec();

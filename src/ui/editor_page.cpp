@@ -20,6 +20,7 @@
 #include "ui/number_text.h"
 #include "ui/page_controls.h"
 #include "ui/string_grid.h"
+#include "ui/ui_text.h"
 
 namespace romwriter {
 namespace {
@@ -38,15 +39,14 @@ bool IsHexDigit(QChar key) { return (key >= u'0' && key <= u'9') || (key >= u'A'
 
 // "保存しました: /path/a.hex インテルＨＥＸ 0x0000～0x7FFF", for the log.
 QString SavedText(const QString& name, int format, std::int32_t first, std::int32_t last) {
-  const QString saved = QStringLiteral("保存しました: ") + name;
   if (format != kIntelHexItem && format != kSRecordItem) {
-    return saved + QStringLiteral(" バイナリ %1バイト").arg(kImageBufSize);
+    return UiText("保存しました: %1 バイナリ %2バイト").arg(name, QString::number(kImageBufSize));
   }
-  return saved +
-         (format == kIntelHexItem ? QStringLiteral(" インテルＨＥＸ ")
-                                  : QStringLiteral(" モトローラＳ ")) +
-         QString::fromStdString(HexDisplayText(first)) + u'～' +
-         QString::fromStdString(HexDisplayText(last));
+  const QString from = QString::fromStdString(HexDisplayText(first));
+  const QString to = QString::fromStdString(HexDisplayText(last));
+  return (format == kIntelHexItem ? UiText("保存しました: %1 インテルＨＥＸ %2～%3")
+                                  : UiText("保存しました: %1 モトローラＳ %2～%3"))
+      .arg(name, from, to);
 }
 
 }  // namespace
@@ -66,14 +66,14 @@ EditorPage::EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs,
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setFont(FixedJapaneseFont(kGridFontPixels));
   StringGrid1->setMinimumSize(kFirstGridWidth, kFirstGridHeight);
-  Button3 = MakeButton(this, "Button3", QStringLiteral("保存"));
-  Button3->setToolTip(QStringLiteral(
+  Button3 = MakeButton(this, "Button3", UiText("保存"));
+  Button3->setToolTip(UiText(
       "バッファ全体をバイナリのイメージファイルとして保存します（ライターとは通信しません）"));
   connect(Button3, &QPushButton::clicked, this, &EditorPage::Button3Click);
-  m_saveRecordsButton = MakeButton(this, "SaveRecordsButton", QStringLiteral("HEX/Sで保存"));
+  m_saveRecordsButton = MakeButton(this, "SaveRecordsButton", UiText("HEX/Sで保存"));
   m_saveRecordsButton->setToolTip(
-      QStringLiteral("アドレス範囲をインテルHEXかSレコードで保存します。形式はファイル名の拡張子"
-                     "で決まります（ライターとは通信しません）"));
+      UiText("アドレス範囲をインテルHEXかSレコードで保存します。形式はファイル名の拡張子"
+             "で決まります（ライターとは通信しません）"));
   connect(m_saveRecordsButton, &QPushButton::clicked, this, &EditorPage::SaveRecordsClick);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
   connect(m_gridModel, &GridModel::cellEdited, this,
@@ -197,7 +197,7 @@ void EditorPage::SaveRecordsClick() {
   if (!name) return;
   const auto [start, end] = m_range();
   if (start < 0 || start > end) {
-    ShowErrorBox(m_dialogs, window(), m_title, "保存する範囲がありません");
+    ShowErrorBox(m_dialogs, window(), m_title, Translate("保存する範囲がありません"));
     return;
   }
   std::optional<int> format = FormatIndexForFileName(name->toStdString());
@@ -205,10 +205,10 @@ void EditorPage::SaveRecordsClick() {
   if (QFileInfo(*name).suffix().isEmpty()) {
     format = m_dialogs.chooseRecordFormat(
         window(), QString::fromStdString(m_title),
-        QStringLiteral("「%1」には拡張子がありません。\nどの形式で保存しますか？").arg(*name));
+        UiText("「%1」には拡張子がありません。\nどの形式で保存しますか？").arg(*name));
   }
   if (!format) {
-    ShowLine(QStringLiteral("中止しました"));
+    ShowLine(UiText("中止しました"));
     return;
   }
   SaveAs(*name, *format, start, end);

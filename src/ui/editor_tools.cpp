@@ -17,6 +17,7 @@
 #include "ui/grid_model.h"
 #include "ui/image_edits.h"
 #include "ui/string_grid.h"
+#include "ui/ui_text.h"
 
 namespace romwriter {
 namespace {
@@ -64,35 +65,33 @@ void EditorPage::WireEditorShortcuts() {
     addAction(action);
     return action;
   };
-  add(QStringLiteral("アドレスへ移動"), QKeySequence(Qt::CTRL | Qt::Key_G),
-      &EditorPage::PromptGoTo);
-  add(QStringLiteral("検索"), QKeySequence(Qt::CTRL | Qt::Key_F), &EditorPage::PromptFind);
-  add(QStringLiteral("次を検索・次の相違"), QKeySequence(Qt::Key_F3), [this] {
+  add(UiText("アドレスへ移動"), QKeySequence(Qt::CTRL | Qt::Key_G), &EditorPage::PromptGoTo);
+  add(UiText("検索"), QKeySequence(Qt::CTRL | Qt::Key_F), &EditorPage::PromptFind);
+  add(UiText("次を検索・次の相違"), QKeySequence(Qt::Key_F3), [this] {
     if (HasActiveFind()) {
       FindNext();
     } else {
       StepToDifference(1);
     }
   });
-  add(QStringLiteral("前の相違"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
-      [this] { StepToDifference(-1); });
-  add(QStringLiteral("範囲を埋める"), QKeySequence(Qt::CTRL | Qt::Key_L), &EditorPage::PromptFill);
-  add(QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), &EditorPage::CopyHex);
-  add(QStringLiteral("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteHex(); });
-  add(QStringLiteral("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); });
-  add(QStringLiteral("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { Redo(); });
+  add(UiText("前の相違"), QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { StepToDifference(-1); });
+  add(UiText("範囲を埋める"), QKeySequence(Qt::CTRL | Qt::Key_L), &EditorPage::PromptFill);
+  add(UiText("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), &EditorPage::CopyHex);
+  add(UiText("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { PasteHex(); });
+  add(UiText("元に戻す"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); });
+  add(UiText("やり直し"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { Redo(); });
 
   m_editMenuButton = new QToolButton(this);
   QToolButton* menuButton = m_editMenuButton;
   menuButton->setObjectName(QStringLiteral("EditMenuButton"));
-  menuButton->setText(QStringLiteral("編集"));
+  menuButton->setText(UiText("編集"));
   menuButton->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(menuButton);
   menu->addActions(actions());
   menuButton->setMenu(menu);
   menuButton->setFocusPolicy(Qt::NoFocus);
-  menuButton->setToolTip(QStringLiteral(
-      "移動、検索、埋める、コピー、貼り付け、元に戻す、やり直し（メニュー「編集」と同じ）"));
+  menuButton->setToolTip(
+      UiText("移動、検索、埋める、コピー、貼り付け、元に戻す、やり直し（メニュー「編集」と同じ）"));
 
   m_cursorLabel = new QLabel(this);
   m_cursorLabel->setObjectName(QStringLiteral("CursorLabel"));
@@ -111,29 +110,28 @@ void EditorPage::WireEditorShortcuts() {
 }
 
 void EditorPage::PromptGoTo() {
-  const QString text =
-      QInputDialog::getText(window(), QString(), QStringLiteral("アドレス (16進)"));
+  const QString text = QInputDialog::getText(window(), QString(), UiText("アドレス (16進)"));
   if (!text.isEmpty()) GoToAddress(text);
 }
 
 void EditorPage::PromptFind() {
-  const QString text = QInputDialog::getText(
-      window(), QString(), QStringLiteral("検索 (16進のバイト列、または \"文字列\")"));
+  const QString text = QInputDialog::getText(window(), QString(),
+                                             UiText("検索 (16進のバイト列、または \"文字列\")"));
   if (!text.isEmpty()) Find(text);
 }
 
 void EditorPage::PromptFill() {
-  const QString text = QInputDialog::getText(
-      window(), QString(), QStringLiteral("先頭 終了 値 (16進、例 0100 01FF 00)"));
+  const QString text =
+      QInputDialog::getText(window(), QString(), UiText("先頭 終了 値 (16進、例 0100 01FF 00)"));
   if (!text.isEmpty()) Fill(text);
 }
 
 bool EditorPage::GoToAddress(const QString& address) {
   const QString text = address.trimmed();
   const std::optional<std::uint32_t> value = HexNumber(text);
-  if (!value) return Refuse(QStringLiteral("16進のアドレスではありません: ") + text);
+  if (!value) return Refuse(UiText("16進のアドレスではありません: ") + text);
   if (*value >= static_cast<std::uint32_t>(kBytes)) {
-    return Refuse(QStringLiteral("アドレスが 0000～7FFF の外です: ") + text);
+    return Refuse(UiText("アドレスが 0000～7FFF の外です: ") + text);
   }
   const int at = static_cast<int>(*value);
   StringGrid1->setCurrentCell(ColOf(at), RowOf(at));
@@ -148,7 +146,7 @@ bool EditorPage::Find(const QString& query) {
     m_findPattern = HexBytes(text).value_or(QByteArray());
   }
   if (m_findPattern.isEmpty()) {
-    return Refuse(QStringLiteral("16進のバイト列か \"文字列\" で指定してください: ") + text);
+    return Refuse(UiText("16進のバイト列か \"文字列\" で指定してください: ") + text);
   }
   m_findQuery = text;
   return FindNext();
@@ -169,7 +167,7 @@ bool EditorPage::FindNext() {
       return SelectBytes(at, count);
     }
   }
-  return Refuse(QStringLiteral("見つかりません: ") + m_findQuery);
+  return Refuse(UiText("見つかりません: ") + m_findQuery);
 }
 
 bool EditorPage::SelectBytes(int address, int count) {
@@ -194,13 +192,13 @@ bool EditorPage::Fill(const QString& rangeAndValue) {
   }
   const QString text = rangeAndValue.simplified();
   if (!first || !last || !value) {
-    return Refuse(QStringLiteral("先頭 終了 値 を16進で指定してください: ") + text);
+    return Refuse(UiText("先頭 終了 値 を16進で指定してください: ") + text);
   }
-  if (*first > *last) return Refuse(QStringLiteral("先頭が終了より後ろです: ") + text);
+  if (*first > *last) return Refuse(UiText("先頭が終了より後ろです: ") + text);
   if (*last >= static_cast<std::uint32_t>(kBytes)) {
-    return Refuse(QStringLiteral("範囲が 0000～7FFF の外です: ") + text);
+    return Refuse(UiText("範囲が 0000～7FFF の外です: ") + text);
   }
-  if (*value > 0xFF) return Refuse(QStringLiteral("値は 00～FF です: ") + text);
+  if (*value > 0xFF) return Refuse(UiText("値は 00～FF です: ") + text);
   std::vector<std::pair<int, QString>> texts;
   for (std::uint32_t at = *first; at <= *last; ++at) {
     texts.emplace_back(static_cast<int>(at), HexText(*value, 2));
@@ -227,9 +225,9 @@ void EditorPage::CopyHex() {
 bool EditorPage::PasteHex() {
   const std::optional<QByteArray> bytes = HexBytes(QApplication::clipboard()->text());
   const int start = AddressOf(StringGrid1->col(), StringGrid1->row());
-  if (!bytes) return Refuse(QStringLiteral("クリップボードに16進のバイト列がありません"));
+  if (!bytes) return Refuse(UiText("クリップボードに16進のバイト列がありません"));
   if (StringGrid1->col() > GridModel::kByteColumns || start + bytes->size() > kBytes) {
-    return Refuse(QStringLiteral("貼り付けると 7FFF を越えます"));
+    return Refuse(UiText("貼り付けると 7FFF を越えます"));
   }
   std::vector<std::pair<int, QString>> texts;
   for (int i = 0; i < bytes->size(); ++i) {
@@ -285,7 +283,7 @@ void EditorPage::ShowCursor() {
   }
   const std::uint8_t value = GridModel::ByteOfText(StringGrid1->cellText(col, row));
   ShowLine(
-      QStringLiteral("アドレス 0x%1  値 0x%2")
+      UiText("アドレス 0x%1  値 0x%2")
           .arg(HexText(static_cast<std::uint32_t>(AddressOf(col, row)), 4), HexText(value, 2)));
 }
 

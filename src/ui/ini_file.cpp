@@ -9,6 +9,7 @@
 #include "image/cp932.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
+#include "platform/translation.h"
 
 namespace romwriter {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::size_t kMaxValueBytes = 2047;
 // Far above any real settings file; a larger one is not ours, and reading it whole would cost
 // seconds and hundreds of megabytes for nothing.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
-constexpr std::string_view kTooLargeText = "1 MiBを超えるファイルは設定ファイルとして扱いません";
+constexpr char kTooLargeText[] = "1 MiBを超えるファイルは設定ファイルとして扱いません";
 constexpr std::string_view kNewLine = "\r\n";
 
 struct Line {
@@ -137,7 +138,7 @@ std::string Joined(const std::vector<Line>& lines) {
 }
 
 std::string ReadErrorText(std::error_code error) {
-  if (error == std::errc::file_too_large) return std::string(kTooLargeText);
+  if (error == std::errc::file_too_large) return Translate(kTooLargeText);
   return error.message();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/atomic_file.h"
 #include "ui/dialogs.h"
 #include "ui/operation_log.h"
+#include "ui/ui_text.h"
 
 namespace romwriter {
 
@@ -30,18 +31,16 @@ LogPage::LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& t
   m_view->setObjectName(QStringLiteral("LogView"));
   m_view->setReadOnly(true);
   m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
-  auto* copy = new QPushButton(QStringLiteral("コピー"), this);
+  auto* copy = new QPushButton(UiText("コピー"), this);
   copy->setObjectName(QStringLiteral("LogCopyButton"));
-  copy->setToolTip(
-      QStringLiteral("ログをクリップボードにコピーします（ライターとは通信しません）"));
-  auto* save = new QPushButton(QStringLiteral("保存"), this);
+  copy->setToolTip(UiText("ログをクリップボードにコピーします（ライターとは通信しません）"));
+  auto* save = new QPushButton(UiText("保存"), this);
   save->setObjectName(QStringLiteral("LogSaveButton"));
-  save->setToolTip(
-      QStringLiteral("ログをUTF-8のテキストファイルに保存します（ライターとは通信しません）"));
-  auto* open = new QPushButton(QStringLiteral("ログファイルを開く"), this);
+  save->setToolTip(UiText("ログをUTF-8のテキストファイルに保存します（ライターとは通信しません）"));
+  auto* open = new QPushButton(UiText("ログファイルを開く"), this);
   open->setObjectName(QStringLiteral("LogOpenFileButton"));
   open->setToolTip(
-      QStringLiteral("ログファイル %1 を開きます（ライターとは通信しません）").arg(m_logFilePath));
+      UiText("ログファイル %1 を開きます（ライターとは通信しません）").arg(m_logFilePath));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(copy);
@@ -70,7 +69,7 @@ void LogPage::OpenLogFile() {
     return;
   }
   ShowErrorBox(m_dialogs, window(), m_title,
-               (QStringLiteral("ログファイルを開けません\n") + m_logFilePath).toStdString());
+               (UiText("ログファイルを開けません\n") + m_logFilePath).toStdString());
 }
 
 void LogPage::CopyLog() { QApplication::clipboard()->setText(m_log.Text()); }

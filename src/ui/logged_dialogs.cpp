@@ -2,6 +2,7 @@
 
 #include "image/format_choice.h"
 #include "ui/operation_log.h"
+#include "ui/ui_text.h"
 
 namespace romwriter {
 namespace {
@@ -10,20 +11,19 @@ namespace {
 QString UnsavedEditsChoiceText(UnsavedEditsChoice choice) {
   switch (choice) {
     case UnsavedEditsChoice::Save:
-      return QStringLiteral("保存");
+      return UiText("保存");
     case UnsavedEditsChoice::Discard:
-      return QStringLiteral("破棄");
+      return UiText("破棄");
     case UnsavedEditsChoice::Cancel:
       break;
   }
-  return QStringLiteral("キャンセル");
+  return UiText("キャンセル");
 }
 
 // The answer as the box's button says it.
 QString RecordFormatChoiceText(std::optional<int> format) {
-  if (!format) return QStringLiteral("キャンセル");
-  return *format == kIntelHexItem ? QStringLiteral("インテルＨＥＸ")
-                                  : QStringLiteral("モトローラＳ");
+  if (!format) return UiText("キャンセル");
+  return *format == kIntelHexItem ? UiText("インテルＨＥＸ") : UiText("モトローラＳ");
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ bool LoggedDialogs::askYesNo(QWidget* parent, const QString& title, const QStrin
                              DefaultAnswer defaultAnswer) {
   m_log.Add(OperationLog::Kind::Question, text);
   const bool yes = m_shown.askYesNo(parent, title, text, defaultAnswer);
-  m_log.Add(OperationLog::Kind::Answer, yes ? QStringLiteral("はい") : QStringLiteral("いいえ"));
+  m_log.Add(OperationLog::Kind::Answer, yes ? UiText("はい") : UiText("いいえ"));
   return yes;
 }
 

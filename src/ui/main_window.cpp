@@ -16,6 +16,7 @@
 #include "ui/image_edits.h"
 #include "ui/log_page.h"
 #include "ui/settings.h"
+#include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
 namespace romwriter {
@@ -24,12 +25,15 @@ namespace {
 constexpr int kWindowFontPixels = 12;
 constexpr int kPageFontPixels = 13;
 constexpr int kEditorPageIndex = 1;
+
+// Functions, not constants: the language is chosen after static initialisation.
+QString WindowTitle() {
 #ifdef Q_OS_WIN
-const QString kWindowTitle = QStringLiteral("Windows版 TEVO-ROMライター制御ソフト Ver1.02");
+  return UiText("Windows版 TEVO-ROMライター制御ソフト Ver1.02");
 #else
-const QString kWindowTitle = QStringLiteral("TEVO-ROMライター制御ソフト Ver1.02");
+  return UiText("TEVO-ROMライター制御ソフト Ver1.02");
 #endif
-const QString kDemoTitle = QStringLiteral(" [デモ: 模擬ライター]");
+}
 
 }  // namespace
 
@@ -37,7 +41,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       m_settingsPath(romwriter::LocateSettingsFile(programPath)),
       m_title(romwriter::ApplicationTitle(programPath)),
-      m_windowTitle(kWindowTitle),
+      m_windowTitle(WindowTitle()),
       m_logFile(LogFilePathBeside(m_settingsPath)),
       m_loggedDialogs(dialogs, m_log),
       m_dialogs(m_loggedDialogs),
@@ -54,11 +58,11 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
       new WriterPage(m_operations, m_imageBuf, *m_edits, m_bufferContents, m_dialogs, m_title);
   m_editorPage = new EditorPage(m_imageBuf, *m_edits, m_dialogs, m_title,
                                 [this] { return m_writerPage->FileName(); });
-  PageControl1->addTab(m_writerPage, QStringLiteral("ライター制御"));
-  PageControl1->addTab(m_editorPage, QStringLiteral("バッファ編集"));
+  PageControl1->addTab(m_writerPage, UiText("ライター制御"));
+  PageControl1->addTab(m_editorPage, UiText("バッファ編集"));
   connect(&m_log, &OperationLog::added, this, &Tmain::KeepInLogFile);
   m_logPage = new LogPage(m_log, m_dialogs, m_title, m_logFile.Path());
-  PageControl1->addTab(m_logPage, QStringLiteral("ログ"));
+  PageControl1->addTab(m_logPage, UiText("ログ"));
   CreateRecentFilesButton();
   CreateLoadControls();
   // A field that holds no address gives no range to save, rather than another number.
@@ -71,7 +75,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   connect(m_writerPage, &WriterPage::rangeChanged, this, &Tmain::ShowRangeChecksum);
   connect(m_writerPage, &WriterPage::chipVerified, this, &Tmain::ShowVerification);
   connect(m_writerPage, &WriterPage::stopped, this,
-          [this] { m_log.Add(OperationLog::Kind::Status, QStringLiteral("中止しました")); });
+          [this] { m_log.Add(OperationLog::Kind::Status, UiText("中止しました")); });
   connect(m_writerPage, &WriterPage::operationStarted, this, &Tmain::LogOperationStart);
   connect(m_writerPage, &WriterPage::operationEnded, this, &Tmain::LogOperationEnd);
   connect(m_editorPage, &EditorPage::edited, m_writerPage, &WriterPage::ClearWriterChecksum);
@@ -113,9 +117,9 @@ Tmain::~Tmain() = default;
 
 void Tmain::UseDemoPort(const QString& devicePath) {
   m_demoPort = devicePath;
-  m_windowTitle = kWindowTitle + kDemoTitle;
+  m_windowTitle = WindowTitle() + UiText(" [デモ: 模擬ライター]");
   ShowEditsInTitle(m_edits->pending());
-  m_writerPage->ShowDemoBanner(QStringLiteral(
+  m_writerPage->ShowDemoBanner(UiText(
       "デモモード: 模擬ライターにつながっています。実物のライターやROMには書き込みません。"));
   // The page control does not pass a page's new size on to the window by itself.
   PageControl1->updateGeometry();
@@ -138,8 +142,8 @@ bool Tmain::FormClose() {
   if (OperationRunning()) {
     m_closeAfterOperation = m_dialogs.askYesNo(
         this, QString::fromStdString(m_title),
-        QStringLiteral("ライターとの操作を実行中です。ライターがデータを待ったままにならないよう、"
-                       "操作は終わりまで続けます。\n操作が終わったらウィンドウを閉じますか？"),
+        UiText("ライターとの操作を実行中です。ライターがデータを待ったままにならないよう、"
+               "操作は終わりまで続けます。\n操作が終わったらウィンドウを閉じますか？"),
         DefaultAnswer::Yes);
     return false;
   }
@@ -148,9 +152,9 @@ bool Tmain::FormClose() {
 
 bool Tmain::KeepOrDropEdits() {
   if (!m_edits->pending()) return true;
-  switch (m_dialogs.askUnsavedEdits(
-      this, QString::fromStdString(m_title),
-      QStringLiteral("バッファに保存していない編集があります。保存しますか？"))) {
+  switch (
+      m_dialogs.askUnsavedEdits(this, QString::fromStdString(m_title),
+                                UiText("バッファに保存していない編集があります。保存しますか？"))) {
     case UnsavedEditsChoice::Save:
       return m_editorPage->SaveImage();
     case UnsavedEditsChoice::Discard:

@@ -2,11 +2,13 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "image/image_buffer.h"
+#include "platform/language.h"
 #include "ui/buffer_contents.h"
 #include "ui/log_file.h"
 #include "ui/logged_dialogs.h"
@@ -17,6 +19,8 @@
 #include "writer/writer_operations.h"
 
 class QAction;
+class QDialog;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
@@ -118,6 +122,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   // the grid, without the writer.
   void LoadButtonClick();
 
+  // The production runs' dialog "量産", open beside the window until it is closed.
+  QDialog* OpenProductionDialog();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -141,13 +148,16 @@ class Tmain final : public QWidget, public OperatorPanel {
   void CreateMenus();
   void LayOutPages();
   void ShowPage(int index);
-  // The production runs' dialog "量産".
-  void OpenProductionDialog();
   // Help: every shortcut of the menus and the grid's keys, and the version.
   QString KeysText() const;
   void ShowKeys();
   void ShowVersion();
   void ShowEditsInTitle(bool pending);
+  // The language menu: the choice is kept in the settings file and takes effect at the next
+  // start, since the texts' language is set once a process.
+  void CreateLanguageMenu(QMenu* view);
+  void ChooseLanguage(std::optional<Language> language);
+  void ShowLanguageChoice();
   bool KeepOrDropEdits();
   // main_window_log.cpp
   void LogOperationStart(const QString& name);
@@ -179,6 +189,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   // The menu items that start something: off while an operation runs, as the pages are.
   std::vector<QAction*> m_idleOnlyActions;
   std::vector<std::string> m_recentFiles;
+  std::optional<Language> m_languageChoice;
+  // Automatic (the locale's), Japanese, English.
+  std::array<QAction*, 3> m_languageActions{};
   QString m_demoPort;
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;

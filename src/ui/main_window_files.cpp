@@ -34,11 +34,11 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
 void Tmain::CreateRecentFilesButton() {
   m_recentFilesButton = new QToolButton(m_writerPage);
   m_recentFilesButton->setObjectName(QStringLiteral("RecentFilesButton"));
-  m_recentFilesButton->setText(QStringLiteral("履歴"));
+  m_recentFilesButton->setText(UiText("履歴"));
   m_recentFilesButton->setPopupMode(QToolButton::InstantPopup);
   m_recentFilesButton->setToolTip(
-      QStringLiteral("最近使ったイメージファイルから選びます（ライターとは通信しません）"));
-  m_recentFilesButton->setMenu(new QMenu(QStringLiteral("履歴"), m_recentFilesButton));
+      UiText("最近使ったイメージファイルから選びます（ライターとは通信しません）"));
+  m_recentFilesButton->setMenu(new QMenu(UiText("履歴"), m_recentFilesButton));
   m_writerPage->AddBesideFileName(m_recentFilesButton);
   setAcceptDrops(true);
 }

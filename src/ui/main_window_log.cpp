@@ -8,6 +8,7 @@
 
 #include "ui/main_window.h"
 #include "ui/number_text.h"
+#include "ui/ui_text.h"
 #include "ui/writer_page.h"
 #include "writer/range_checksum.h"
 
@@ -19,10 +20,10 @@ QString Hex(std::int32_t value) { return QString::fromStdString(HexDisplayText(v
 // "0x1234ABCD" for a regular file that can be read, else why not. A device or a pipe named
 // as the image file is not read here: it might never end.
 QString FileCrcText(const QString& fileName) {
-  if (fileName.isEmpty()) return QStringLiteral("なし");
+  if (fileName.isEmpty()) return UiText("なし");
   QFile file(fileName);
   if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
-    return QStringLiteral("読めません");
+    return UiText("読めません");
   }
   const QByteArray bytes = file.readAll();
   const RangeChecksum sums =
@@ -34,17 +35,17 @@ QString FileCrcText(const QString& fileName) {
 QString OutcomeText(OperationOutcome outcome) {
   switch (outcome) {
     case OperationOutcome::Done:
-      return QStringLiteral("完了");
+      return UiText("完了");
     case OperationOutcome::Failed:
-      return QStringLiteral("失敗");
+      return UiText("失敗");
     case OperationOutcome::Declined:
-      return QStringLiteral("中止");
+      return UiText("中止");
     case OperationOutcome::ImageNotLoaded:
-      return QStringLiteral("ファイルを読み込めません");
+      return UiText("ファイルを読み込めません");
     case OperationOutcome::PortNotOpened:
-      return QStringLiteral("ポートを開けません");
+      return UiText("ポートを開けません");
     case OperationOutcome::WriterNotIdentified:
-      return QStringLiteral("ライターが応答しません");
+      return UiText("ライターが応答しません");
   }
   return {};
 }
@@ -62,27 +63,24 @@ void Tmain::LogOperationStart(const QString& name) {
   const QString file = m_writerPage->FileName();
   m_log.Add(
       OperationLog::Kind::Operation,
-      QStringLiteral("%1 開始 %2  ポート %3  ROMタイプ %4  範囲 %5～%6  ファイル %7  CRC-32 %8")
+      UiText("%1 開始 %2  ポート %3  ROMタイプ %4  範囲 %5～%6  ファイル %7  CRC-32 %8")
           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
                m_writerPage->PortText(), m_writerPage->RomTypeText(), Hex(StartAddress()),
-               Hex(EndAddress()), file.isEmpty() ? QStringLiteral("なし") : file,
-               FileCrcText(file)));
+               Hex(EndAddress()), file.isEmpty() ? UiText("なし") : file, FileCrcText(file)));
 }
 
 void Tmain::LogOperationEnd(OperationOutcome outcome) {
   const QString sum =
-      m_writerSum ? QString::fromStdString(Sum16Text(*m_writerSum)) : QStringLiteral("なし");
-  m_log.Add(
-      OperationLog::Kind::Operation,
-      QStringLiteral("終了  ライター側チェックサム %1  結果 %2").arg(sum, OutcomeText(outcome)));
+      m_writerSum ? QString::fromStdString(Sum16Text(*m_writerSum)) : UiText("なし");
+  m_log.Add(OperationLog::Kind::Operation,
+            UiText("終了  ライター側チェックサム %1  結果 %2").arg(sum, OutcomeText(outcome)));
 }
 
 void Tmain::KeepInLogFile(const OperationLog::Entry& entry) {
   if (m_logFile.Append(OperationLog::DatedLineOf(entry)) || m_logFileFailed) return;
   // Said once: every later entry would fail the same way.
   m_logFileFailed = true;
-  m_log.Add(OperationLog::Kind::Error,
-            QStringLiteral("ログファイルに書き込めません: ") + m_logFile.Path());
+  m_log.Add(OperationLog::Kind::Error, UiText("ログファイルに書き込めません: ") + m_logFile.Path());
 }
 
 }  // namespace romwriter

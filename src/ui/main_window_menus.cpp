@@ -3,6 +3,7 @@
 // A menu item calls the same handler as its button.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -31,7 +32,7 @@ const char kGridKeys[] =
 QString ShortcutText(const QAction& action) {
   QStringList keys;
   for (const QKeySequence& key : action.shortcuts()) keys << key.toString(QKeySequence::NativeText);
-  return keys.join(QStringLiteral("、"));
+  return keys.join(UiText("、"));
 }
 
 // A menu item's text without its accelerator mark and the shortcut shown after the tab.
@@ -58,34 +59,34 @@ void Tmain::CreateMenus() {
     return action;
   };
 
-  QMenu* file = m_menuBar->addMenu(QStringLiteral("ファイル(&F)"));
+  QMenu* file = m_menuBar->addMenu(UiText("ファイル(&F)"));
   file->setObjectName(QStringLiteral("FileMenu"));
-  add(file, QStringLiteral("イメージファイルを選択(&O)…"), QKeySequence::Open,
+  add(file, UiText("イメージファイルを選択(&O)…"), QKeySequence::Open,
       [this] { m_writerPage->Button5Click(); });
   add(file, UiText("バッファに読込(&L)"), QKeySequence(), &Tmain::LoadButtonClick);
   QMenu* recent = m_recentFilesButton->menu();
   file->addMenu(recent);
   m_idleOnlyActions.push_back(recent->menuAction());
   file->addSeparator();
-  add(file, QStringLiteral("バッファを保存(&S)…"), QKeySequence::Save, [this] {
+  add(file, UiText("バッファを保存(&S)…"), QKeySequence::Save, [this] {
     ShowPage(kEditorPageIndex);
     m_editorPage->Button3Click();
   });
-  add(file, QStringLiteral("範囲をHEX/Sで保存(&H)…"), QKeySequence(), [this] {
+  add(file, UiText("範囲をHEX/Sで保存(&H)…"), QKeySequence(), [this] {
     ShowPage(kEditorPageIndex);
     m_editorPage->SaveRecordsClick();
   });
   file->addSeparator();
-  add(file, QStringLiteral("ログをコピー"), QKeySequence(), [this] { m_logPage->CopyLog(); });
-  add(file, QStringLiteral("ログを保存…"), QKeySequence(), [this] { m_logPage->SaveLog(); });
+  add(file, UiText("ログをコピー"), QKeySequence(), [this] { m_logPage->CopyLog(); });
+  add(file, UiText("ログを保存…"), QKeySequence(), [this] { m_logPage->SaveLog(); });
   file->addSeparator();
   add(
-      file, QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+      file, UiText("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q),
       [this] { m_writerPage->Button4click(); }, false);
 
   // The editor's tools keep their keys on the editor page; from the menu they first turn to
   // it, so that they work on the grid as it shows the buffer.
-  QMenu* edit = m_menuBar->addMenu(QStringLiteral("編集(&E)"));
+  QMenu* edit = m_menuBar->addMenu(UiText("編集(&E)"));
   edit->setObjectName(QStringLiteral("EditMenu"));
   for (QAction* tool : m_editorPage->actions()) {
     add(edit, tool->text() + u'\t' + ShortcutText(*tool), QKeySequence(), [this, tool] {
@@ -94,7 +95,7 @@ void Tmain::CreateMenus() {
     });
   }
 
-  QMenu* writer = m_menuBar->addMenu(QStringLiteral("ライター(&W)"));
+  QMenu* writer = m_menuBar->addMenu(UiText("ライター(&W)"));
   writer->setObjectName(QStringLiteral("WriterMenu"));
   const std::pair<const char*, void (WriterPage::*)()> operations[] = {
       {"PCからライタにデータを転送しROMに書き込む", &WriterPage::Button1Click},
@@ -115,12 +116,11 @@ void Tmain::CreateMenus() {
       writer->addSeparator();
       continue;
     }
-    add(writer, QString::fromUtf8(text), QKeySequence(),
-        [this, handler] { (m_writerPage->*handler)(); });
+    add(writer, UiText(text), QKeySequence(), [this, handler] { (m_writerPage->*handler)(); });
   }
   add(writer, UiText("量産(&P)…"), QKeySequence(), [this] { OpenProductionDialog(); });
 
-  QMenu* view = m_menuBar->addMenu(QStringLiteral("表示(&V)"));
+  QMenu* view = m_menuBar->addMenu(UiText("表示(&V)"));
   view->setObjectName(QStringLiteral("ViewMenu"));
   for (int page = 0; page < PageControl1->count(); ++page) {
     add(
@@ -128,30 +128,50 @@ void Tmain::CreateMenus() {
         [this, page] { ShowPage(page); }, false);
   }
   view->addSeparator();
+  CreateLanguageMenu(view);
+  view->addSeparator();
   // The page turns from anywhere in the window, the grid included, which keeps Tab for itself.
   QAction* next = add(
-      view, QStringLiteral("次のページ"), QKeySequence(), [this] { TurnPage(+1); }, false);
+      view, UiText("次のページ"), QKeySequence(), [this] { TurnPage(+1); }, false);
   next->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
   QAction* previous = add(
-      view, QStringLiteral("前のページ"), QKeySequence(), [this] { TurnPage(-1); }, false);
+      view, UiText("前のページ"), QKeySequence(), [this] { TurnPage(-1); }, false);
   previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                           QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
 
-  QMenu* help = m_menuBar->addMenu(QStringLiteral("ヘルプ(&H)"));
+  QMenu* help = m_menuBar->addMenu(UiText("ヘルプ(&H)"));
   help->setObjectName(QStringLiteral("HelpMenu"));
   add(
-      help, QStringLiteral("キー操作(&K)…"), QKeySequence::HelpContents, [this] { ShowKeys(); },
-      false);
+      help, UiText("キー操作(&K)…"), QKeySequence::HelpContents, [this] { ShowKeys(); }, false);
   add(
-      help, QStringLiteral("バージョン情報(&A)…"), QKeySequence(), [this] { ShowVersion(); },
-      false);
+      help, UiText("バージョン情報(&A)…"), QKeySequence(), [this] { ShowVersion(); }, false);
+}
+
+void Tmain::CreateLanguageMenu(QMenu* view) {
+  QMenu* languages = view->addMenu(UiText("言語"));
+  languages->setObjectName(QStringLiteral("LanguageMenu"));
+  auto* group = new QActionGroup(languages);
+  const std::pair<const char*, std::optional<Language>> choices[] = {
+      {"自動（ロケールに従う）", std::nullopt},
+      {"日本語", Language::Japanese},
+      {"English", Language::English},
+  };
+  for (std::size_t item = 0; item < m_languageActions.size(); ++item) {
+    const auto& [text, language] = choices[item];
+    QAction* action = group->addAction(UiText(text));
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, language] { ChooseLanguage(language); });
+    languages->addAction(action);
+    m_languageActions[item] = action;
+  }
+  ShowLanguageChoice();
 }
 
 // From the writer page, whose ROM type and range it programs, with the buffer as the editor
 // left it; the window waits while it is open.
-void Tmain::OpenProductionDialog() {
+QDialog* Tmain::OpenProductionDialog() {
   ShowPage(kWriterPageIndex);
   // One dialog for the window's life: its next serial number and counters go on from where
   // the last opening left them.
@@ -159,6 +179,7 @@ void Tmain::OpenProductionDialog() {
     m_productionDialog = new ProductionDialog(*this, *m_writerPage, m_dialogs, this);
   }
   m_productionDialog->open();
+  return m_productionDialog;
 }
 
 void Tmain::ShowPage(int index) {
@@ -173,14 +194,14 @@ QString Tmain::KeysText() const {
       if (!keys.isEmpty()) text += keys + u'\t' + PlainText(*item) + u'\n';
     }
   }
-  return text + QString::fromUtf8(kGridKeys);
+  return text + UiText(kGridKeys);
 }
 
 void Tmain::ShowKeys() { m_dialogs.showMessage(this, QString::fromStdString(m_title), KeysText()); }
 
 void Tmain::ShowVersion() {
   m_dialogs.showMessage(this, QString::fromStdString(m_title),
-                        QStringLiteral("romwriter バージョン %1\nEPROM/EEPROM ライター制御ソフト")
+                        UiText("romwriter バージョン %1\nEPROM/EEPROM ライター制御ソフト")
                             .arg(QStringLiteral(ROMWRITER_VERSION)));
 }
 

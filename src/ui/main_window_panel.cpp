@@ -84,12 +84,13 @@ bool Tmain::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) {
 }
 
 bool Tmain::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
-  std::string text = "ファイルの " + std::to_string(diagnostics.BadLines()) +
-                     " 行が正しく読み込めませんでした。\n\n";
-  for (const std::string& diagnostic : diagnostics.First()) text += diagnostic + "\n";
-  if (diagnostics.BadLines() > diagnostics.First().size()) text += "…\n";
-  text += "\nこのまま転送しますか？";
-  return AskYesNo(text, DefaultAnswer::No);
+  QString text =
+      UiText("ファイルの %1 行が正しく読み込めませんでした。").arg(diagnostics.BadLines()) +
+      QStringLiteral("\n\n");
+  for (const std::string& diagnostic : diagnostics.First()) text += Text(diagnostic) + u'\n';
+  if (diagnostics.BadLines() > diagnostics.First().size()) text += QChar(u'…') + u'\n';
+  text += u'\n' + UiText("このまま転送しますか？");
+  return AskYesNo(text.toStdString(), DefaultAnswer::No);
 }
 
 void Tmain::ShowWriterChecksum(std::uint16_t sum) {
@@ -166,13 +167,14 @@ bool Tmain::LoadAgainWithOffset(std::string_view text, std::optional<std::int64_
 }
 
 bool Tmain::SendDespiteBytesOutside(std::string_view text) {
-  return AskYesNo(std::string(text) + "\n\n範囲内だけを転送しますか？", DefaultAnswer::No);
+  return AskYesNo(std::string(text) + "\n\n" + Translate("範囲内だけを転送しますか？"),
+                  DefaultAnswer::No);
 }
 
 bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
   const QString fileName = m_writerPage->FileName();
-  if (!m_edits->mayReplace(this, QStringLiteral("バッファに保存していない編集があります。\n"
-                                                "ファイル「%1」を読み込んで置き換えますか？")
+  if (!m_edits->mayReplace(this, UiText("バッファに保存していない編集があります。\n"
+                                        "ファイル「%1」を読み込んで置き換えますか？")
                                      .arg(fileName))) {
     m_writerPage->ShowStopped();
     return false;

@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 #include "ui/recent_files.h"
 #include "ui/settings.h"
+#include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
 namespace romwriter {
@@ -16,6 +17,8 @@ void Tmain::LoadSettings() {
   m_addressFilters->SetOffsetText(QString::fromStdString(settings.offset));
   m_addressFilters->SetSplitText(QString::fromStdString(settings.split));
   m_writerPage->SetVerifyAfterProgramming(settings.verifyAfterProgramming);
+  m_languageChoice = settings.language;
+  ShowLanguageChoice();
   m_recentFiles = ReadRecentFiles(m_settingsPath);
   ShowRecentFiles();
   ApplyWriterIdSettings();
@@ -45,16 +48,29 @@ bool Tmain::SaveSettings() {
       .offset = m_addressFilters->OffsetText().toStdString(),
       .split = m_addressFilters->SplitText().toStdString(),
       .verifyAfterProgramming = m_writerPage->VerifyAfterProgramming(),
+      .language = m_languageChoice,
   };
   std::optional<std::string> failure = WriteSettings(m_settingsPath, settings);
   if (!failure) failure = WriteRecentFiles(m_settingsPath, m_recentFiles);
   if (!failure) return true;
   // The box says why, and a file that cannot be written need not keep the window open for
   // good: the user may close without the settings.
-  const QString question = QString::fromStdString(SettingsWriteErrorText(m_settingsPath)) +
-                           QStringLiteral("\n（") + QString::fromStdString(*failure) +
-                           QStringLiteral("）\n\n設定を保存せずに終了しますか？");
+  const QString question = UiText("%1\n（%2）\n\n設定を保存せずに終了しますか？")
+                               .arg(QString::fromStdString(SettingsWriteErrorText(m_settingsPath)),
+                                    QString::fromStdString(*failure));
   return m_dialogs.askYesNo(this, QString::fromStdString(m_title), question, DefaultAnswer::No);
+}
+
+void Tmain::ShowLanguageChoice() {
+  const std::size_t item = !m_languageChoice ? 0 : *m_languageChoice == Language::Japanese ? 1 : 2;
+  m_languageActions[item]->setChecked(true);
+}
+
+void Tmain::ChooseLanguage(std::optional<Language> language) {
+  if (language == m_languageChoice) return;
+  m_languageChoice = language;
+  m_dialogs.showMessage(this, QString::fromStdString(m_title),
+                        UiText("表示の言語は次に起動したときから変わります。"));
 }
 
 }  // namespace romwriter

@@ -1,4 +1,5 @@
 #include "ui/operation_log.h"
+#include "ui/ui_text.h"
 
 #include <QRegularExpression>
 
@@ -8,17 +9,17 @@ namespace {
 QString KindText(OperationLog::Kind kind) {
   switch (kind) {
     case OperationLog::Kind::Status:
-      return QStringLiteral("状態");
+      return UiText("状態");
     case OperationLog::Kind::Message:
-      return QStringLiteral("通知");
+      return UiText("通知");
     case OperationLog::Kind::Error:
-      return QStringLiteral("エラー");
+      return UiText("エラー");
     case OperationLog::Kind::Question:
-      return QStringLiteral("確認");
+      return UiText("確認");
     case OperationLog::Kind::Answer:
-      return QStringLiteral("応答");
+      return UiText("応答");
     case OperationLog::Kind::Operation:
-      return QStringLiteral("操作");
+      return UiText("操作");
   }
   return {};
 }

@@ -1,4 +1,5 @@
 #include "ui/port_helper_dialog.h"
+#include "ui/ui_text.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -16,10 +17,10 @@ PortHelperDialog::PortHelperDialog(const std::vector<DescribedSerialDevice>& dev
                                    const QString& currentPort, Probe probe, QWidget* parent)
     : QDialog(parent), m_probe(std::move(probe)) {
   setObjectName(QStringLiteral("PortHelperDialog"));
-  setWindowTitle(QStringLiteral("通信ポートの確認"));
+  setWindowTitle(UiText("通信ポートの確認"));
   m_list = new QTreeWidget(this);
   m_list->setObjectName(QStringLiteral("PortList"));
-  m_list->setHeaderLabels({QStringLiteral("デバイス"), QStringLiteral("システムの説明")});
+  m_list->setHeaderLabels({UiText("デバイス"), UiText("システムの説明")});
   m_list->setRootIsDecorated(false);
   m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   const bool listed = std::ranges::any_of(devices, [&](const DescribedSerialDevice& device) {
@@ -33,7 +34,7 @@ PortHelperDialog::PortHelperDialog(const std::vector<DescribedSerialDevice>& dev
   const QList<QTreeWidgetItem*> current = m_list->findItems(currentPort, Qt::MatchExactly, 0);
   m_list->setCurrentItem(current.isEmpty() ? m_list->topLevelItem(0) : current.front());
 
-  m_probeButton = new QPushButton(QStringLiteral("ライターを確認"), this);
+  m_probeButton = new QPushButton(UiText("ライターを確認"), this);
   m_probeButton->setObjectName(QStringLiteral("ProbeButton"));
   m_probeButton->setAutoDefault(false);
   connect(m_probeButton, &QPushButton::clicked, this, &PortHelperDialog::ProbeChosen);
@@ -42,9 +43,9 @@ PortHelperDialog::PortHelperDialog(const std::vector<DescribedSerialDevice>& dev
   m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("このポートを使う"), QDialogButtonBox::AcceptRole)
+  buttons->addButton(UiText("このポートを使う"), QDialogButtonBox::AcceptRole)
       ->setObjectName(QStringLiteral("UsePortButton"));
-  buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+  buttons->addButton(UiText("閉じる"), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -69,7 +70,7 @@ QString PortHelperDialog::ChosenPort() const {
 void PortHelperDialog::ProbeChosen() {
   const QString port = ChosenPort();
   if (port.isEmpty()) return;
-  m_result->setText(QStringLiteral("%1 に問い合わせています…").arg(port));
+  m_result->setText(UiText("%1 に問い合わせています…").arg(port));
   // One question at a time: the probe runs on as the dialog waits for its answer.
   setEnabled(false);
   const QPointer<PortHelperDialog> self(this);

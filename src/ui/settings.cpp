@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ui/ini_file.h"
+#include "ui/ui_text.h"
 
 namespace romwriter {
 namespace {
@@ -14,6 +15,7 @@ constexpr std::string_view kRomTypeKey = "ＲＯＭタイプ";
 constexpr std::string_view kFileNameKey = "ファイル名";
 constexpr std::string_view kOffsetKey = "オフセット";
 constexpr std::string_view kSplitKey = "分割";
+constexpr std::string_view kLanguageKey = "表示言語";
 
 constexpr std::string_view kPageSection = "WriterPage";
 constexpr std::string_view kVerifyKey = "VerifyAfterProgramming";
@@ -33,6 +35,11 @@ bool WriteVerifyAfterProgramming(IniFile& ini, bool verify) {
   return ini.writeString(kPageSection, kVerifyKey, verify ? "1" : "0");
 }
 
+// Empty for the locale's language.
+std::string LanguageText(std::optional<Language> language) {
+  return language ? std::string(LanguageCode(*language)) : std::string();
+}
+
 }  // namespace
 
 Settings ReadSettings(const std::string& path) {
@@ -45,6 +52,7 @@ Settings ReadSettings(const std::string& path) {
       .offset = ini.readString(kSection, kOffsetKey, defaults.offset),
       .split = ini.readString(kSection, kSplitKey, defaults.split),
       .verifyAfterProgramming = ini.readString(kPageSection, kVerifyKey, "0") == "1",
+      .language = LanguageFromCode(ini.readString(kSection, kLanguageKey, "")),
   };
 }
 
@@ -62,6 +70,7 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
                        ini.writeString(kSection, kFileNameKey, settings.fileName) &&
                        WriteOnceSet(ini, kOffsetKey, settings.offset) &&
                        WriteOnceSet(ini, kSplitKey, settings.split) &&
+                       WriteOnceSet(ini, kLanguageKey, LanguageText(settings.language)) &&
                        WriteVerifyAfterProgramming(ini, settings.verifyAfterProgramming);
   if (written) return std::nullopt;
   return ini.writeError();
@@ -70,9 +79,13 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
 std::optional<std::string> SettingsReadProblemText(const std::string& path) {
   const std::optional<std::string> problem = IniFile(path).readProblem();
   if (!problem) return std::nullopt;
-  return path + " を読めません（" + *problem + "）。既定の設定で始めます";
+  return UiText("%1 を読めません（%2）。既定の設定で始めます")
+      .arg(QString::fromStdString(path), QString::fromStdString(*problem))
+      .toStdString();
 }
 
-std::string SettingsWriteErrorText(const std::string& path) { return path + " に書き込めません"; }
+std::string SettingsWriteErrorText(const std::string& path) {
+  return UiText("%1 に書き込めません").arg(QString::fromStdString(path)).toStdString();
+}
 
 }  // namespace romwriter

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/language.h"
 #include "ui/settings_location.h"
 
 namespace romwriter {
@@ -20,6 +21,9 @@ struct Settings {
   // "書き込み後に照合", in a section of its own ([WriterPage] VerifyAfterProgramming=1), written
   // only once it has been set, so a file that never had it gets none.
   bool verifyAfterProgramming = false;
+  // The window's language, chosen in its 表示 menu ("ja" or "en"); none follows the locale.
+  // Written only once it has been chosen; a language that is no longer wanted is written empty.
+  std::optional<Language> language;
 };
 
 // For a writer whose firmware speaks other identification texts than the defaults: escaped
@@ -33,7 +37,7 @@ struct WriterIdSettings {
 Settings ReadSettings(const std::string& path);
 WriterIdSettings ReadWriterIdSettings(const std::string& path);
 
-// Writes the three keys one after another; a failure leaves the keys after it unwritten.
+// Writes the keys one after another; a failure leaves the keys after it unwritten.
 // std::nullopt when written, else the system's reason why the file cannot be written.
 std::optional<std::string> WriteSettings(const std::string& path, const Settings& settings);
 

@@ -1,4 +1,5 @@
 #include "ui/writer_page.h"
+#include "ui/ui_text.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -97,7 +98,7 @@ void WriterPage::CreateControls() {
   ComboBox1->setMinimumWidth(ComboBox1->fontMetrics().horizontalAdvance(kThirtyCharacterPath) +
                              kComboBoxFrameAndArrow);
   FitPortListWidth();
-  m_portHelperButton = MakeButton(page, "PortHelperButton", QStringLiteral("ポート確認"));
+  m_portHelperButton = MakeButton(page, "PortHelperButton", UiText("ポート確認"));
   ComboBox2 = MakeComboBox(page, "ComboBox2", {"27256", "27128", "2764", "2864"}, "27256");
   ComboBox2->setMinimumWidth(ComboBox2->fontMetrics().horizontalAdvance(QStringLiteral("27256")) +
                              kComboBoxFrameAndArrow);
@@ -114,8 +115,8 @@ void WriterPage::CreateControls() {
   // The line names the buffer's file: a long name is cut at the window's edge, whole in the
   // tooltip, rather than widening the window.
   Label12->setMinimumWidth(1);
-  Button13 = MakeButton(page, "Button13", QStringLiteral("ROMとバッファを照合"));
-  m_verifyAfterProgramming = new QCheckBox(QStringLiteral("書き込み後に照合"), page);
+  Button13 = MakeButton(page, "Button13", UiText("ROMとバッファを照合"));
+  m_verifyAfterProgramming = new QCheckBox(UiText("書き込み後に照合"), page);
   m_verifyAfterProgramming->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
 
   // The choice takes one line: its caption stands beside it, not on a frame.
@@ -125,27 +126,26 @@ void WriterPage::CreateControls() {
   RadioGroup1Items = new QButtonGroup(RadioGroup1);
   auto* formats = new QHBoxLayout(RadioGroup1);
   formats->setContentsMargins(0, 0, 0, 0);
-  for (const QString& format : {QStringLiteral("インテルＨＥＸ"), QStringLiteral("モトローラＳ"),
-                                QStringLiteral("バイナリ")}) {
+  for (const QString& format :
+       {UiText("インテルＨＥＸ"), UiText("モトローラＳ"), UiText("バイナリ")}) {
     auto* radio = new QRadioButton(format, RadioGroup1);
     RadioGroup1Items->addButton(radio, static_cast<int>(RadioGroup1Items->buttons().size()));
     formats->addWidget(radio);
   }
 
-  Button5 = MakeButton(page, "Button5", QStringLiteral("選択"));
+  Button5 = MakeButton(page, "Button5", UiText("選択"));
   Edit1 = new QLineEdit(page);
   Edit1->setObjectName(QStringLiteral("Edit1"));
 
-  Button1 =
-      MakeButton(page, "Button1", QStringLiteral("PCからライタにデータを転送しROMに書き込む"));
-  Button2 = MakeButton(page, "Button2", QStringLiteral("ＰＣのバッファの内容をＲＯＭに書きこむ"));
-  Button6 = MakeButton(page, "Button6", QStringLiteral("ROMライタ内のデータをROMに書き込む"));
-  Button7 = MakeButton(page, "Button7", QStringLiteral("PCからROMライターにデータを転送する"));
-  Button8 = MakeButton(page, "Button8", QStringLiteral("ROMの内容を読み出しPCに転送する"));
-  Button9 = MakeButton(page, "Button9", QStringLiteral("ROMの内容をROMライター内に読み出す"));
-  Button11 = MakeButton(page, "Button11", QStringLiteral("ROMライタ内のデータとROMの比較"));
-  Button12 = MakeButton(page, "Button12", QStringLiteral("ROMのブランクチェック"));
-  Button4 = MakeButton(page, "Button4", QStringLiteral("終了"));
+  Button1 = MakeButton(page, "Button1", UiText("PCからライタにデータを転送しROMに書き込む"));
+  Button2 = MakeButton(page, "Button2", UiText("ＰＣのバッファの内容をＲＯＭに書きこむ"));
+  Button6 = MakeButton(page, "Button6", UiText("ROMライタ内のデータをROMに書き込む"));
+  Button7 = MakeButton(page, "Button7", UiText("PCからROMライターにデータを転送する"));
+  Button8 = MakeButton(page, "Button8", UiText("ROMの内容を読み出しPCに転送する"));
+  Button9 = MakeButton(page, "Button9", UiText("ROMの内容をROMライター内に読み出す"));
+  Button11 = MakeButton(page, "Button11", UiText("ROMライタ内のデータとROMの比較"));
+  Button12 = MakeButton(page, "Button12", UiText("ROMのブランクチェック"));
+  Button4 = MakeButton(page, "Button4", UiText("終了"));
 
   ProgressBar1 = MakeProgressBar(page, "ProgressBar1");
   ProgressBar2 = MakeProgressBar(page, "ProgressBar2");
@@ -170,10 +170,10 @@ void WriterPage::CreateControls() {
 void WriterPage::LayOutControls() {
   QWidget* page = this;
   auto* chip = new QGridLayout;
-  chip->addWidget(MakeLabel(page, QStringLiteral("通信ポート")), 0, 0);
+  chip->addWidget(MakeLabel(page, UiText("通信ポート")), 0, 0);
   chip->addWidget(ComboBox1, 0, 1);
   chip->addWidget(m_portHelperButton, 0, 2);
-  chip->addWidget(MakeLabel(page, QStringLiteral("ROMタイプ")), 0, 4);
+  chip->addWidget(MakeLabel(page, UiText("ROMタイプ")), 0, 4);
   chip->addWidget(ComboBox2, 0, 5);
   chip->setColumnStretch(1, 1);
   chip->setColumnMinimumWidth(3, kGroupSpacing);
@@ -182,7 +182,7 @@ void WriterPage::LayOutControls() {
   const std::pair<const char*, std::array<QWidget*, 2>> fields[] = {
       {"先頭", {SpinEdit1, Edit3}}, {"終了", {SpinEdit2, Edit4}}, {"サイズ", {Edit2, Edit5}}};
   for (const auto& [caption, controls] : fields) {
-    range->addWidget(MakeLabel(page, QString::fromUtf8(caption)));
+    range->addWidget(MakeLabel(page, UiText("address range", caption)));
     for (QWidget* control : controls) range->addWidget(control);
     range->addSpacing(kGroupSpacing);
   }
@@ -194,13 +194,13 @@ void WriterPage::LayOutControls() {
   sums->addWidget(Button13);
 
   m_formatRow = new QHBoxLayout;
-  m_formatRow->addWidget(MakeLabel(page, QStringLiteral("ファイルの種類")));
+  m_formatRow->addWidget(MakeLabel(page, UiText("ファイルの種類")));
   m_formatRow->addSpacing(kGroupSpacing);
   m_formatRow->addWidget(RadioGroup1);
   m_formatRow->addStretch();
 
   m_fileRow = new QHBoxLayout;
-  m_fileRow->addWidget(MakeLabel(page, QStringLiteral("ファイル名")));
+  m_fileRow->addWidget(MakeLabel(page, UiText("ファイル名")));
   m_fileRow->addWidget(Edit1, 1);
   m_fileRow->addWidget(Button5);
 
@@ -261,7 +261,7 @@ void WriterPage::SetToolTips() {
       {Button12, "ROMが消去されているか確かめます（ライターと通信します）"},
       {Button4, "設定を保存してウィンドウを閉じます（ライターとは通信しません）"},
   };
-  for (const auto& [control, tip] : tips) control->setToolTip(QString::fromUtf8(tip));
+  for (const auto& [control, tip] : tips) control->setToolTip(UiText(tip));
 }
 
 void WriterPage::ConnectHandlers() {
@@ -364,8 +364,8 @@ void WriterPage::ShowAddress(const SpinEdit* field, QLineEdit* hexDisplay) {
 }
 
 QString WriterPage::NotAnAddressText(const SpinEdit* field) const {
-  const QString name = field == SpinEdit1 ? QStringLiteral("先頭") : QStringLiteral("終了");
-  return QStringLiteral(
+  const QString name = UiText("address range", field == SpinEdit1 ? "先頭" : "終了");
+  return UiText(
              "%1アドレス「%2」はアドレスとして読めません"
              "（10進の 7936、16進の 1F00・0x1F00・1F00h のように入れてください）")
       .arg(name, field->text());
@@ -460,13 +460,11 @@ void WriterPage::Run(const QPushButton* button, Operation operation,
 }
 
 void WriterPage::Button1Click() {
-  RunProgramming(Button1, &WriterOperations::ProgramFromFile,
-                 QStringLiteral("「") + FileName() + QStringLiteral("」のデータ"));
+  RunProgramming(Button1, &WriterOperations::ProgramFromFile, FileContentsText());
 }
 void WriterPage::Button2Click() {
   if (!MayProgramBuffer()) return;
-  RunProgramming(Button2, &WriterOperations::ProgramFromBuffer,
-                 QStringLiteral("PCのバッファのデータ"));
+  RunProgramming(Button2, &WriterOperations::ProgramFromBuffer, UiText("PCのバッファのデータ"));
 }
 
 // The writer keeps what it programs in its memory, and what a read-back read after it. The
@@ -487,6 +485,8 @@ void WriterPage::RunProgramming(const QPushButton* button,
   });
 }
 
+QString WriterPage::FileContentsText() const { return UiText("「%1」のデータ").arg(FileName()); }
+
 void WriterPage::B2Click() {
   if (!MayProgramFromWriterMemory()) return;
   Run(Button6, &WriterOperations::ProgramFromWriterMemory);
@@ -496,8 +496,8 @@ void WriterPage::B2Click() {
 // since the last upload has replaced the uploaded image with the chip's bytes.
 bool WriterPage::MayProgramFromWriterMemory() {
   if (!m_writerMemory) return true;
-  const QString question = QStringLiteral("ライター内のデータは") + m_writerMemory->contents +
-                           QStringLiteral("です。\nROMに書き込みますか？");
+  const QString question =
+      UiText("ライター内のデータは%1です。\nROMに書き込みますか？").arg(m_writerMemory->contents);
   if (m_dialogs.askYesNo(window(), m_title, question,
                          m_writerMemory->fromChip ? DefaultAnswer::No : DefaultAnswer::Yes)) {
     return true;
@@ -518,7 +518,7 @@ bool WriterPage::MayProgramBuffer() {
 }
 
 void WriterPage::B3Click() {
-  const QString contents = QStringLiteral("「") + FileName() + QStringLiteral("」のデータ");
+  const QString contents = FileContentsText();
   Run(Button7, &WriterOperations::UploadFile, [this, contents](OperationOutcome outcome) {
     NoteWriterMemory(outcome, {contents, false});
   });
@@ -527,8 +527,8 @@ void WriterPage::B3Click() {
 // back once the read has ended.
 void WriterPage::Button8Click() {
   if (!RangeIsReady()) return;
-  if (!m_edits.mayReplace(window(), QStringLiteral("バッファに保存していない編集があります。\n"
-                                                   "ROMの内容で置き換えますか？"))) {
+  if (!m_edits.mayReplace(window(), UiText("バッファに保存していない編集があります。\n"
+                                           "ROMの内容で置き換えますか？"))) {
     ShowStopped();
     return;
   }
@@ -571,7 +571,7 @@ void WriterPage::NoteWriterMemory(OperationOutcome outcome, WriterMemory content
 }
 
 void WriterPage::NoteChipRead(OperationOutcome outcome) {
-  NoteWriterMemory(outcome, {QStringLiteral("ROMから読み出したデータ"), true});
+  NoteWriterMemory(outcome, {UiText("ROMから読み出したデータ"), true});
 }
 
 void WriterPage::ShowRangeChecksum(const ImageBuffer& image, const QString& contentsText) {
@@ -590,7 +590,7 @@ void WriterPage::ShowRangeChecksum(const ImageBuffer& image, const QString& cont
 }
 
 void WriterPage::ShowWriterChecksum(std::uint16_t sum) {
-  m_writerChecksum->setText(QStringLiteral("ライター側 ") + QString::fromStdString(Sum16Text(sum)));
+  m_writerChecksum->setText(UiText("ライター側 %1").arg(QString::fromStdString(Sum16Text(sum))));
 }
 
 void WriterPage::ClearWriterChecksum() { m_writerChecksum->clear(); }
@@ -647,7 +647,7 @@ void WriterPage::ShowStatusAtOnce(std::string_view text) {
 }
 
 void WriterPage::ShowStopped() {
-  ShowStatus("中止しました");
+  ShowStatus(Translate("中止しました"));
   emit stopped();
 }
 
@@ -677,11 +677,9 @@ void WriterPage::SetProgress(ProgressBarId bar, std::int32_t position) {
 // measured so far.
 void WriterPage::ShowProgressText(ProgressBarId bar) {
   const ProgressMeter& meter = m_progress[Index(bar)];
-  QString text =
-      bar == ProgressBarId::Transfer ? QStringLiteral("転送") : QStringLiteral("書き込み");
-  text += QStringLiteral(" %p%");
+  QString text = bar == ProgressBarId::Transfer ? UiText("転送 %p%") : UiText("書き込み %p%");
   if (const std::optional<double> left = meter.SecondsLeft()) {
-    text += QStringLiteral(" 残り ") + QString::fromStdString(DurationText(*left));
+    text = UiText("%1 残り %2").arg(text, QString::fromStdString(DurationText(*left)));
   }
   QProgressBar* progress = ProgressBar(bar);
   if (progress->format() != text) progress->setFormat(text);

@@ -154,6 +154,8 @@ class WriterPage final : public QWidget {
   // operation succeeded, nothing known when it failed on the way.
   void NoteWriterMemory(OperationOutcome outcome, WriterMemory contents);
   void NoteChipRead(OperationOutcome outcome);
+  // "「/data/monitor.hex」のデータ": what an upload of the image file puts into the writer.
+  QString FileContentsText() const;
   // Programming from the file or the buffer, with the read-back the check box asks for.
   void RunProgramming(const QPushButton* button, OperationOutcome (WriterOperations::*program)(),
                       const QString& contents);

@@ -80,6 +80,32 @@ TEST_F(IniFileTest, VerifyAfterProgrammingIsWrittenOnceSet) {
   EXPECT_FALSE(ReadSettings(path).verifyAfterProgramming);
 }
 
+// The window's language, chosen in its menu, under "表示言語" in the settings' own section:
+// written once chosen, read back as chosen, and blank (the locale's language) when the choice
+// is taken back. A value the program does not know also follows the locale.
+TEST_F(IniFileTest, LanguageChoiceIsWrittenOnceChosenAndReadBack) {
+  const std::string path = PathOf("romwriter.ini");
+  const std::string languageKeyBytes = "\x95\x5C\x8E\xA6\x8C\xBE\x8C\xEA";
+  Settings settings{"COM3", "2764", ""};
+  ASSERT_EQ(WriteSettings(path, settings), std::nullopt);
+  EXPECT_EQ(ReadBytes(path).find(languageKeyBytes), std::string::npos);
+  EXPECT_EQ(ReadSettings(path).language, std::nullopt);
+  for (const auto& [language, value] : {std::pair(Language::English, "=en\r\n"),
+                                        std::pair(Language::Japanese, "=ja\r\n")}) {
+    settings.language = language;
+    ASSERT_EQ(WriteSettings(path, settings), std::nullopt);
+    EXPECT_NE(ReadBytes(path).find(kFileNameKeyBytes + "=\r\n" + languageKeyBytes + value),
+              std::string::npos);
+    EXPECT_EQ(ReadSettings(path).language, language);
+  }
+  settings.language.reset();
+  ASSERT_EQ(WriteSettings(path, settings), std::nullopt);
+  EXPECT_NE(ReadBytes(path).find(languageKeyBytes + "=\r\n"), std::string::npos);
+  EXPECT_EQ(ReadSettings(path).language, std::nullopt);
+  WriteBytes(path, "[TEVO-ROMWRITER]\r\n" + languageKeyBytes + "=fr\r\n");
+  EXPECT_EQ(ReadSettings(path).language, std::nullopt);
+}
+
 TEST_F(IniFileTest, WritingKeepsEveryOtherLineAndReplacesOrAddsTheKeyInItsSection) {
   const std::string path = PathOf("settings.ini");
   WriteBytes(path, "; comment\n[A]\nx = 1\n\n[B]\ny=2\n[C]\nz=3");

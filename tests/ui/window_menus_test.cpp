@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "ui/settings.h"
 #include "window_fixture.h"
 
 namespace romwriter {
@@ -113,6 +114,30 @@ class WindowMenusTest : public QObject {
     QVERIFY(WaitForTheOperation(w));
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     QCOMPARE(QApplication::focusWidget(), fileName);
+  }
+
+  // The language is chosen once a process: the choice is kept in the settings file for the
+  // next start, the box says so, and choosing what is already chosen says nothing.
+  void languageChoiceIsKeptForTheNextStart() {
+    WindowFixture fixture;
+    {
+      Tmain& w = fixture.open();
+      QAction* automatic = MenuItem(w, "LanguageMenu", QStringLiteral("自動"));
+      QVERIFY(automatic->isChecked());
+      automatic->trigger();
+      QVERIFY(fixture.dialogs.messages.isEmpty());
+      QAction* english = MenuItem(w, "LanguageMenu", QStringLiteral("English"));
+      english->trigger();
+      QVERIFY(english->isChecked());
+      QCOMPARE(fixture.dialogs.messages,
+               QStringList{QStringLiteral("表示の言語は次に起動したときから変わります。")});
+      QVERIFY(w.close());
+    }
+    QCOMPARE(ReadSettings(fixture.settingsPath().toStdString()).language, Language::English);
+    Tmain& reopened = fixture.open();
+    QVERIFY(MenuItem(reopened, "LanguageMenu", QStringLiteral("English"))->isChecked());
+    QVERIFY2(reopened.windowTitle().contains(QStringLiteral("ライター")),
+             "the texts keep the language the process started in");
   }
 
   void demoModeSaysSoInTheTitleAndABanner() {
