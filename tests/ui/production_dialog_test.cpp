@@ -142,6 +142,12 @@ class ProductionDialogTest : public QObject {
     QCOMPARE(m_window->dialogs.questions.size(), 1);
     QVERIFY(m_window->dialogs.questions[0].startsWith(port(1) + QStringLiteral(": ")));
     QCOMPARE(Find<QLabel>(*dialog, "CountersLabel")->text(), QStringLiteral("良品 1　不良 1"));
+    // The window's log keeps each chip's end.
+    QStringList logged;
+    for (const OperationLog::Entry& entry : m_window->window().Log().Entries())
+      logged << entry.text;
+    QVERIFY(logged.contains(port(0) + QStringLiteral(": OK 照合一致 シリアル番号 1000")));
+    QVERIFY(logged.contains(port(1) + QStringLiteral(": NG 中止しました シリアル番号 1001")));
     // The number is in the chip, not in the window's buffer; the rest is the buffer.
     QCOMPARE(chipSerial(0), 1000u);
     QCOMPARE(m_window->window().ImageBuf()[kSerialAddress], static_cast<std::uint8_t>(0x1FFC * 7));
