@@ -36,7 +36,18 @@ std::optional<std::uint64_t> ParseSerialNumber(const QString& text) {
   return value;
 }
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString SerialFileRefusal(SerialNumberFailure failure, const QString& file) {
+  switch (failure) {
+    case SerialNumberFailure::NotANumberFile:
+      return UiText("番号ファイル「%1」は10進の数1行のファイルではありません").arg(file);
+    case SerialNumberFailure::PastLargest:
+      return UiText("シリアル番号がバイト数に収まりません");
+    case SerialNumberFailure::NotSaved:
+    case SerialNumberFailure::None:
+      break;
+  }
+  return UiText("番号ファイル「%1」を保存できません").arg(file);
+}
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name) {
   auto* edit = new QLineEdit(parent);
@@ -266,7 +277,7 @@ std::optional<std::uint64_t> ProductionDialog::TakeSerialNumbers(const SerialNum
     const ReservedSerialNumbers reserved =
         ReserveSerialNumbers(file.toStdString(), spec.start, count, spec.Largest());
     if (!reserved.first) {
-      Refuse(UiText("番号ファイル: %1").arg(Text(reserved.error)));
+      Refuse(SerialFileRefusal(reserved.failure, file));
       return std::nullopt;
     }
     first = reserved.first;

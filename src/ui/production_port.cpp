@@ -114,6 +114,10 @@ void ProductionPort::ShowEnd(const ChipRun& chip, const std::string& recordError
     m_reason->setText(m_reason->text() + u'\n' +
                       UiText("記録できません: %1").arg(Text(recordError)));
   }
+  // The window's status line and log keep each chip's end, as they keep every operation's.
+  const QString line = m_port + QStringLiteral(": ") + m_result->text() + u' ' +
+                       m_reason->text().replace(u'\n', u' ');
+  m_window.ShowStatus(line.toStdString());
 }
 
 void ProductionPort::ShowResult(const QString& text, const QString& colour) {

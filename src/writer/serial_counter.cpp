@@ -30,18 +30,22 @@ ReservedSerialNumbers ReserveSerialNumbers(const std::string& path, std::uint64_
     std::stringstream text;
     text << in.rdbuf();
     const std::optional<std::uint64_t> kept = ParseCounter(text.str());
-    if (!in || !kept) return {std::nullopt, path + ": not a serial number file (one decimal line)"};
+    if (!in || !kept) {
+      return {std::nullopt, SerialNumberFailure::NotANumberFile,
+              path + ": not a serial number file (one decimal line)"};
+    }
     first = *kept;
   }
   if (count == 0 || first > largest || count - 1 > largest - first) {
-    return {std::nullopt, "the serial numbers would pass " + std::to_string(largest)};
+    return {std::nullopt, SerialNumberFailure::PastLargest,
+            "the serial numbers would pass " + std::to_string(largest)};
   }
   const std::string next = std::to_string(first + count) + "\n";
   const std::error_code saved =
       SaveFileAtomically(path, {reinterpret_cast<const std::uint8_t*>(next.data()), next.size()},
                          NonRegularTarget::kRefuse);
-  if (saved) return {std::nullopt, path + ": " + saved.message()};
-  return {first, {}};
+  if (saved) return {std::nullopt, SerialNumberFailure::NotSaved, path + ": " + saved.message()};
+  return {first, SerialNumberFailure::None, {}};
 }
 
 }  // namespace romwriter

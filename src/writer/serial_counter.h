@@ -6,9 +6,19 @@
 
 namespace romwriter {
 
-// The first of the numbers taken, or why none could be.
+// Why no number could be taken.
+enum class SerialNumberFailure {
+  None,
+  NotANumberFile,  // the file holds something else than one decimal line
+  PastLargest,     // the numbers would not fit
+  NotSaved,        // the file could not be replaced
+};
+
+// The first of the numbers taken, or why none could be: the window phrases the failure in its
+// own words, romwriter-cli prints `error`, which names the file.
 struct ReservedSerialNumbers {
   std::optional<std::uint64_t> first;
+  SerialNumberFailure failure = SerialNumberFailure::None;
   std::string error;
 };
 

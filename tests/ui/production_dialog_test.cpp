@@ -142,6 +142,12 @@ class ProductionDialogTest : public QObject {
     QCOMPARE(m_window->dialogs.questions.size(), 1);
     QVERIFY(m_window->dialogs.questions[0].startsWith(port(1) + QStringLiteral(": ")));
     QCOMPARE(Find<QLabel>(*dialog, "CountersLabel")->text(), QStringLiteral("良品 1　不良 1"));
+    // The window's log keeps each chip's end.
+    QStringList logged;
+    for (const OperationLog::Entry& entry : m_window->window().Log().Entries())
+      logged << entry.text;
+    QVERIFY(logged.contains(port(0) + QStringLiteral(": OK 照合一致 シリアル番号 1000")));
+    QVERIFY(logged.contains(port(1) + QStringLiteral(": NG 中止しました シリアル番号 1001")));
     // The number is in the chip, not in the window's buffer; the rest is the buffer.
     QCOMPARE(chipSerial(0), 1000u);
     QCOMPARE(m_window->window().ImageBuf()[kSerialAddress], static_cast<std::uint8_t>(0x1FFC * 7));
@@ -245,16 +251,22 @@ class ProductionDialogTest : public QObject {
     QTest::addColumn<QString>("next");
     QTest::addColumn<int>("bytes");
     QTest::addColumn<QString>("record");
+    QTest::addColumn<QByteArray>("numberFile");  // none when empty
     QTest::newRow("serial outside the range") << "0x1FFE"
-                                              << "1" << 4 << "chips.jsonl";
+                                              << "1" << 4 << "chips.jsonl" << QByteArray();
     QTest::newRow("no address") << ""
-                                << "1" << 4 << "chips.jsonl";
+                                << "1" << 4 << "chips.jsonl" << QByteArray();
     QTest::newRow("number too large") << "0x100"
-                                      << "256" << 1 << "chips.jsonl";
+                                      << "256" << 1 << "chips.jsonl" << QByteArray();
     QTest::newRow("two numbers past the largest") << "0x100"
-                                                  << "255" << 1 << "chips.jsonl";
+                                                  << "255" << 1 << "chips.jsonl" << QByteArray();
+    QTest::newRow("number file past the largest")
+        << "0x100"
+        << "1" << 1 << "chips.jsonl" << QByteArray("255\n");
+    QTest::newRow("number file of no number") << "0x100"
+                                              << "1" << 4 << "chips.jsonl" << QByteArray("next\n");
     QTest::newRow("record of no format") << "0x100"
-                                         << "1" << 4 << "chips.txt";
+                                         << "1" << 4 << "chips.txt" << QByteArray();
   }
 
   void settingsThatCannotWorkStartNothing() {
@@ -262,10 +274,13 @@ class ProductionDialogTest : public QObject {
     QFETCH(QString, next);
     QFETCH(int, bytes);
     QFETCH(QString, record);
+    QFETCH(QByteArray, numberFile);
     openWithWriters();
+    const QString numberPath = m_window->filePath(QStringLiteral("next-serial.txt"));
+    if (!numberFile.isEmpty()) WindowFixture::writeFile(numberPath, numberFile);
     ProductionDialog* dialog = openDialog();
     QVERIFY(dialog != nullptr);
-    setUp(*dialog, next);
+    setUp(*dialog, next, numberFile.isEmpty() ? QString() : numberPath);
     Find<QLineEdit>(*dialog, "SerialAddressEdit")->setText(address);
     Find<QSpinBox>(*dialog, "SerialBytesSpin")->setValue(bytes);
     Find<QLineEdit>(*dialog, "RecordFileEdit")->setText(m_window->filePath(record));
@@ -274,6 +289,7 @@ class ProductionDialogTest : public QObject {
     QVERIFY(!dialog->Running());
     QVERIFY(!Find<QLabel>(*dialog, "ProductionMessage")->text().isEmpty());
     QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), next);
+    QCOMPARE(WindowFixture::readFile(numberPath), numberFile);
     QVERIFY(m_writers[0]->received().empty());
     QVERIFY(m_writers[1]->received().empty());
   }
