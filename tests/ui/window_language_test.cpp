@@ -6,15 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+#include "japanese_text.h"
 
-// Hiragana, katakana, CJK ideographs and punctuation, and the full-width forms.
-const QRegularExpression kJapanese(
-    QStringLiteral("[\\x{3000}-\\x{30FF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+namespace {
 
 class WindowLanguageTest final : public QObject {
   Q_OBJECT
@@ -34,13 +31,15 @@ class WindowLanguageTest final : public QObject {
     QTest::addColumn<bool>("english");
     const QByteArray none;
     // The key 表示言語 in Shift-JIS, in the section the window keeps its settings in.
-    const QByteArray section = QByteArrayLiteral("[TEVO-ROMWRITER]\r\n\x95\x5C\x8E\xA6\x8C\xBE\x8C\xEA=");
+    const QByteArray section =
+        QByteArrayLiteral("[TEVO-ROMWRITER]\r\n\x95\x5C\x8E\xA6\x8C\xBE\x8C\xEA=");
     QTest::newRow("Japanese locale") << "ja_JP.UTF-8" << none << false;
     QTest::newRow("C locale") << "C" << none << false;
     QTest::newRow("English locale") << "en_US.UTF-8" << none << true;
     QTest::newRow("German locale, no catalog") << "de_DE.UTF-8" << none << true;
     QTest::newRow("English chosen, Japanese locale") << "ja_JP.UTF-8" << section + "en\r\n" << true;
-    QTest::newRow("Japanese chosen, English locale") << "en_US.UTF-8" << section + "ja\r\n" << false;
+    QTest::newRow("Japanese chosen, English locale") << "en_US.UTF-8" << section + "ja\r\n"
+                                                     << false;
     QTest::newRow("choice cleared, English locale") << "en_US.UTF-8" << section + "\r\n" << true;
   }
 
@@ -52,7 +51,7 @@ class WindowLanguageTest final : public QObject {
     const QStringList texts = ListTexts(lang);
     QVERIFY(texts.size() > 50);
     if (english) {
-      for (const QString& text : texts) QVERIFY2(!text.contains(kJapanese), qPrintable(text));
+      for (const QString& text : texts) QVERIFY2(!romwriter::HoldsJapanese(text), qPrintable(text));
       for (const char* shown : {"Check ports", "Verify after programming", "Buffer editor",
                                 "Upload file and program chip", "Language", "Use this port"}) {
         QVERIFY2(texts.contains(QString::fromUtf8(shown)), shown);
@@ -60,8 +59,9 @@ class WindowLanguageTest final : public QObject {
     } else {
       // Today's texts, byte for byte.
       for (const char* shown :
-           {"ポート確認", "書き込み後に照合", "バッファ編集", "PCからライタにデータを転送しROMに書き込む",
-            "TEVO-ROMライター制御ソフト Ver1.02", "言語", "English", "このポートを使う"}) {
+           {"ポート確認", "書き込み後に照合", "バッファ編集",
+            "PCからライタにデータを転送しROMに書き込む", "TEVO-ROMライター制御ソフト Ver1.02",
+            "言語", "English", "このポートを使う"}) {
         QVERIFY2(texts.contains(QString::fromUtf8(shown)), shown);
       }
     }
@@ -81,8 +81,8 @@ class WindowLanguageTest final : public QObject {
 
   QStringList ListTexts(const QString& lang) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "QT_QPA_PLATFORM", "DISPLAY",
-                             "WAYLAND_DISPLAY"}) {
+    for (const char* name :
+         {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
       environment.remove(QString::fromLatin1(name));
     }
     environment.insert(QStringLiteral("LANG"), lang);
