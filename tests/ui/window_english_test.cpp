@@ -14,13 +14,6 @@
 
 namespace romwriter {
 
-QAction* MenuItem(const Tmain& w, const char* menu, const QString& text) {
-  for (QAction* item : Find<QMenu>(w, menu)->actions()) {
-    if (item->text().startsWith(text)) return item;
-  }
-  qFatal("the menu %s has no item %s", menu, qPrintable(text));
-}
-
 class WindowEnglishTest : public QObject {
   Q_OBJECT
 

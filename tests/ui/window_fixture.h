@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -67,6 +69,14 @@ Control* Find(const QWidget& window, const char* name) {
   auto* control = window.findChild<Control*>(QString::fromLatin1(name));
   if (control == nullptr) qFatal("the window has no control %s", name);
   return control;
+}
+
+// A menu's item, found by the start of its text (accelerator marks included).
+inline QAction* MenuItem(const Tmain& w, const char* menu, const QString& text) {
+  for (QAction* item : Find<QMenu>(w, menu)->actions()) {
+    if (item->text().startsWith(text)) return item;
+  }
+  qFatal("the menu %s has no item %s", menu, qPrintable(text));
 }
 
 // The window set on a writer's port with a 2764 (the shortest runs), as the user sets the

@@ -18,13 +18,6 @@ namespace romwriter {
 // A port that cannot open: an operation fails at once, with its box.
 const QString kNoPort = QStringLiteral("/nonexistent/ttyX");
 
-QAction* MenuItem(const Tmain& w, const char* menu, const QString& text) {
-  for (QAction* item : Find<QMenu>(w, menu)->actions()) {
-    if (item->text().startsWith(text)) return item;
-  }
-  qFatal("the menu %s has no item %s", menu, qPrintable(text));
-}
-
 class WindowMenusTest : public QObject {
   Q_OBJECT
 
