@@ -583,9 +583,11 @@ void WriterPage::ShowRangeChecksum(const ImageBuffer& image, const QString& cont
     if (!range.empty())
       sums = QString::fromStdString(RangeChecksumText(start, end, ChecksumOf(range)));
   }
+  // The buffer's contents on a line of their own: beside the sums a file name of any length
+  // was cut after a few characters.
   const QString text = sums.isEmpty() || contentsText.isEmpty()
                            ? sums + contentsText
-                           : UiText("%1　%2").arg(sums, contentsText);
+                           : sums + QLatin1Char('\n') + contentsText;
   Label12->setText(text);
   Label12->setToolTip(text);
 }
