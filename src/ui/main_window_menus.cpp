@@ -176,7 +176,8 @@ QDialog* Tmain::OpenProductionDialog() {
   // One dialog for the window's life: its next serial number and counters go on from where
   // the last opening left them.
   if (m_productionDialog == nullptr) {
-    m_productionDialog = new ProductionDialog(*this, *m_writerPage, m_dialogs, this);
+    m_productionDialog =
+        new ProductionDialog(*this, *m_writerPage, m_dialogs, m_settingsPath, this);
   }
   m_productionDialog->open();
   return m_productionDialog;

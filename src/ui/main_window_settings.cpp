@@ -1,6 +1,7 @@
 #include "ui/address_filter_fields.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/production_dialog.h"
 #include "ui/recent_files.h"
 #include "ui/settings.h"
 #include "ui/ui_text.h"
@@ -52,6 +53,9 @@ bool Tmain::SaveSettings() {
   };
   std::optional<std::string> failure = WriteSettings(m_settingsPath, settings);
   if (!failure) failure = WriteRecentFiles(m_settingsPath, m_recentFiles);
+  if (!failure && m_productionDialog != nullptr) {
+    failure = WriteProductionSettings(m_settingsPath, m_productionDialog->ChosenSettings());
+  }
   if (!failure) return true;
   // The box says why, and a file that cannot be written need not keep the window open for
   // good: the user may close without the settings.

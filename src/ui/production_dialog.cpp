@@ -58,14 +58,17 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name) {
 }  // namespace
 
 ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dialogs,
-                                   QWidget* parent)
-    : QDialog(parent), m_window(window), m_page(page), m_dialogs(dialogs) {
+                                   std::string settingsPath, QWidget* parent)
+    : QDialog(parent),
+      m_window(window),
+      m_page(page),
+      m_dialogs(dialogs),
+      m_settingsPath(std::move(settingsPath)) {
   setObjectName(QStringLiteral("ProductionDialog"));
   setWindowTitle(UiText("量産"));
 
   m_portList = new QListWidget(this);
   m_portList->setObjectName(QStringLiteral("ProductionPortList"));
-  ListPorts();
 
   m_serialGroup = new QGroupBox(UiText("シリアル番号を書き込む"), this);
   m_serialGroup->setObjectName(QStringLiteral("SerialGroup"));
@@ -82,6 +85,8 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   m_serialOrder->setObjectName(QStringLiteral("SerialOrderBox"));
   m_serialOrder->addItems({UiText("リトルエンディアン"), UiText("ビッグエンディアン")});
   m_serialFile = MakeEdit(m_serialGroup, "SerialFileEdit");
+  // Only a number file keeps the next number: the settings file never does.
+  m_serialFile->setPlaceholderText(UiText("なし：次の番号は再起動後に引き継がれません"));
   auto* serialFileButton = new QPushButton(UiText("参照…"), m_serialGroup);
   serialFileButton->setAutoDefault(false);
   connect(serialFileButton, &QPushButton::clicked, this, [this] { ChooseFile(m_serialFile); });
@@ -151,6 +156,7 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   layout->addLayout(columns);
   layout->addWidget(m_message);
   layout->addWidget(buttons);
+  ShowSettings(ReadProductionSettings(m_settingsPath));
   ShowPorts(ChosenPorts());
   m_nextChip->setFocus();
   resize(sizeHint().expandedTo(QSize(760, 0)));
@@ -159,21 +165,48 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
 ProductionDialog::~ProductionDialog() { StopPorts(); }
 
 void ProductionDialog::showEvent(QShowEvent* event) {
-  ListPorts();
+  ListPorts(ChosenPorts());
   m_verify->setChecked(m_page.VerifyAfterProgramming());
   QDialog::showEvent(event);
 }
 
-// The writer page's own port is ticked the first time.
-void ProductionDialog::ListPorts() {
-  const QStringList ticked =
-      m_portList->count() == 0 ? m_page.PortChoices().mid(0, 1) : ChosenPorts();
+void ProductionDialog::ListPorts(const QStringList& ticked) {
   m_portList->clear();
   for (const QString& port : m_page.PortChoices()) {
     auto* item = new QListWidgetItem(port, m_portList);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(ticked.contains(port) ? Qt::Checked : Qt::Unchecked);
   }
+}
+
+// Without stored ports, the writer page's own port is ticked.
+void ProductionDialog::ShowSettings(const ProductionSettings& settings) {
+  QStringList ticked = m_page.PortChoices().mid(0, 1);
+  if (settings.ports) {
+    ticked.clear();
+    for (const std::string& port : *settings.ports) ticked << QString::fromStdString(port);
+  }
+  ListPorts(ticked);
+  m_serialGroup->setChecked(settings.writeSerialNumber);
+  m_serialAddress->setText(QString::fromStdString(settings.serialAddress));
+  m_serialBytes->setValue(settings.serialBytes);
+  m_serialOrder->setCurrentIndex(settings.serialBigEndian ? 1 : 0);
+  m_serialFile->setText(QString::fromStdString(settings.serialNumberFile));
+  m_recordFile->setText(QString::fromStdString(settings.recordFile));
+}
+
+ProductionSettings ProductionDialog::ChosenSettings() const {
+  std::vector<std::string> ports;
+  for (const QString& port : ChosenPorts()) ports.push_back(port.toStdString());
+  return ProductionSettings{
+      .ports = std::move(ports),
+      .writeSerialNumber = m_serialGroup->isChecked(),
+      .serialAddress = m_serialAddress->text().toStdString(),
+      .serialBytes = m_serialBytes->value(),
+      .serialBigEndian = m_serialOrder->currentIndex() == 1,
+      .serialNumberFile = m_serialFile->text().toStdString(),
+      .recordFile = m_recordFile->text().toStdString(),
+  };
 }
 
 void ProductionDialog::done(int result) {
@@ -241,6 +274,9 @@ void ProductionDialog::NextChip() {
     if (!first) return;
   }
 
+  // A settings file that cannot be written must not stop a run: the window's own save on
+  // closing tells why.
+  WriteProductionSettings(m_settingsPath, ChosenSettings());
   ShowPorts(ports);
   m_message->clear();
   SetSettingsEnabled(false);

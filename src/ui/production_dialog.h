@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/settings.h"
 #include "writer/chip_run.h"
 #include "writer/serial_number.h"
 
@@ -37,7 +38,10 @@ class ProductionDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dialogs, QWidget* parent = nullptr);
+  // The settings come from the settings file at `settingsPath`, where each run's start keeps
+  // them.
+  ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dialogs, std::string settingsPath,
+                   QWidget* parent = nullptr);
   ~ProductionDialog() override;
 
   // Starts a chip on every chosen port, unless a run goes on; when something keeps it from
@@ -46,6 +50,7 @@ class ProductionDialog final : public QDialog {
   bool Running() const;
   int GoodChips() const { return m_good; }
   int BadChips() const { return m_bad; }
+  ProductionSettings ChosenSettings() const;
 
   // Closing cuts a run short: every port is cancelled, its questions answered No, and waited
   // for; its chips are recorded, but not counted.
@@ -56,7 +61,8 @@ class ProductionDialog final : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void ListPorts();
+  void ListPorts(const QStringList& ticked);
+  void ShowSettings(const ProductionSettings& settings);
   void StopPorts();
   // Why the run cannot start, or empty; the serial numbers' spec when they are asked for.
   QString ReadSerialSpec(std::optional<SerialNumberSpec>& spec) const;
@@ -73,6 +79,7 @@ class ProductionDialog final : public QDialog {
   Tmain& m_window;
   WriterPage& m_page;
   Dialogs& m_dialogs;
+  std::string m_settingsPath;
   QListWidget* m_portList;
   QGroupBox* m_serialGroup;
   QLineEdit* m_serialAddress;

@@ -1,6 +1,7 @@
 #include "ui/settings.h"
 
 #include <cerrno>
+#include <charconv>
 #include <system_error>
 
 #include "ui/ini_file.h"
@@ -16,6 +17,16 @@ constexpr std::string_view kFileNameKey = "ファイル名";
 constexpr std::string_view kOffsetKey = "オフセット";
 constexpr std::string_view kSplitKey = "分割";
 constexpr std::string_view kLanguageKey = "表示言語";
+constexpr std::string_view kProductionPortsKey = "量産ポート";
+constexpr std::string_view kSerialNumberKey = "シリアル番号を書き込む";
+constexpr std::string_view kSerialAddressKey = "シリアル番号アドレス";
+constexpr std::string_view kSerialBytesKey = "シリアル番号バイト数";
+constexpr std::string_view kSerialOrderKey = "シリアル番号バイト順";
+constexpr std::string_view kSerialNumberFileKey = "番号ファイル";
+constexpr std::string_view kRecordFileKey = "記録ファイル";
+// The byte orders as romwriter-cli's --serial spells them.
+constexpr std::string_view kLittleEndian = "le";
+constexpr std::string_view kBigEndian = "be";
 
 constexpr std::string_view kPageSection = "WriterPage";
 constexpr std::string_view kVerifyKey = "VerifyAfterProgramming";
@@ -25,14 +36,42 @@ constexpr std::string_view kIdQueryKey = "IdQuery";
 constexpr std::string_view kIdAnswerKey = "IdAnswer";
 
 // A key the user never set stays out of the file, so a file of the three keys keeps them only.
-bool WriteOnceSet(IniFile& ini, std::string_view key, const std::string& value) {
-  if (value.empty() && !ini.readValue(kSection, key)) return true;
-  return ini.writeString(kSection, key, value);
+bool WriteOnceSet(IniFile& ini, std::string_view section, std::string_view key,
+                  std::string_view value, std::string_view unset = {}) {
+  if (value == unset && !ini.readValue(section, key)) return true;
+  return ini.writeString(section, key, value);
 }
 
-bool WriteVerifyAfterProgramming(IniFile& ini, bool verify) {
-  if (!verify && !ini.readValue(kPageSection, kVerifyKey)) return true;
-  return ini.writeString(kPageSection, kVerifyKey, verify ? "1" : "0");
+std::string_view FlagText(bool flag) { return flag ? "1" : "0"; }
+
+// Port names hold no commas: "COM3", "/dev/ttyUSB0".
+std::string JoinPorts(const std::vector<std::string>& ports) {
+  std::string joined;
+  for (const std::string& port : ports) {
+    if (!joined.empty()) joined += ',';
+    joined += port;
+  }
+  return joined;
+}
+
+std::vector<std::string> SplitPorts(std::string_view joined) {
+  std::vector<std::string> ports;
+  while (!joined.empty()) {
+    const std::size_t comma = joined.find(',');
+    if (const std::string_view port = joined.substr(0, comma); !port.empty()) {
+      ports.emplace_back(port);
+    }
+    joined = comma == std::string_view::npos ? std::string_view() : joined.substr(comma + 1);
+  }
+  return ports;
+}
+
+// 1 to 8, else the default.
+int SerialBytes(const std::string& text, int fallback) {
+  int bytes = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+  const bool whole = error == std::errc() && end == text.data() + text.size();
+  return whole && bytes >= 1 && bytes <= 8 ? bytes : fallback;
 }
 
 // Empty for the locale's language.
@@ -61,6 +100,25 @@ WriterIdSettings ReadWriterIdSettings(const std::string& path) {
   return {ini.readValue(kWriterSection, kIdQueryKey), ini.readValue(kWriterSection, kIdAnswerKey)};
 }
 
+ProductionSettings ReadProductionSettings(const std::string& path) {
+  const IniFile ini(path);
+  const ProductionSettings defaults;
+  std::optional<std::vector<std::string>> ports;
+  if (const std::optional<std::string> joined = ini.readValue(kSection, kProductionPortsKey)) {
+    ports = SplitPorts(*joined);
+  }
+  return ProductionSettings{
+      .ports = std::move(ports),
+      .writeSerialNumber = ini.readString(kSection, kSerialNumberKey, "0") == "1",
+      .serialAddress = ini.readString(kSection, kSerialAddressKey, defaults.serialAddress),
+      .serialBytes =
+          SerialBytes(ini.readString(kSection, kSerialBytesKey, ""), defaults.serialBytes),
+      .serialBigEndian = ini.readString(kSection, kSerialOrderKey, kLittleEndian) == kBigEndian,
+      .serialNumberFile = ini.readString(kSection, kSerialNumberFileKey, defaults.serialNumberFile),
+      .recordFile = ini.readString(kSection, kRecordFileKey, defaults.recordFile),
+  };
+}
+
 std::optional<std::string> WriteSettings(const std::string& path, const Settings& settings) {
   // The user's configuration folder may not exist before the first save.
   if (!CreateSettingsFolder(path)) return std::generic_category().message(errno);
@@ -68,10 +126,32 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
   const bool written = ini.writeString(kSection, kPortKey, settings.portName) &&
                        ini.writeString(kSection, kRomTypeKey, settings.romType) &&
                        ini.writeString(kSection, kFileNameKey, settings.fileName) &&
-                       WriteOnceSet(ini, kOffsetKey, settings.offset) &&
-                       WriteOnceSet(ini, kSplitKey, settings.split) &&
-                       WriteOnceSet(ini, kLanguageKey, LanguageText(settings.language)) &&
-                       WriteVerifyAfterProgramming(ini, settings.verifyAfterProgramming);
+                       WriteOnceSet(ini, kSection, kOffsetKey, settings.offset) &&
+                       WriteOnceSet(ini, kSection, kSplitKey, settings.split) &&
+                       WriteOnceSet(ini, kSection, kLanguageKey, LanguageText(settings.language)) &&
+                       WriteOnceSet(ini, kPageSection, kVerifyKey,
+                                    FlagText(settings.verifyAfterProgramming), FlagText(false));
+  if (written) return std::nullopt;
+  return ini.writeError();
+}
+
+std::optional<std::string> WriteProductionSettings(const std::string& path,
+                                                   const ProductionSettings& settings) {
+  if (!CreateSettingsFolder(path)) return std::generic_category().message(errno);
+  IniFile ini(path);
+  const ProductionSettings defaults;
+  const bool written =
+      WriteOnceSet(ini, kSection, kProductionPortsKey,
+                   JoinPorts(settings.ports.value_or(std::vector<std::string>()))) &&
+      WriteOnceSet(ini, kSection, kSerialNumberKey, FlagText(settings.writeSerialNumber),
+                   FlagText(false)) &&
+      WriteOnceSet(ini, kSection, kSerialAddressKey, settings.serialAddress) &&
+      WriteOnceSet(ini, kSection, kSerialBytesKey, std::to_string(settings.serialBytes),
+                   std::to_string(defaults.serialBytes)) &&
+      WriteOnceSet(ini, kSection, kSerialOrderKey,
+                   settings.serialBigEndian ? kBigEndian : kLittleEndian, kLittleEndian) &&
+      WriteOnceSet(ini, kSection, kSerialNumberFileKey, settings.serialNumberFile) &&
+      WriteOnceSet(ini, kSection, kRecordFileKey, settings.recordFile);
   if (written) return std::nullopt;
   return ini.writeError();
 }

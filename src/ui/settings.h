@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/language.h"
 #include "ui/settings_location.h"
@@ -26,6 +27,20 @@ struct Settings {
   std::optional<Language> language;
 };
 
+// The 量産 dialog's choices, in the same section and written only once set, as the offset
+// above. Never the next serial number: the number file is the one place that hands numbers out,
+// and a second copy could give a number twice.
+struct ProductionSettings {
+  // The ticked ports; none stored leaves the dialog's first choice, the writer page's port.
+  std::optional<std::vector<std::string>> ports;
+  bool writeSerialNumber = false;
+  std::string serialAddress;  // as typed
+  int serialBytes = 4;
+  bool serialBigEndian = false;
+  std::string serialNumberFile;
+  std::string recordFile;
+};
+
 // For a writer whose firmware speaks other identification texts than the defaults: escaped
 // texts from the settings file's "Writer" section, which the program reads and never writes.
 struct WriterIdSettings {
@@ -36,10 +51,13 @@ struct WriterIdSettings {
 // A missing file, section or key gives the default.
 Settings ReadSettings(const std::string& path);
 WriterIdSettings ReadWriterIdSettings(const std::string& path);
+ProductionSettings ReadProductionSettings(const std::string& path);
 
 // Writes the keys one after another; a failure leaves the keys after it unwritten.
 // std::nullopt when written, else the system's reason why the file cannot be written.
 std::optional<std::string> WriteSettings(const std::string& path, const Settings& settings);
+std::optional<std::string> WriteProductionSettings(const std::string& path,
+                                                   const ProductionSettings& settings);
 
 // "<path> を読めません（reason）。既定の設定で始めます" when the file is there but cannot be
 // read (a pipe, a device, a file over 1 MiB); std::nullopt when it can, or is missing.

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/ini_file.h"
 #include "ui/production_dialog.h"
 #include "ui/production_port.h"
 #include "virtualwriter/virtual_writer.h"
@@ -44,6 +45,11 @@ class ProductionDialogTest : public QObject {
       created.writer->start();
       m_writers.push_back(std::move(created.writer));
     }
+    openWindow();
+  }
+
+  // A new window on the fixture's settings file, set on the writers as the user sets it.
+  void openWindow() {
     Tmain& w = m_window->open();
     UseWriter2764(w, m_writers[0]->slavePath());
     Find<QComboBox>(w, "ComboBox1")->addItem(port(1));
@@ -102,6 +108,15 @@ class ProductionDialogTest : public QObject {
     std::uint32_t serial = 0;
     for (int i = 0; i < 4; ++i) serial = serial << 8 | chip[kSerialAddress + i];
     return serial;
+  }
+
+  static QStringList tickedPorts(const ProductionDialog& dialog) {
+    QStringList ticked;
+    const auto* ports = Find<QListWidget>(dialog, "ProductionPortList");
+    for (int row = 0; row < ports->count(); ++row) {
+      if (ports->item(row)->checkState() == Qt::Checked) ticked << ports->item(row)->text();
+    }
+    return ticked;
   }
 
   static QList<ProductionPort*> rows(const ProductionDialog& dialog) {
@@ -187,6 +202,92 @@ class ProductionDialogTest : public QObject {
     QVERIFY(dialog->isVisible());
     QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("1004"));
     QCOMPARE(Find<QLabel>(*dialog, "CountersLabel")->text(), QStringLiteral("良品 3　不良 1"));
+  }
+
+  // The settings come back in a new window on the same settings file, kept when a run starts
+  // (the first window then ends without its close) or when the window closes. The next number
+  // does not: the number file hands the numbers out, and goes on from where the run left it.
+  void settingsComeBackInANewWindow_data() {
+    QTest::addColumn<bool>("run");
+    QTest::newRow("kept when a run starts") << true;
+    QTest::newRow("kept when the window closes") << false;
+  }
+
+  void settingsComeBackInANewWindow() {
+    QFETCH(bool, run);
+    openWithWriters();
+    const QString numberFile = m_window->filePath(QStringLiteral("next-serial.txt"));
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    setUp(*dialog, QStringLiteral("98765"), numberFile);
+    Find<QSpinBox>(*dialog, "SerialBytesSpin")->setValue(3);
+    if (run) {
+      QVERIFY(runNextChips(*dialog));
+      QCOMPARE(dialog->GoodChips(), 2);
+    } else {
+      dialog->close();
+      QVERIFY(m_window->window().close());
+    }
+    for (const QByteArray& line : WindowFixture::readFile(m_window->settingsPath()).split('\n')) {
+      QVERIFY2(!line.contains("=9876"), line.constData());
+    }
+
+    openWindow();
+    dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(tickedPorts(*dialog), QStringList({port(0), port(1)}));
+    QVERIFY(Find<QGroupBox>(*dialog, "SerialGroup")->isChecked());
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialAddressEdit")->text(), QStringLiteral("0x1FFC"));
+    QCOMPARE(Find<QSpinBox>(*dialog, "SerialBytesSpin")->value(), 3);
+    QCOMPARE(Find<QComboBox>(*dialog, "SerialOrderBox")->currentIndex(), 1);
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialFileEdit")->text(), numberFile);
+    QCOMPARE(Find<QLineEdit>(*dialog, "RecordFileEdit")->text(), recordPath());
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("1"));
+    if (!run) return;
+    m_writers[0]->fillChip(0xFF);
+    m_writers[1]->fillChip(0xFF);
+    QVERIFY(runNextChips(*dialog));
+    const std::vector<QJsonObject> record = recordLines();
+    QCOMPARE(record.size(), std::size_t{4});
+    QCOMPARE(recordOf(record, 98768)[QStringLiteral("outcome")].toString(), QStringLiteral("done"));
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("98769"));
+  }
+
+  // A settings file of an older version has none of the dialog's keys, and values that make no
+  // sense are not taken: the dialog starts as it always did, on the writer page's port.
+  void settingsFileWithoutTheKeysGivesTheDefaults_data() {
+    QTest::addColumn<QStringList>("stored");  // key, value, key, value…
+    QTest::newRow("no keys") << QStringList();
+    QTest::newRow("values out of range")
+        << QStringList({"シリアル番号を書き込む", "yes", "シリアル番号バイト数", "9",
+                        "シリアル番号バイト順", "middle"});
+    QTest::newRow("bytes not a number") << QStringList({"シリアル番号バイト数", "3x"});
+  }
+
+  void settingsFileWithoutTheKeysGivesTheDefaults() {
+    QFETCH(QStringList, stored);
+    m_window = std::make_unique<WindowFixture>();
+    IniFile settings(m_window->settingsPath().toStdString());
+    QVERIFY(settings.writeString("TEVO-ROMWRITER", "ＲＯＭタイプ", "2764"));
+    for (qsizetype i = 0; i + 1 < stored.size(); i += 2) {
+      QVERIFY(settings.writeString("TEVO-ROMWRITER", stored[i].toStdString(),
+                                   stored[i + 1].toStdString()));
+    }
+    const QByteArray before = WindowFixture::readFile(m_window->settingsPath());
+    Find<QComboBox>(m_window->open(), "ComboBox1")->addItem(QStringLiteral("COM7"));
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+
+    QCOMPARE(tickedPorts(*dialog), QStringList({QStringLiteral("COM1")}));
+    QVERIFY(!Find<QGroupBox>(*dialog, "SerialGroup")->isChecked());
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialAddressEdit")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("1"));
+    QCOMPARE(Find<QSpinBox>(*dialog, "SerialBytesSpin")->value(), 4);
+    QCOMPARE(Find<QComboBox>(*dialog, "SerialOrderBox")->currentIndex(), 0);
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialFileEdit")->text(), QString());
+    QCOMPARE(Find<QLineEdit>(*dialog, "RecordFileEdit")->text(), QString());
+    // Reading them writes nothing.
+    QCOMPARE(WindowFixture::readFile(m_window->settingsPath()), before);
   }
 
   // Two ports that both ask take turns: a box open for one port lets the window's events run,
