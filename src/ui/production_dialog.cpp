@@ -89,7 +89,11 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   m_serialFile->setPlaceholderText(UiText("なし：次の番号は再起動後に引き継がれません"));
   auto* serialFileButton = new QPushButton(UiText("参照…"), m_serialGroup);
   serialFileButton->setAutoDefault(false);
-  connect(serialFileButton, &QPushButton::clicked, this, [this] { ChooseFile(m_serialFile); });
+  connect(serialFileButton, &QPushButton::clicked, this, [this] {
+    ChooseFile(m_serialFile);
+    ShowNextNumberOfFile();
+  });
+  connect(m_serialFile, &QLineEdit::editingFinished, this, [this] { ShowNextNumberOfFile(); });
   auto* sizeRow = new QHBoxLayout;
   sizeRow->addWidget(m_serialBytes);
   sizeRow->addWidget(m_serialOrder, 1);
@@ -193,6 +197,17 @@ void ProductionDialog::ShowSettings(const ProductionSettings& settings) {
   m_serialOrder->setCurrentIndex(settings.serialBigEndian ? 1 : 0);
   m_serialFile->setText(QString::fromStdString(settings.serialNumberFile));
   m_recordFile->setText(QString::fromStdString(settings.recordFile));
+  ShowNextNumberOfFile();
+}
+
+// Once the number file exists, it and not the field gives the next number: the field shows
+// that number, so that a restart does not seem to begin again at the field's old value.
+void ProductionDialog::ShowNextNumberOfFile() {
+  const QString file = m_serialFile->text().trimmed();
+  if (file.isEmpty()) return;
+  if (const std::optional<std::uint64_t> next = ReadSerialCounter(file.toStdString())) {
+    m_serialNext->setText(QString::number(*next));
+  }
 }
 
 ProductionSettings ProductionDialog::ChosenSettings() const {

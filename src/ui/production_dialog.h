@@ -63,6 +63,7 @@ class ProductionDialog final : public QDialog {
  private:
   void ListPorts(const QStringList& ticked);
   void ShowSettings(const ProductionSettings& settings);
+  void ShowNextNumberOfFile();
   void StopPorts();
   // Why the run cannot start, or empty; the serial numbers' spec when they are asked for.
   QString ReadSerialSpec(std::optional<SerialNumberSpec>& spec) const;

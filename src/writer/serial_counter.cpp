@@ -21,16 +21,21 @@ std::optional<std::uint64_t> ParseCounter(std::string text) {
 
 }  // namespace
 
+std::optional<std::uint64_t> ReadSerialCounter(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) return std::nullopt;
+  return ParseCounter(text.str());
+}
+
 ReservedSerialNumbers ReserveSerialNumbers(const std::string& path, std::uint64_t start,
                                            std::uint64_t count, std::uint64_t largest) {
   std::uint64_t first = start;
   std::error_code missing;
   if (std::filesystem::exists(path, missing)) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::optional<std::uint64_t> kept = ParseCounter(text.str());
-    if (!in || !kept) {
+    const std::optional<std::uint64_t> kept = ReadSerialCounter(path);
+    if (!kept) {
       return {std::nullopt, SerialNumberFailure::NotANumberFile,
               path + ": not a serial number file (one decimal line)"};
     }

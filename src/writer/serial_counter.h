@@ -22,6 +22,10 @@ struct ReservedSerialNumbers {
   std::string error;
 };
 
+// The next number a serial number file keeps; none when there is no file or it holds
+// something else than one decimal line.
+std::optional<std::uint64_t> ReadSerialCounter(const std::string& path);
+
 // A serial number file keeps the next serial number between runs, as one decimal line. Takes
 // `count` numbers from `start`, or from the file's number when the file exists, and replaces
 // the file with the number after them (whole or not at all) before any chip gets one: a run cut

@@ -242,7 +242,9 @@ class ProductionDialogTest : public QObject {
     QCOMPARE(Find<QComboBox>(*dialog, "SerialOrderBox")->currentIndex(), 1);
     QCOMPARE(Find<QLineEdit>(*dialog, "SerialFileEdit")->text(), numberFile);
     QCOMPARE(Find<QLineEdit>(*dialog, "RecordFileEdit")->text(), recordPath());
-    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("1"));
+    // After a run the number file exists and gives the next number, not the field's default.
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(),
+             run ? QStringLiteral("98767") : QStringLiteral("1"));
     if (!run) return;
     m_writers[0]->fillChip(0xFF);
     m_writers[1]->fillChip(0xFF);
@@ -301,7 +303,8 @@ class ProductionDialogTest : public QObject {
     int mostOpen = 0;
     m_window->dialogs.whileAsking = [&] {
       mostOpen = std::max(mostOpen, ++open);
-      QTest::qWaitFor([&] { return open > 1; }, 1000);
+      // A second box opening while this one is open is the fault: give it the time to.
+      static_cast<void>(QTest::qWaitFor([&] { return open > 1; }, 1000));
       --open;
     };
     ProductionDialog* dialog = openDialog();
