@@ -13,6 +13,7 @@
 
 #include "app/cli_options.h"
 #include "app/demo_writer.h"
+#include "platform/running_program.h"
 #include "platform/translation.h"
 #include "ui/control_texts.h"
 #include "ui/dialogs.h"

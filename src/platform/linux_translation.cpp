@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/running_program.h"
 #include "platform/translation.h"
 
 namespace romwriter {
@@ -19,8 +20,7 @@ constexpr char kDomain[] = "romwriter";
 std::atomic<Language> g_language = Language::Japanese;
 
 std::filesystem::path CatalogFolder() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path program = RunningProgramPath();
   return program.parent_path().parent_path() / "share" / "locale";
 }
 

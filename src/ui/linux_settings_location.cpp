@@ -81,11 +81,6 @@ std::string LocateSettingsFile(std::string_view programPath) {
   return ChooseSettingsPath(programPath, ObserveSettingsPlaces(programPath));
 }
 
-std::string RunningProgramPath() {
-  std::error_code error;
-  return std::filesystem::read_symlink("/proc/self/exe", error).string();
-}
-
 bool CreateSettingsFolder(std::string_view settingsPath) {
   const std::string folder = FolderOf(settingsPath);
   // mkdir one level at a time, so that every folder made here gets 0700, as the base

@@ -35,9 +35,6 @@ SettingsPlaces ObserveSettingsPlaces(std::string_view programPath);
 // always the file beside the program on Windows.
 std::string LocateSettingsFile(std::string_view programPath);
 
-// The path of the running executable, for callers that have no application object.
-std::string RunningProgramPath();
-
 // Makes the settings file's folder (and its parents) when missing, private to the user as
 // configuration folders are; false when it cannot be made.
 bool CreateSettingsFolder(std::string_view settingsPath);
