@@ -47,15 +47,10 @@ QByteArray Cp932(const char* utf8) {
 
 }  // namespace
 
-class BufferLoadTest : public QObject {
+class BufferLoadTest : public QObject, protected WriterWindowTestBase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<WriterWindowFixture> m_bench;
-
-  Tmain& window() { return m_bench->window.window(); }
-  RecordingDialogs& dialogs() { return m_bench->window.dialogs; }
-  VirtualWriter& writer() { return *m_bench->writer; }
   QString file(const char* name, const QByteArray& text) {
     const QString path = m_bench->window.filePath(QString::fromLatin1(name));
     WindowFixture::writeFile(path, text);
@@ -64,12 +59,11 @@ class BufferLoadTest : public QObject {
 
  private slots:
   void init() {
-    m_bench = std::make_unique<WriterWindowFixture>();
-    const std::string error = m_bench->open();
+    const std::string error = startBench();
     QVERIFY2(error.empty(), error.c_str());
   }
 
-  void cleanup() { m_bench.reset(); }
+  void cleanup() { stopBench(); }
 
   void loadPlacesTheFileByItsOffsetAndSplitWithoutTheWriter_data() {
     QTest::addColumn<QString>("offset");

@@ -22,16 +22,10 @@ namespace romwriter {
 constexpr int kEditorPage = 1;
 constexpr int kWriterPage = 0;
 
-class ChipKnowledgeWindowTest : public QObject {
+class ChipKnowledgeWindowTest : public QObject, protected WriterWindowTestBase {
   Q_OBJECT
 
  private:
-  std::unique_ptr<WriterWindowFixture> m_bench;
-
-  Tmain& window() { return m_bench->window.window(); }
-  RecordingDialogs& dialogs() { return m_bench->window.dialogs; }
-  VirtualWriter& writer() { return *m_bench->writer; }
-
   // What the line under the range fields should say, worked out here byte by byte.
   static QString ExpectedLine(const ImageBuffer& image, int start, int end) {
     unsigned sum = 0;
@@ -61,12 +55,11 @@ class ChipKnowledgeWindowTest : public QObject {
 
  private slots:
   void init() {
-    m_bench = std::make_unique<WriterWindowFixture>();
-    const std::string error = m_bench->open();
+    const std::string error = startBench();
     QVERIFY2(error.empty(), error.c_str());
   }
 
-  void cleanup() { m_bench.reset(); }
+  void cleanup() { stopBench(); }
 
   void checksumLineFollowsTheRangeAndTheBuffer() {
     Tmain& w = window();

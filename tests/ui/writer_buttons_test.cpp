@@ -23,25 +23,16 @@ constexpr int kEditorPage = 1;
 constexpr int kWriterPage = 0;
 constexpr std::size_t k2764Size = 0x2000;
 
-class WriterButtonsTest : public QObject {
+class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
   Q_OBJECT
-
- private:
-  std::unique_ptr<WriterWindowFixture> m_bench;
-
-  // The window, set to a 2764 (the shortest runs) on the virtual writer's port.
-  Tmain& window() { return m_bench->window.window(); }
-  RecordingDialogs& dialogs() { return m_bench->window.dialogs; }
-  VirtualWriter& writer() { return *m_bench->writer; }
 
  private slots:
   void init() {
-    m_bench = std::make_unique<WriterWindowFixture>();
-    const std::string error = m_bench->open();
+    const std::string error = startBench();
     QVERIFY2(error.empty(), error.c_str());
   }
 
-  void cleanup() { m_bench.reset(); }
+  void cleanup() { stopBench(); }
 
   void programsTheChipFromTheBufferAsEdited() {
     Tmain& w = window();

@@ -25,4 +25,23 @@ struct WriterWindowFixture {
   WindowFixture window;
 };
 
+// What the test classes on the fixture share: a new window and writer for each test function,
+// made by their init() through startBench() and dropped by their cleanup() through stopBench().
+class WriterWindowTestBase {
+ protected:
+  // Empty when the window and the writer are up, else why not.
+  std::string startBench() {
+    m_bench = std::make_unique<WriterWindowFixture>();
+    return m_bench->open();
+  }
+  void stopBench() { m_bench.reset(); }
+
+  // The window, set to a 2764 (the shortest runs) on the virtual writer's port.
+  Tmain& window() { return m_bench->window.window(); }
+  RecordingDialogs& dialogs() { return m_bench->window.dialogs; }
+  VirtualWriter& writer() { return *m_bench->writer; }
+
+  std::unique_ptr<WriterWindowFixture> m_bench;
+};
+
 }  // namespace romwriter
