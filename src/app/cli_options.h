@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/written_number.h"
 #include "writer/outcome_report.h"
 
 namespace romwriter::cli {
@@ -47,17 +48,6 @@ constexpr std::array<OptionSpec, N + M> Join(const std::array<OptionSpec, N>& fi
 }
 
 ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSpec> specs);
-
-// A number option's value: decimal, or hexadecimal after "0x"; std::nullopt for anything else.
-std::optional<std::uint64_t> ParseNumber(std::string_view text);
-
-// An address option's value: decimal, or hexadecimal after "0x"; std::nullopt for anything
-// else, a negative number included.
-std::optional<std::int32_t> ParseAddress(std::string_view text);
-
-// A signed number: an optional "-" or "+", then decimal, or hexadecimal after "0x"
-// ("-0xE000"); std::nullopt for anything else.
-std::optional<std::int64_t> ParseSignedNumber(std::string_view text);
 
 // Reads --start and --end into the range of a `romType` chip (the whole chip by default);
 // an error message when they fall outside it or start lies above end.

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <iostream>
+#include <tuple>
+#include <vector>
 
 #include "app/terminal_text.h"
 #include "image/format_choice.h"
 #include "image/image_loader.h"
+#include "image/lane_join.h"
 #include "image/load_diagnostics.h"
 
 namespace romwriter::cli {
@@ -29,24 +32,23 @@ void ReportFileError(std::string_view command, const std::string& fileName, int 
 
 std::string ReadLoadOptions(const ParsedArgs& args, LoadOptions& options) {
   options.formatFromName = args.Value("format") == nullptr;
+  options.filters.swap = args.HasFlag("swap");
   if (const std::string* text = args.Value("offset")) {
     const std::optional<std::int64_t> offset = ParseSignedNumber(*text);
     if (!offset) return "--offset must be a number, decimal or 0x-hexadecimal, e.g. -0xE000";
     options.filters.offset = *offset;
   }
   if (const std::string* text = args.Value("split")) {
-    const bool valid = text->size() == 3 && ((*text)[0] == '2' || (*text)[0] == '4') &&
-                       (*text)[1] == ':' && (*text)[2] >= '0' && (*text)[2] < (*text)[0];
-    if (!valid) return "--split must be W:I with W 2 or 4 and I below W, e.g. 2:0";
-    options.filters.splitWidth = (*text)[0] - '0';
-    options.filters.splitIndex = (*text)[2] - '0';
+    const std::optional<std::pair<int, int>> split = ParseSplit(*text);
+    if (!split) return "--split must be W:I with W 2 or 4 and I below W, e.g. 2:0";
+    std::tie(options.filters.splitWidth, options.filters.splitIndex) = *split;
   }
   return {};
 }
 
 bool LoadImageForCommand(std::string_view command, const std::string& fileName, int formatIndex,
                          const LoadOptions& options, std::int64_t start, std::int64_t end,
-                         ImageBuffer& image) {
+                         ImageBuffer& image, LoadSummary* held) {
   // A file of many bad records writes a line for each: standard error, unbuffered by default
   // (std::cerr flushes after every insertion), would cost a system call for each of them.
   // What std::cerr writes later flushes these lines first, so the order holds.
@@ -74,6 +76,31 @@ bool LoadImageForCommand(std::string_view command, const std::string& fileName, 
   }
   summary.badLines = diagnostics.BadLines();
   std::cerr << EscapeControlBytes(fileName + ": " + LoadSummaryText(summary, start, end)) << '\n';
+  if (held != nullptr) *held = std::move(summary);
+  return true;
+}
+
+bool LoadLanesForCommand(std::string_view command, const ParsedArgs& args,
+                         std::span<const std::string> laneFiles, const LoadOptions& options,
+                         std::int64_t start, std::int64_t end, ImageBuffer& image) {
+  std::vector<ImageBuffer> images(laneFiles.size());
+  std::vector<LoadSummary> summaries(laneFiles.size());
+  std::vector<ByteLane> lanes;
+  std::string names;
+  for (std::size_t k = 0; k < laneFiles.size(); ++k) {
+    const std::optional<int> formatIndex = CommandFormatIndex(command, args, laneFiles[k]);
+    // A lane is a file of its own: the filters apply to the joined image, not to each dump.
+    const LoadOptions laneOptions{.formatFromName = options.formatFromName};
+    if (!formatIndex ||
+        !LoadImageForCommand(command, laneFiles[k], *formatIndex, laneOptions, 0,
+                             static_cast<std::int64_t>(kChipBytes) - 1, images[k], &summaries[k])) {
+      return false;
+    }
+    lanes.push_back({images[k], summaries[k]});
+    names += (k == 0 ? "" : " + ") + laneFiles[k];
+  }
+  const LoadSummary joined = JoinLanes(lanes, options.filters, image);
+  std::cerr << EscapeControlBytes(names + ": " + LoadSummaryText(joined, start, end)) << '\n';
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,22 +19,32 @@ std::optional<int> CommandFormatIndex(std::string_view command, const ParsedArgs
                                       const std::string& fileName);
 
 // The options every command that loads a file takes.
-inline constexpr std::array<OptionSpec, 2> kAddressFilterOptions{{
+inline constexpr std::array<OptionSpec, 3> kAddressFilterOptions{{
+    {"swap", false, "swap the bytes of each even/odd pair, before the offset"},
     {"offset", true, "add N to every address of FILE before it is placed, e.g. -0xE000"},
     {"split", true, "W:I keeps the bytes whose address modulo W (2 or 4) is I, at address / W"},
 }};
 
-// The load's options from --offset, --split and --format (without it, the format goes by the
-// file's name or, when that says raw, its content); an error message when they do not parse.
+// The load's options from --swap, --offset, --split and --format (without it, the format goes
+// by the file's name or, when that says raw, its content); an error message when they do not
+// parse.
 std::string ReadLoadOptions(const ParsedArgs& args, LoadOptions& options);
 
 // The window's file load for a command without the window: the image buffer erased, then the
 // file read into it, the records' diagnostics and then the load's summary (with the bytes
 // outside `start` to `end`) on standard error. False, with the reason written, when the file
-// cannot be read.
+// cannot be read. `held`, when given, receives what the file held.
 bool LoadImageForCommand(std::string_view command, const std::string& fileName, int formatIndex,
                          const LoadOptions& options, std::int64_t start, std::int64_t end,
-                         ImageBuffer& image);
+                         ImageBuffer& image, LoadSummary* held = nullptr);
+
+// The dumps of a bus's byte lanes (--join), each loaded as a file on its own (in --format, else
+// by its name or content) with its summary on standard error, then interleaved into `image`
+// and changed by the options' filters; the joined image's summary follows. False, with the
+// reason written, when a lane cannot be read.
+bool LoadLanesForCommand(std::string_view command, const ParsedArgs& args,
+                         std::span<const std::string> laneFiles, const LoadOptions& options,
+                         std::int64_t start, std::int64_t end, ImageBuffer& image);
 
 // "romwriter-cli COMMAND: FILE: reason" for a file that cannot be read or written.
 void ReportFileError(std::string_view command, const std::string& fileName, int errorCode);

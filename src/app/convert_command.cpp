@@ -5,6 +5,7 @@
 #include <array>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,7 +21,10 @@ namespace romwriter::cli {
 namespace {
 
 constexpr auto kConvertOptions = Join(
-    std::array<OptionSpec, 4>{{
+    std::array<OptionSpec, 5>{{
+        {"join", false,
+         "INPUT is 2 or 4 files, the dumps of a 16- or 32-bit bus's byte lanes (lowest first), "
+         "interleaved into one image"},
         {"format", true, "ihex, srec or raw (default: by INPUT's extension, else its content)"},
         {"to", true, "ihex, srec or raw: the format OUTPUT is written in (default: raw)"},
         {"start", true, "first address written to an ihex or srec OUTPUT (default: 0)"},
@@ -65,12 +69,16 @@ std::string ReadOutputChoice(const ParsedArgs& args, OutputChoice& choice) {
 }
 
 int RunConvert(const ParsedArgs& args) {
-  if (args.operands.size() != 2) {
-    std::cerr << "romwriter-cli convert: expects INPUT and OUTPUT\n";
+  const bool join = args.HasFlag("join");
+  const std::size_t inputs = args.operands.size() - 1;
+  if (join ? args.operands.size() < 2 || (inputs != 2 && inputs != 4)
+           : args.operands.size() != 2) {
+    std::cerr << (join ? "romwriter-cli convert: --join expects 2 or 4 INPUT files and OUTPUT\n"
+                       : "romwriter-cli convert: expects INPUT and OUTPUT\n");
     return kExitUsage;
   }
   const std::string& input = args.operands[0];
-  const std::string& outputFile = args.operands[1];
+  const std::string& outputFile = args.operands.back();
   const std::optional<int> formatIndex = CommandFormatIndex("convert", args, input);
   if (!formatIndex) return kExitUsage;
   OutputChoice output;
@@ -85,10 +93,12 @@ int RunConvert(const ParsedArgs& args) {
   CancellationToken interruption;
   const InterruptSignals stopOnSignals(interruption);
   ImageBuffer image;
-  if (!LoadImageForCommand("convert", input, *formatIndex, load, output.first, output.last,
-                           image)) {
-    return kExitFailure;
-  }
+  const bool loaded =
+      join ? LoadLanesForCommand("convert", args, std::span(args.operands).first(inputs), load,
+                                 output.first, output.last, image)
+           : LoadImageForCommand("convert", input, *formatIndex, load, output.first, output.last,
+                                 image);
+  if (!loaded) return kExitFailure;
   const std::optional<IoError> written = WriteImageFile(outputFile, output.formatIndex, image,
                                                         output.first, output.last, &interruption);
   if (interruption.IsCancelled()) {
@@ -106,7 +116,7 @@ int RunConvert(const ParsedArgs& args) {
 
 const Command kConvertCommand{
     "convert",
-    "INPUT OUTPUT",
+    "INPUT OUTPUT | --join EVEN ODD OUTPUT",
     "load an Intel HEX, S-record or raw image file and write it as a raw image file, or a range "
     "of it as Intel HEX or S-records",
     kConvertOptions,

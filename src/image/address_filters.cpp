@@ -1,5 +1,6 @@
 #include "image/address_filters.h"
 
+#include <algorithm>
 #include <array>
 
 namespace romwriter {
@@ -38,6 +39,42 @@ void SplitFilter::Put(std::int64_t address, std::span<const std::uint8_t> bytes)
     }
   }
   if (count != 0) next_.Put(firstKept, std::span(kept.data(), count));
+}
+
+void SwapFilter::Put(std::int64_t address, std::span<const std::uint8_t> bytes) {
+  if (!swap_ || bytes.empty()) {
+    next_.Put(address, bytes);
+    return;
+  }
+  // Whole pairs stay a run in place with their bytes exchanged; a byte whose partner lies
+  // outside the run goes alone to its partner's address.
+  std::size_t i = 0;
+  if ((address & 1) != 0) {
+    next_.Put(address - 1, bytes.first(1));
+    i = 1;
+  }
+  std::array<std::uint8_t, 256> swapped{};
+  while (bytes.size() - i >= 2) {
+    const std::size_t count = std::min(swapped.size(), (bytes.size() - i) & ~std::size_t{1});
+    for (std::size_t k = 0; k < count; k += 2) {
+      swapped[k] = bytes[i + k + 1];
+      swapped[k + 1] = bytes[i + k];
+    }
+    next_.Put(address + static_cast<std::int64_t>(i), std::span(swapped.data(), count));
+    i += count;
+  }
+  if (i < bytes.size()) next_.Put(address + static_cast<std::int64_t>(i) + 1, bytes.subspan(i));
+}
+
+void JoinFilter::Put(std::int64_t address, std::span<const std::uint8_t> bytes) {
+  if (width_ == 1) {
+    next_.Put(address, bytes);
+    return;
+  }
+  // A lane's neighbours belong to the other lanes: every byte lands on its own.
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    next_.Put((address + static_cast<std::int64_t>(i)) * width_ + lane_, bytes.subspan(i, 1));
+  }
 }
 
 }  // namespace romwriter

@@ -143,15 +143,16 @@ LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuff
       raw ? ImagePlacement::ErasedBytes::Ignore : ImagePlacement::ErasedBytes::Count);
   SplitFilter split(options.filters.splitWidth, options.filters.splitIndex, placement);
   OffsetFilter offset(options.filters.offset, split);
+  SwapFilter swap(options.filters.swap, offset);
   std::optional<IoError> error;
   if (raw) {
-    error = ReadRawBytes(bytes, offset, status);
+    error = ReadRawBytes(bytes, swap, status);
   } else {
     TextLineReader lines(
         [&bytes](std::span<char> into, std::size_t& count) { return bytes.ReadSome(into, count); });
     const TextFormat format =
         found.formatIndex == kIntelHexItem ? TextFormat::IntelHex : TextFormat::SRecord;
-    error = ReadTextImage(lines, format, offset, status, &found.headerText);
+    error = ReadTextImage(lines, format, swap, status, &found.headerText);
   }
   if (error) {
     // What a text file gave before its read failed is no image; a raw image keeps its start.

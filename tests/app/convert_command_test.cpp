@@ -168,6 +168,13 @@ TEST_F(ConvertCommandTest, UsageErrors) {
   EXPECT_EQ(Convert({"--format", "elf", "a.hex", "b.bin"}).status, 2);
   EXPECT_EQ(Convert({"--frobnicate", "a.hex", "b.bin"}).status, 2);
   EXPECT_EQ(Convert({"--help"}).status, 0);
+  for (const std::vector<std::string>& lanes :
+       std::vector<std::vector<std::string>>{{"a.bin"}, {"a.bin", "b.bin", "c.bin"}}) {
+    std::vector<std::string> arguments = {"--join"};
+    arguments.insert(arguments.end(), lanes.begin(), lanes.end());
+    arguments.push_back(Path("out"));
+    EXPECT_EQ(Convert(arguments).status, 2) << lanes.size() << " lanes";
+  }
   for (const std::vector<std::string>& badOutput : std::vector<std::vector<std::string>>{
            {"--to", "elf"},
            {"--start", "0x10"},  // a range for a raw output
@@ -198,6 +205,46 @@ TEST_F(ConvertCommandTest, WritesARangeAsRecordsThatConvertBack) {
     EXPECT_EQ(image.substr(0, 0x10), std::string(0x10, '\xFF')) << to;
     EXPECT_EQ(image.substr(0x30, 0x10), std::string(0x10, '\xFF')) << to;
   }
+}
+
+// The dumps of a bus's byte lanes, as srec_cat -split cuts them, join into what srec_cat's
+// -unsplit rebuilds, which is the image they were cut from; --swap agrees with -byte-swap 2.
+TEST_F(ConvertCommandTest, JoinAndSwapAgreeWithSrecCat) {
+  const std::string srecCat = "/usr/bin/srec_cat";
+  if (!fs::exists(srecCat)) GTEST_SKIP() << "srec_cat is not installed";
+  std::string image(0x6000, '\xFF');
+  for (std::size_t i = 0; i < 0x5800; ++i) image[i] = static_cast<char>(i * 13 + (i >> 9));
+  const std::string whole = dir_.Write("whole.bin", image);
+  const auto run = [](const std::vector<std::string>& argv) {
+    const CommandResult result = romwriter::test::RunCommand(argv);
+    EXPECT_EQ(result.status, 0) << argv.front() << ": " << result.err;
+  };
+  for (int width : {2, 4}) {
+    SCOPED_TRACE(testing::Message() << width << " lanes");
+    std::vector<std::string> join = {"--join"};
+    std::vector<std::string> unsplit = {srecCat};
+    for (int lane = 0; lane < width; ++lane) {
+      const std::string file = Path("lane" + std::to_string(lane) + ".bin");
+      run({srecCat, whole, "-binary", "-split", std::to_string(width), std::to_string(lane),
+           "-o", file, "-binary"});
+      join.push_back(file);
+      unsplit.insert(unsplit.end(),
+                     {file, "-binary", "-unsplit", std::to_string(width), std::to_string(lane)});
+    }
+    join.push_back(Path("joined.bin"));
+    ASSERT_EQ(Convert(join).status, 0);
+    unsplit.insert(unsplit.end(), {"-o", Path("unsplit.bin"), "-binary"});
+    run(unsplit);
+    const std::string joined = ReadBytes(Path("joined.bin"));
+    EXPECT_EQ(joined.substr(0, image.size()), image);
+    EXPECT_EQ(joined.substr(0, ReadBytes(Path("unsplit.bin")).size()),
+              ReadBytes(Path("unsplit.bin")));
+    EXPECT_EQ(joined.substr(image.size()), std::string(0x8001 - image.size(), '\xFF'));
+  }
+  ASSERT_EQ(Convert({"--swap", whole, Path("swapped.bin")}).status, 0);
+  run({srecCat, whole, "-binary", "-byte-swap", "2", "-o", Path("byte-swap.bin"), "-binary"});
+  EXPECT_EQ(ReadBytes(Path("swapped.bin")).substr(0, image.size()),
+            ReadBytes(Path("byte-swap.bin")));
 }
 
 }  // namespace

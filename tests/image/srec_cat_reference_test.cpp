@@ -1,7 +1,8 @@
 // What srec_cat makes of a file is the reference for reading it: each case's file, made by
 // srec_cat at test time (or written by hand for the records srec_cat reads but does not
-// write), is loaded with its offset and split, and compared with the image srec_cat places from
-// the same file with "-offset" and "-split", and with the count of bytes it places outside it.
+// write), is loaded with its swap, offset and split, and compared with the image srec_cat places
+// from the same file with "-byte-swap", "-offset" and "-split", and with the count of bytes it
+// places outside it.
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,18 @@ const ReferenceCase kCases[] = {
      "",
      "-intel",
      {.offset = 0x40, .splitWidth = 4, .splitIndex = 3}},
+    {"S28SwappedThenEvenBytes",
+     "f.s28",
+     {"-offset", "0x20000", "-o", "@", "-motorola"},
+     "",
+     "-motorola",
+     {.swap = true, .offset = -0x20000, .splitWidth = 2, .splitIndex = 0}},
+    {"IntelHexSwappedFromAnOddAddress",
+     "f.hex",
+     {},
+     ":0301010011223395\n:00000001FF\n",
+     "-intel",
+     {.swap = true}},
     {"IntelHexNamedAsBinary",
      "f.dat",
      {"-offset", "0x4000", "-o", "@", "-intel"},
@@ -119,6 +132,7 @@ const ReferenceCase kCases[] = {
 
 std::vector<std::string> FilterArguments(const AddressFilters& filters) {
   std::vector<std::string> arguments;
+  if (filters.swap) arguments.insert(arguments.end(), {"-byte-swap", "2"});
   if (filters.offset != 0) {
     arguments.insert(arguments.end(), {"-offset", std::to_string(filters.offset)});
   }
