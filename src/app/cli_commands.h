@@ -29,5 +29,6 @@ extern const Command kBlankCheckCommand;         // writer_commands.cpp
 extern const Command kVerifyCommand;             // writer_commands.cpp
 extern const Command kChecksumCommand;           // checksum_command.cpp
 extern const Command kPortsCommand;              // ports_command.cpp
+extern const Command kBoardCommand;              // board_command.cpp
 
 }  // namespace romwriter::cli

@@ -47,7 +47,8 @@ void PrintCommandHelp(const Command& command) {
   std::cout << "Usage: romwriter-cli " << command.name << " [OPTIONS] " << command.synopsis << "\n"
             << command.summary << "\n\nOptions:\n";
   for (const OptionSpec& option : command.options) {
-    std::string head = "--" + std::string(option.name) + (option.takesValue ? " VALUE" : "");
+    std::string head = (option.letter != '\0' ? std::string{'-', option.letter, ',', ' '} : "") +
+                       "--" + std::string(option.name) + (option.takesValue ? " VALUE" : "");
     std::cout << "  " << head << std::string(head.size() < 24 ? 24 - head.size() : 1, ' ')
               << option.help << '\n';
   }

@@ -30,11 +30,15 @@ ParsedArgs ParseArgs(std::span<const std::string> args, std::span<const OptionSp
       parsed.operands.insert(parsed.operands.end(), args.begin() + i + 1, args.end());
       break;
     }
-    if (!arg.starts_with("--")) {
+    const auto byLetter = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) {
+      return arg.size() == 2 && arg[0] == '-' && s.letter != '\0' && s.letter == arg[1];
+    });
+    if (!arg.starts_with("--") && byLetter == specs.end()) {
       parsed.operands.push_back(arg);
       continue;
     }
-    std::string_view body = std::string_view(arg).substr(2);
+    std::string_view body =
+        byLetter == specs.end() ? std::string_view(arg).substr(2) : byLetter->name;
     std::string_view name = body.substr(0, body.find('='));
     auto spec = std::find_if(specs.begin(), specs.end(),
                              [&](const OptionSpec& s) { return s.name == name; });

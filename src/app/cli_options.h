@@ -16,11 +16,13 @@
 namespace romwriter::cli {
 
 // GNU-style long options for the subcommands: "--name value", "--name=value", flags
-// without a value, and "--" before operands that begin with a dash.
+// without a value, a letter of its own for a few ("-o value"), and "--" before operands that
+// begin with a dash.
 struct OptionSpec {
   std::string_view name;  // without the leading "--"
   bool takesValue;
   std::string_view help;  // one line for the command's --help
+  char letter = '\0';     // the short form "-o", when it has one
 };
 
 struct ParsedArgs {

@@ -5,7 +5,7 @@
 namespace romwriter::cli {
 namespace {
 
-constexpr const Command* kLinuxCommands[] = {&kSimulateCommand};
+constexpr const Command* kLinuxCommands[] = {&kBoardCommand, &kSimulateCommand};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ struct TerminalSettings {
   // --force: a 27xx whose bytes need an erase first may be programmed over; without it such a
   // chip is refused even with --yes.
   bool force = false;
+  // Why an image just loaded must not be sent (a board socket's that lacks the board's
+  // CRC-32); empty to send it. None: every image may be sent.
+  std::function<std::string(const ImageBuffer& image)> imageRefusal;
   // Written into the image after every load: this chip's serial number.
   std::optional<SerialNumberSpec> serialSpec;
   std::uint64_t serialNumber = 0;

@@ -26,7 +26,8 @@ void UseUtf8Console() {
 std::span<const Command* const> PlatformCommands() { return {}; }
 
 std::string_view PlatformUsageNote() {
-  return "'simulate' (a virtual writer on a pseudo-terminal) exists only in the Linux build.\n";
+  return "'simulate' (a virtual writer on a pseudo-terminal) and 'board' (board files and chip "
+         "labels, with toml++ and cairo) exist only in the Linux build.\n";
 }
 
 void OutliveOutputReader() {}

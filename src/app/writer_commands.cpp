@@ -7,9 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +17,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_platform.h"
 #include "app/command_image_load.h"
+#include "app/identification_option.h"
 #include "app/interrupt_signals.h"
 #include "app/json_progress.h"
 #include "app/output_lock.h"
@@ -143,16 +142,6 @@ std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
     settings.ignoreBadLines = args.HasFlag("ignore-bad-lines");
     settings.partial = args.HasFlag("partial");
     if (std::string error = ReadLoadOptions(args, settings.load); !error.empty()) return error;
-  }
-  return {};
-}
-
-std::string ReadIdentification(const ParsedArgs& args, Identification& identification) {
-  if (const std::string* query = args.Value("id-query")) {
-    if (std::string error = identification.SetQuery(*query); !error.empty()) return error;
-  }
-  if (const std::string* answer = args.Value("id-answer")) {
-    if (std::string error = identification.SetAnswer(*answer); !error.empty()) return error;
   }
   return {};
 }
@@ -290,13 +279,6 @@ ChipRun RunOnPort(const RunContext& run, TerminalSettings settings) {
     json->Finish(OutcomeName(chip.outcome), chip.exitStatus);
   }
   return chip;
-}
-
-std::optional<std::uint32_t> FileCrc32(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ChecksumOf({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).crc32;
 }
 
 void RecordChip(const RunContext& run, const TerminalSettings& settings, const ChipRun& chip) {

@@ -48,7 +48,7 @@ std::string Optional(const std::optional<T>& value, std::string (*text)(T)) {
   return value ? text(*value) : std::string();
 }
 
-std::array<Field, 14> Fields(const ChipRecord& r) {
+std::array<Field, 15> Fields(const ChipRecord& r) {
   return {{
       {"time", r.time, true},
       {"port", r.port, true},
@@ -68,6 +68,8 @@ std::array<Field, 14> Fields(const ChipRecord& r) {
       {"outcome", r.outcome, true},
       {"exit_status", std::to_string(r.exitStatus)},
       {"seconds", Seconds(r.seconds)},
+      // Last, so that the columns of a CSV file kept from before stay where they were.
+      {"socket", r.socket, true},
   }};
 }
 

@@ -24,6 +24,7 @@ struct ChipRecord {
   std::string outcome;
   int exitStatus = 0;
   double seconds = 0;
+  std::string socket;  // the board socket's label, in a board run; empty otherwise
 };
 
 enum class RecordFormat { JsonLines, Csv };

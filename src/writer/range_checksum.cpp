@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 
 namespace romwriter {
@@ -16,6 +18,13 @@ RangeChecksum ChecksumOf(std::span<const std::uint8_t> bytes) {
   sums.crc32 =
       static_cast<std::uint32_t>(crc32_z(crc32_z(0L, Z_NULL, 0), bytes.data(), bytes.size()));
   return sums;
+}
+
+std::optional<std::uint32_t> FileCrc32(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ChecksumOf({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).crc32;
 }
 
 std::span<const std::uint8_t> ImageRange(const ImageBuffer& image, std::int32_t start,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -16,6 +17,9 @@ struct RangeChecksum {
 };
 
 RangeChecksum ChecksumOf(std::span<const std::uint8_t> bytes);
+
+// The CRC-32 of a file's bytes as they are on disk; none when it cannot be read.
+std::optional<std::uint32_t> FileCrc32(const std::string& path);
 
 // The image's bytes from start to end inclusive; empty when the range is inverted or leaves
 // the buffer.

@@ -174,7 +174,7 @@ TEST_F(ProductionRunTest, SerialFileKeepsTheNextNumberAndNeverGivesOneTwice) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],
             "time,port,rom_type,file,file_crc32,start,end,serial,sum16,crc32,verify,outcome,"
-            "exit_status,seconds\r");
+            "exit_status,seconds,socket\r");
   EXPECT_NE(lines[1].find(",500,"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find(",501,"), std::string::npos) << lines[2];
   EXPECT_NE(lines[2].find(",declined,1,"), std::string::npos) << lines[2];

@@ -213,6 +213,16 @@ bool BackgroundCommand::startOnTerminal(const std::vector<std::string>& argv) {
   return pid_ > 0;
 }
 
+bool BackgroundCommand::type(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(out_.get(), text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
 std::string BackgroundCommand::readUntil(std::string_view text, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::string read;

@@ -48,6 +48,8 @@ class BackgroundCommand {
   // The same with a pseudo-terminal as its standard input, output and error, as a user's
   // terminal is; readLine and readUntil then read what it writes there.
   bool startOnTerminal(const std::vector<std::string>& argv);
+  // Types `text` on the terminal of a command started there, as a user at its keyboard.
+  bool type(std::string_view text);
   // What it writes up to and including `text`; empty when that does not come in time.
   std::string readUntil(std::string_view text,
                         std::chrono::milliseconds timeout = std::chrono::seconds(5));

@@ -24,26 +24,30 @@ ChipRecord Sample() {
   record.outcome = "failed";
   record.exitStatus = 1;
   record.seconds = 9.44;
+  record.socket = "U4";
   return record;
 }
 
 TEST(ChipRecordTest, LinesHoldEveryFieldQuotedAsTheFormatWants) {
   EXPECT_EQ(RecordLine(Sample(), RecordFormat::Csv),
             "2026-12-16T16:10:29+09:00,/dev/ttyUSB0,2764,\"a \"\"b\"\",c.hex\",0x9C1E0A3D,0x0000,"
-            "0x1FFF,1000,0x5A17,0x64D889EB,differs,failed,1,9.4\r\n");
+            "0x1FFF,1000,0x5A17,0x64D889EB,differs,failed,1,9.4,U4\r\n");
   EXPECT_EQ(
       RecordLine(Sample(), RecordFormat::JsonLines),
       "{\"time\":\"2026-12-16T16:10:29+09:00\",\"port\":\"/dev/ttyUSB0\",\"rom_type\":\"2764\","
       "\"file\":\"a \\\"b\\\",c.hex\",\"file_crc32\":\"0x9C1E0A3D\",\"start\":\"0x0000\","
       "\"end\":\"0x1FFF\",\"serial\":1000,\"sum16\":\"0x5A17\",\"crc32\":\"0x64D889EB\","
-      "\"verify\":\"differs\",\"outcome\":\"failed\",\"exit_status\":1,\"seconds\":9.4}\n");
+      "\"verify\":\"differs\",\"outcome\":\"failed\",\"exit_status\":1,\"seconds\":9.4,"
+      "\"socket\":\"U4\"}\n");
   // Fields with no value: empty in CSV, left out of JSON.
   ChipRecord bare = Sample();
   bare.file.clear();
   bare.fileCrc32.reset();
   bare.serial.reset();
   bare.verified.reset();
+  bare.socket.clear();
   EXPECT_EQ(RecordLine(bare, RecordFormat::JsonLines).find("serial"), std::string::npos);
+  EXPECT_EQ(RecordLine(bare, RecordFormat::JsonLines).find("socket"), std::string::npos);
   EXPECT_NE(RecordLine(bare, RecordFormat::Csv).find(",0x1FFF,,0x5A17,"), std::string::npos);
 }
 
