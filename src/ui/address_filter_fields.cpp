@@ -1,5 +1,6 @@
 #include "ui/address_filter_fields.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +32,10 @@ std::optional<std::int64_t> OffsetOf(const QString& text) {
 
 AddressFilterFields::AddressFilterFields(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("AddressFilterFields"));
+  m_swap = new QCheckBox(UiText("入替"), this);
+  m_swap->setObjectName(QStringLiteral("SwapCheckBox"));
+  m_swap->setToolTip(UiText("偶数・奇数番地のバイトを入れ替えます: 16ビットの語のバイト順が"
+                            "逆のファイル（オフセットの前）（ライターとは通信しません）"));
   m_offset = new QLineEdit(this);
   m_offset->setObjectName(QStringLiteral("OffsetEdit"));
   m_offset->setPlaceholderText(QStringLiteral("0"));
@@ -51,6 +56,7 @@ AddressFilterFields::AddressFilterFields(QWidget* parent) : QWidget(parent) {
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(m_swap);
   row->addWidget(MakeLabel(this, UiText("オフセット")));
   row->addWidget(m_offset);
   row->addWidget(MakeLabel(this, UiText("分割")));
@@ -61,12 +67,13 @@ AddressFilterFields::AddressFilterFields(QWidget* parent) : QWidget(parent) {
     emit changed();
   });
   connect(m_split, &QComboBox::currentIndexChanged, this, &AddressFilterFields::changed);
+  connect(m_swap, &QCheckBox::toggled, this, &AddressFilterFields::changed);
 }
 
 std::optional<AddressFilters> AddressFilterFields::Filters() const {
   const std::optional<std::int64_t> offset = OffsetOf(m_offset->text());
   if (!offset) return std::nullopt;
-  AddressFilters filters{.offset = *offset};
+  AddressFilters filters{.swap = m_swap->isChecked(), .offset = *offset};
   if (const int item = m_split->currentIndex(); item > 0) {
     filters.splitWidth = kSplits[item - 1].first;
     filters.splitIndex = kSplits[item - 1].second;
@@ -77,6 +84,10 @@ std::optional<AddressFilters> AddressFilterFields::Filters() const {
 void AddressFilterFields::SetOffset(std::int64_t offset) {
   m_offset->setText(QString::fromStdString(SignedHexText(offset)));
 }
+
+bool AddressFilterFields::Swap() const { return m_swap->isChecked(); }
+
+void AddressFilterFields::SetSwap(bool swap) { m_swap->setChecked(swap); }
 
 QString AddressFilterFields::OffsetText() const { return m_offset->text(); }
 
@@ -99,6 +110,7 @@ void AddressFilterFields::ShowOffsetValidity() {
 
 QString AddressFiltersText(const AddressFilters& filters) {
   QStringList parts;
+  if (filters.swap) parts << UiText("入替");
   if (filters.offset != 0) {
     parts << UiText("オフセット %1").arg(QString::fromStdString(SignedHexText(filters.offset)));
   }

@@ -7,13 +7,14 @@
 
 #include "image/address_filters.h"
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
 namespace romwriter {
 
-// The offset and split of the image file, beside its name: how the file's addresses are
-// changed before its bytes are placed, as romwriter-cli's --offset and --split.
+// The byte swap, offset and split of the image file, beside its name: how the file's addresses
+// are changed before its bytes are placed, as romwriter-cli's --swap, --offset and --split.
 class AddressFilterFields final : public QWidget {
   Q_OBJECT
 
@@ -26,7 +27,10 @@ class AddressFilterFields final : public QWidget {
   // Shows an offset that an operation found for the file.
   void SetOffset(std::int64_t offset);
 
-  // As the settings file keeps them: the offset as typed, the split as "2:1" or empty.
+  // As the settings file keeps them: the swap as a tick, the offset as typed, the split as "2:1"
+  // or empty.
+  bool Swap() const;
+  void SetSwap(bool swap);
   QString OffsetText() const;
   void SetOffsetText(const QString& text);
   QString SplitText() const;
@@ -39,11 +43,12 @@ class AddressFilterFields final : public QWidget {
  private:
   void ShowOffsetValidity();
 
+  QCheckBox* m_swap;
   QLineEdit* m_offset;
   QComboBox* m_split;
 };
 
-// "オフセット -0xE000 分割 2:1", the filters that change anything; empty for none.
+// "入替 オフセット -0xE000 分割 2:1", the filters that change anything; empty for none.
 QString AddressFiltersText(const AddressFilters& filters);
 
 }  // namespace romwriter

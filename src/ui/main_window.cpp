@@ -10,6 +10,7 @@
 
 #include "image/rom_type.h"
 #include "ui/application_title.h"
+#include "ui/board_page.h"
 #include "ui/dialogs.h"
 #include "ui/editor_page.h"
 #include "ui/fonts.h"
@@ -63,6 +64,9 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   connect(&m_log, &OperationLog::added, this, &Tmain::KeepInLogFile);
   m_logPage = new LogPage(m_log, m_dialogs, m_title, m_logFile.Path());
   PageControl1->addTab(m_logPage, UiText("ログ"));
+#ifdef ROMWRITER_BOARD_PAGE
+  AddBoardPage();
+#endif
   CreateRecentFilesButton();
   CreateLoadControls();
   // A field that holds no address gives no range to save, rather than another number.
@@ -111,7 +115,9 @@ void Tmain::ShowEditsInTitle(bool pending) {
   setWindowTitle(pending ? QStringLiteral("*") + m_windowTitle : m_windowTitle);
 }
 
-bool Tmain::OperationRunning() const { return m_operations.Running(); }
+bool Tmain::OperationRunning() const {
+  return m_operations.Running() || (m_boardPage != nullptr && m_boardPage->Running());
+}
 
 Tmain::~Tmain() = default;
 

@@ -29,6 +29,7 @@ class QToolButton;
 namespace romwriter {
 
 class AddressFilterFields;
+class BoardPage;
 class Dialogs;
 class EditorPage;
 class ImageEdits;
@@ -124,6 +125,8 @@ class Tmain final : public QWidget, public OperatorPanel {
 
   // The production runs' dialog "量産", open beside the window until it is closed.
   QDialog* OpenProductionDialog();
+  // The page "ボード"; none in a build without board files.
+  BoardPage* Board() const { return m_boardPage; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -146,6 +149,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   void NoteRecentFile(const QString& fileName);
   void ShowRecentFiles();
   void CreateMenus();
+  // main_window_board.cpp: the page "ボード", whose socket runs keep the pages still as an
+  // operation does.
+  void AddBoardPage();
   void LayOutPages();
   void ShowPage(int index);
   // Help: every shortcut of the menus and the grid's keys, and the version.
@@ -196,6 +202,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;
   ProductionDialog* m_productionDialog = nullptr;
+  BoardPage* m_boardPage = nullptr;
   bool m_closeAfterOperation = false;
   // Last, so that a run still going ends before anything it reports to goes.
   WindowOperations m_operations;

@@ -17,6 +17,7 @@ void Tmain::LoadSettings() {
   m_writerPage->SetFileName(QString::fromStdString(settings.fileName));
   m_addressFilters->SetOffsetText(QString::fromStdString(settings.offset));
   m_addressFilters->SetSplitText(QString::fromStdString(settings.split));
+  m_addressFilters->SetSwap(settings.swapBytes);
   m_writerPage->SetVerifyAfterProgramming(settings.verifyAfterProgramming);
   m_languageChoice = settings.language;
   ShowLanguageChoice();
@@ -48,6 +49,7 @@ bool Tmain::SaveSettings() {
       .fileName = m_writerPage->FileName().toStdString(),
       .offset = m_addressFilters->OffsetText().toStdString(),
       .split = m_addressFilters->SplitText().toStdString(),
+      .swapBytes = m_addressFilters->Swap(),
       .verifyAfterProgramming = m_writerPage->VerifyAfterProgramming(),
       .language = m_languageChoice,
   };

@@ -16,6 +16,7 @@ constexpr std::string_view kRomTypeKey = "ＲＯＭタイプ";
 constexpr std::string_view kFileNameKey = "ファイル名";
 constexpr std::string_view kOffsetKey = "オフセット";
 constexpr std::string_view kSplitKey = "分割";
+constexpr std::string_view kSwapKey = "バイト入替";
 constexpr std::string_view kLanguageKey = "表示言語";
 constexpr std::string_view kProductionPortsKey = "量産ポート";
 constexpr std::string_view kSerialNumberKey = "シリアル番号を書き込む";
@@ -90,6 +91,7 @@ Settings ReadSettings(const std::string& path) {
       .fileName = ini.readString(kSection, kFileNameKey, defaults.fileName),
       .offset = ini.readString(kSection, kOffsetKey, defaults.offset),
       .split = ini.readString(kSection, kSplitKey, defaults.split),
+      .swapBytes = ini.readString(kSection, kSwapKey, "0") == "1",
       .verifyAfterProgramming = ini.readString(kPageSection, kVerifyKey, "0") == "1",
       .language = LanguageFromCode(ini.readString(kSection, kLanguageKey, "")),
   };
@@ -128,6 +130,8 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
                        ini.writeString(kSection, kFileNameKey, settings.fileName) &&
                        WriteOnceSet(ini, kSection, kOffsetKey, settings.offset) &&
                        WriteOnceSet(ini, kSection, kSplitKey, settings.split) &&
+                       WriteOnceSet(ini, kSection, kSwapKey, FlagText(settings.swapBytes),
+                                    FlagText(false)) &&
                        WriteOnceSet(ini, kSection, kLanguageKey, LanguageText(settings.language)) &&
                        WriteOnceSet(ini, kPageSection, kVerifyKey,
                                     FlagText(settings.verifyAfterProgramming), FlagText(false));

@@ -19,6 +19,8 @@ struct Settings {
   // once set, as the verify below.
   std::string offset;
   std::string split;
+  // Its byte swap, written only once it has been set, as the offset.
+  bool swapBytes = false;
   // "書き込み後に照合", in a section of its own ([WriterPage] VerifyAfterProgramming=1), written
   // only once it has been set, so a file that never had it gets none.
   bool verifyAfterProgramming = false;

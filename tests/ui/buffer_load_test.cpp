@@ -2,6 +2,7 @@
 // questions a load's bad lines and a file beside the range bring, against the virtual writer on a
 // pseudo-terminal where the writer is involved.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,22 @@ class BufferLoadTest : public QObject, protected WriterWindowTestBase {
     QVERIFY(dialogs().questions.isEmpty());
   }
 
+  // The swap exchanges each pair of the file's bytes before the offset and the split do their
+  // part, as romwriter-cli's --swap does.
+  void swapExchangesThePairsBeforeTheOffset() {
+    Tmain& w = window();
+    Find<QLineEdit>(w, "Edit1")->setText(file("rom.s28", kRomAtE000));
+    SetFilters(w, QStringLiteral("-0xE000"), QStringLiteral("2:1"));
+    Find<QCheckBox>(w, "SwapCheckBox")->setChecked(true);
+    Find<QPushButton>(w, "LoadButton")->click();
+    for (std::size_t address = 0; address < 4; ++address) {
+      QCOMPARE(w.ImageBuf()[address], static_cast<int>(0x10 + 2 * address));
+    }
+    QVERIFY2(ChecksumLine(w).endsWith(
+                 QStringLiteral("バッファ: 「rom.s28」 入替 オフセット -0xE000 分割 2:1")),
+             qPrintable(ChecksumLine(w)));
+  }
+
   // The buffer holds the file as named and placed, until the name or the fields change.
   void checksumLineSaysWhenTheNamedFileIsNotWhatTheBufferHolds() {
     Tmain& w = window();
@@ -149,14 +166,17 @@ class BufferLoadTest : public QObject, protected WriterWindowTestBase {
     Tmain& w = window();
     Find<QLineEdit>(w, "Edit1")->setText(QStringLiteral("/data/rom.s28"));
     SetFilters(w, QStringLiteral("-0xE000"), QStringLiteral("2:1"));
+    Find<QCheckBox>(w, "SwapCheckBox")->setChecked(true);
     QVERIFY(w.FormClose());
     const QByteArray settings = WindowFixture::readFile(fixture.settingsPath());
     QVERIFY(settings.contains(Cp932("オフセット") + "=-0xE000\r\n"));
     QVERIFY(settings.contains(Cp932("分割") + "=2:1\r\n"));
+    QVERIFY(settings.contains(Cp932("バイト入替") + "=1\r\n"));
 
     Tmain& again = fixture.open();
     QCOMPARE(Find<QLineEdit>(again, "OffsetEdit")->text(), QStringLiteral("-0xE000"));
     QCOMPARE(Find<QComboBox>(again, "SplitComboBox")->currentText(), QStringLiteral("2:1"));
+    QVERIFY(Find<QCheckBox>(again, "SwapCheckBox")->isChecked());
     QVERIFY(ChecksumLine(again).endsWith(
         QStringLiteral("「rom.s28」はまだバッファに読み込まれていません")));
   }

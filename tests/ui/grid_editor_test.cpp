@@ -44,6 +44,8 @@ class FileSizeLimit {
 constexpr int kEditorPage = 1;
 constexpr int kWriterPage = 0;
 constexpr int kLogPage = 2;
+// The last page, which the turn from the first reaches.
+constexpr int kBoardPage = 3;
 
 void ClickCell(StringGrid* grid, int col, int row) {
   const QModelIndex index = grid->model()->index(row - 1, col - 1);
@@ -380,11 +382,11 @@ class GridEditorTest : public QObject {
                               << kEditorPage;
     QTest::newRow("Ctrl+Shift+Tab")
         << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << kWriterPage
-        << kLogPage;
+        << kBoardPage;
     QTest::newRow("Ctrl+PageDown")
         << int(Qt::Key_PageDown) << int(Qt::ControlModifier) << kLogPage << kEditorPage;
     QTest::newRow("Ctrl+PageUp") << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << kWriterPage
-                                 << kLogPage;
+                                 << kBoardPage;
   }
 
   void pageTurnsFromAnywhere() {
