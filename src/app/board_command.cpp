@@ -2,6 +2,8 @@
 // folder or labelled. The runs walk the sockets in the board's order on one writer, asking the
 // operator for each chip, and run each chip's operation as the writer commands run theirs.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/cli_commands.h"
 #include "app/cli_platform.h"
@@ -92,8 +92,9 @@ void PrintError(std::string_view message) {
 
 std::string ReadRequest(const ParsedArgs& args, BoardRequest& request) {
   if (args.operands.size() != 2) return "expects a SUBCOMMAND and a board FILE";
-  const auto named = std::find_if(kSubcommands.begin(), kSubcommands.end(),
-                                  [&](const SubcommandSpec& s) { return s.name == args.operands[0]; });
+  const auto named =
+      std::find_if(kSubcommands.begin(), kSubcommands.end(),
+                   [&](const SubcommandSpec& s) { return s.name == args.operands[0]; });
   if (named == kSubcommands.end()) {
     return "unknown subcommand '" + args.operands[0] + "' (check, program, verify, read, labels)";
   }
@@ -118,7 +119,9 @@ std::string ReadRequest(const ParsedArgs& args, BoardRequest& request) {
     request.port = ports.front();
   }
   for (std::string_view flag : {"yes", "no", "force"}) {
-    if (args.HasFlag(flag) && which != Subcommand::Program) return "takes no --" + std::string(flag);
+    if (args.HasFlag(flag) && which != Subcommand::Program) {
+      return "takes no --" + std::string(flag);
+    }
   }
   if (args.HasFlag("yes") && args.HasFlag("no")) return "--yes and --no exclude each other";
   if (args.HasFlag("yes")) request.answer = true;
@@ -164,6 +167,11 @@ std::string_view VerdictName(SocketVerdict verdict) {
   return "";
 }
 
+std::string ExpectedText(const std::optional<bool>& crcMatches) {
+  if (!crcMatches) return "-";
+  return *crcMatches ? "match" : "differs";
+}
+
 struct CheckedSocket {
   const BoardSocket* socket;
   SocketCheck check;
@@ -174,11 +182,10 @@ std::vector<CheckedSocket> CheckSockets(const Board& board,
                                         const std::vector<const BoardSocket*>& sockets) {
   std::vector<CheckedSocket> checked;
   for (const BoardSocket* socket : sockets) {
-    checked.push_back({socket, CheckSocket(board, *socket,
-                                           [&](const std::string& text, std::uint64_t repeats) {
-                                             PrintError(socket->label + ": " +
-                                                        RunText(text, repeats));
-                                           })});
+    checked.push_back(
+        {socket, CheckSocket(board, *socket, [&](const std::string& text, std::uint64_t repeats) {
+           PrintError(socket->label + ": " + RunText(text, repeats));
+         })});
   }
   return checked;
 }
@@ -203,8 +210,7 @@ void PrintCheckTable(std::ostream& out, const std::vector<CheckedSocket>& checke
         << Pad(PlacementText(*c.socket), widths[3] + 1)
         << Pad(loaded ? Hex(c.check.sums.sum16, 4) : "-", 8)
         << Pad(loaded ? Hex(c.check.sums.crc32, 8) : "-", 12)
-        << Pad(!c.check.crcMatches ? "-" : *c.check.crcMatches ? "match" : "differs", 10)
-        << VerdictName(c.check.verdict) << '\n';
+        << Pad(ExpectedText(c.check.crcMatches), 10) << VerdictName(c.check.verdict) << '\n';
   }
   out << std::flush;
   for (const CheckedSocket& c : checked) {
@@ -258,8 +264,8 @@ Answer AskForChip(const BoardSocket& socket) {
   for (;;) {
     {
       const std::lock_guard lock(OutputLock());
-      std::cerr << EscapeControlBytes(FillIn(Translate("%1 を差し込んで Enter"),
-                                             {SocketTitle(socket)}))
+      std::cerr << EscapeControlBytes(
+                       FillIn(Translate("%1 を差し込んで Enter"), {SocketTitle(socket)}))
                 << ' ' << std::flush;
     }
     std::string reply;
@@ -293,8 +299,8 @@ TerminalSettings PanelSettings(const BoardRequest& request, const SocketSettings
   settings.answer = request.answer;
   settings.force = request.force;
   settings.linePrefix = boardSocket.label + ": ";
-  settings.imageRefusal = [&boardSocket, start = socket.start, end = socket.end](
-                              const ImageBuffer& image) {
+  settings.imageRefusal = [&boardSocket, start = socket.start,
+                           end = socket.end](const ImageBuffer& image) {
     return CrcRefusal(boardSocket, ChecksumOf(ImageRange(image, start, end))).value_or("");
   };
   return settings;
@@ -407,9 +413,8 @@ int RunOnWriter(const Board& board, const std::vector<const BoardSocket*>& socke
   OutliveOutputReader();
   std::vector<SocketRow> rows;
   OperationThread thread;
-  thread.Start([&] {
-    rows = WalkSockets(board, sockets, request, dump ? &*dump : nullptr, interruption);
-  });
+  thread.Start(
+      [&] { rows = WalkSockets(board, sockets, request, dump ? &*dump : nullptr, interruption); });
   {
     const InterruptSignalsElsewhere onTheWalksThread;
     thread.Wait();
@@ -422,7 +427,8 @@ int RunOnWriter(const Board& board, const std::vector<const BoardSocket*>& socke
   const bool anySaved = std::any_of(rows.begin(), rows.end(), [](const SocketRow& row) {
     return row.run && !row.run->dumpFile.empty() && row.run->dumpError.empty();
   });
-  if (dump && anySaved) std::cerr << "board file: " << EscapeControlBytes(dump->BoardFilePath()) << '\n';
+  if (dump && anySaved)
+    std::cerr << "board file: " << EscapeControlBytes(dump->BoardFilePath()) << '\n';
   // A board is done when every chip asked for is; one passed by is not.
   int status = kExitOk;
   for (const SocketRow& row : rows) {

@@ -71,8 +71,7 @@ std::string ReadOutputChoice(const ParsedArgs& args, OutputChoice& choice) {
 int RunConvert(const ParsedArgs& args) {
   const bool join = args.HasFlag("join");
   const std::size_t inputs = args.operands.size() - 1;
-  if (join ? args.operands.size() < 2 || (inputs != 2 && inputs != 4)
-           : args.operands.size() != 2) {
+  if (join ? args.operands.size() < 2 || (inputs != 2 && inputs != 4) : args.operands.size() != 2) {
     std::cerr << (join ? "romwriter-cli convert: --join expects 2 or 4 INPUT files and OUTPUT\n"
                        : "romwriter-cli convert: expects INPUT and OUTPUT\n");
     return kExitUsage;

@@ -59,8 +59,8 @@ std::string BoardDump::ChipFilePath(const BoardSocket& socket) const {
 
 std::size_t BoardDump::Position(const BoardSocket& socket) const {
   const auto same = [&](const BoardSocket& s) { return s.label == socket.label; };
-  return static_cast<std::size_t>(
-      std::find_if(board_.sockets.begin(), board_.sockets.end(), same) - board_.sockets.begin());
+  return static_cast<std::size_t>(std::find_if(board_.sockets.begin(), board_.sockets.end(), same) -
+                                  board_.sockets.begin());
 }
 
 std::string BoardDump::Prepare() const {
@@ -83,8 +83,7 @@ std::string BoardDump::Prepare() const {
 
 std::string BoardDump::Save(const BoardSocket& socket, const ImageBuffer& chip, std::string& file) {
   file = ChipFilePath(socket);
-  const auto bytes =
-      std::span(chip).first(static_cast<std::size_t>(RomCapacity(socket.romType)));
+  const auto bytes = std::span(chip).first(static_cast<std::size_t>(RomCapacity(socket.romType)));
   if (std::error_code error = SaveFileAtomically(file, bytes, NonRegularTarget::kRefuse)) {
     return SaveError(file, error);
   }
@@ -105,10 +104,9 @@ std::string BoardDump::Save(const BoardSocket& socket, const ImageBuffer& chip, 
     dumped_.sockets.push_back(std::move(saved));
   }
   // The board's order, whatever order the chips were read in.
-  std::stable_sort(dumped_.sockets.begin(), dumped_.sockets.end(),
-                   [this](const BoardSocket& a, const BoardSocket& b) {
-                     return Position(a) < Position(b);
-                   });
+  std::stable_sort(
+      dumped_.sockets.begin(), dumped_.sockets.end(),
+      [this](const BoardSocket& a, const BoardSocket& b) { return Position(a) < Position(b); });
   const std::string text = BoardFileText(
       dumped_, "The chips of " + std::filesystem::path(sourcePath_).filename().string() +
                    " as read on " + IsoTimeNow());

@@ -26,13 +26,11 @@ namespace {
 constexpr std::size_t kBoardFileLimit = 1024 * 1024;
 
 constexpr std::array<std::string_view, 2> kBoardKeys{"name", "socket"};
-constexpr std::array<std::string_view, 12> kSocketKeys{
-    "label", "type",  "file", "format", "swap",    "offset",
-    "split", "start", "end",  "crc32",  "partial", "note"};
+constexpr std::array<std::string_view, 12> kSocketKeys{"label", "type",   "file",    "format",
+                                                       "swap",  "offset", "split",   "start",
+                                                       "end",   "crc32",  "partial", "note"};
 
-std::string LineText(const toml::source_region& where) {
-  return std::to_string(where.begin.line);
-}
+std::string LineText(const toml::source_region& where) { return std::to_string(where.begin.line); }
 
 // Reads one table's values, keeping the first problem it meets.
 class TableReader {
@@ -191,7 +189,8 @@ std::optional<Board> ReadBoard(const std::string& path, const toml::table& root,
     const bool twice = std::any_of(board.sockets.begin(), board.sockets.end(),
                                    [&](const BoardSocket& s) { return s.label == socket->label; });
     if (twice) {
-      reader.Fail(table->source(), FillIn(Translate("ソケット「%1」が二つあります"), {socket->label}));
+      reader.Fail(table->source(),
+                  FillIn(Translate("ソケット「%1」が二つあります"), {socket->label}));
       return std::nullopt;
     }
     board.sockets.push_back(std::move(*socket));
@@ -219,10 +218,10 @@ BoardFileResult ParseBoardText(std::string_view text, const std::string& path) {
   toml::parse_result parsed = toml::parse(text, path);
   if (!parsed) {
     const toml::parse_error& failure = parsed.error();
-    return {std::nullopt, FillIn(Translate("%1:%2:%3: TOML として読めません: %4"),
-                                 {path, std::to_string(failure.source().begin.line),
-                                  std::to_string(failure.source().begin.column),
-                                  failure.description()})};
+    return {std::nullopt,
+            FillIn(Translate("%1:%2:%3: TOML として読めません: %4"),
+                   {path, std::to_string(failure.source().begin.line),
+                    std::to_string(failure.source().begin.column), failure.description()})};
   }
   BoardFileResult result;
   result.board = ReadBoard(path, parsed.table(), result.error);
@@ -234,7 +233,8 @@ BoardFileResult ParseBoardText(std::string_view text, const std::string& path) {
 
 BoardFileResult ReadBoardFile(const std::string& path) {
   const auto failed = [&path](int code) {
-    return BoardFileResult{std::nullopt, path + ": " + IoErrorText(IoErrorForPath(code, path).code)};
+    return BoardFileResult{std::nullopt,
+                           path + ": " + IoErrorText(IoErrorForPath(code, path).code)};
   };
   // The settings file's reader takes a missing file for an empty one; a board file must be there.
   std::error_code error;

@@ -142,7 +142,8 @@ std::string SaveLabelSheet(const std::string& path, LabelFormat format,
       if (i != 0 && place.sheet != PlaceOfLabel(i - 1).sheet) cairo->show_page(context.get());
       painter.Draw(labels[i], place.leftMm, place.topMm);
     }
-    if (const cairo_status_t status = cairo->status(context.get()); status != CAIRO_STATUS_SUCCESS) {
+    if (const cairo_status_t status = cairo->status(context.get());
+        status != CAIRO_STATUS_SUCCESS) {
       return CairoFailure(*cairo, status);
     }
     // The document's end is written when the surface finishes.

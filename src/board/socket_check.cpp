@@ -36,13 +36,13 @@ SocketCheck CheckSocket(const Board& board, const BoardSocket& socket,
   const std::string file = SocketFilePath(board, socket);
   ImageBuffer image;
   LoadDiagnostics lines;
-  const LoadResult loaded = LoadImageFile(
-      file, socket.formatIndex.value_or(FormatIndexForFileName(file)), image,
-      [&](const std::string& text, std::uint64_t repeats) {
-        lines.Add(text, repeats);
-        diagnostics(text, repeats);
-      },
-      &check.summary, {socket.filters, !socket.formatIndex});
+  const LoadResult loaded =
+      LoadImageFile(file, socket.formatIndex.value_or(FormatIndexForFileName(file)), image,
+                    [&](const std::string& text, std::uint64_t repeats) {
+                      lines.Add(text, repeats);
+                      diagnostics(text, repeats);
+                    },
+                    &check.summary, {socket.filters, !socket.formatIndex});
   if (loaded.status != LoadResult::Status::Loaded) {
     Fail(check, SocketVerdict::Unreadable, IoErrorText(loaded.error.code));
     return check;
@@ -52,8 +52,7 @@ SocketCheck CheckSocket(const Board& board, const BoardSocket& socket,
   if (socket.crc32) check.crcMatches = *socket.crc32 == check.sums.crc32;
   if (check.summary.badLines != 0) {
     Fail(check, SocketVerdict::BadLines,
-         FillIn(Translate("読めない行が %1 行あります"),
-                {std::to_string(check.summary.badLines)}));
+         FillIn(Translate("読めない行が %1 行あります"), {std::to_string(check.summary.badLines)}));
   } else if (const RangeFit fit = FitOf(check.summary, socket.start, socket.end);
              fit == RangeFit::Missed) {
     Fail(check, SocketVerdict::Missed, RangeMissedText(check.summary, socket.start, socket.end));

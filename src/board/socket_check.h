@@ -20,7 +20,7 @@ struct SocketCheck {
   SocketVerdict verdict = SocketVerdict::Unreadable;
   std::string reason;  // why it is not ready, in the user's words; empty when ready
   LoadSummary summary;
-  RangeChecksum sums;  // over the socket's range, as loaded
+  RangeChecksum sums;              // over the socket's range, as loaded
   std::optional<bool> crcMatches;  // none when the board gives no CRC-32
 };
 

@@ -34,8 +34,9 @@ AddressFilterFields::AddressFilterFields(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("AddressFilterFields"));
   m_swap = new QCheckBox(UiText("入替"), this);
   m_swap->setObjectName(QStringLiteral("SwapCheckBox"));
-  m_swap->setToolTip(UiText("偶数・奇数番地のバイトを入れ替えます: 16ビットの語のバイト順が"
-                            "逆のファイル（オフセットの前）（ライターとは通信しません）"));
+  m_swap->setToolTip(
+      UiText("偶数・奇数番地のバイトを入れ替えます: 16ビットの語のバイト順が"
+             "逆のファイル（オフセットの前）（ライターとは通信しません）"));
   m_offset = new QLineEdit(this);
   m_offset->setObjectName(QStringLiteral("OffsetEdit"));
   m_offset->setPlaceholderText(QStringLiteral("0"));

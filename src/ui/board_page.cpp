@@ -27,15 +27,28 @@ namespace {
 // The reason the port of a run still going is cancelled for.
 constexpr int kPageGone = 1;
 
-enum Column { kSocket, kType, kFile, kPlacement, kSum16, kCrc32, kExpected, kImage, kResult, kNote };
+enum Column {
+  kSocket,
+  kType,
+  kFile,
+  kPlacement,
+  kSum16,
+  kCrc32,
+  kExpected,
+  kImage,
+  kResult,
+  kNote
+};
 
 QString Text(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 QString Hex(unsigned value, int digits) {
-  return QStringLiteral("0x%1").arg(value, digits, 16, QLatin1Char('0')).toUpper().replace(
-      QStringLiteral("0X"), QStringLiteral("0x"));
+  return QStringLiteral("0x%1")
+      .arg(value, digits, 16, QLatin1Char('0'))
+      .toUpper()
+      .replace(QStringLiteral("0X"), QStringLiteral("0x"));
 }
 
 QString ExpectedText(const std::optional<bool>& matches) {
@@ -57,8 +70,9 @@ BoardPage::BoardPage(OperatorPanel& window, Dialogs& dialogs, const std::string&
       m_panel(*this, *this) {
   setObjectName(QStringLiteral("BoardPage"));
   QPushButton* open = MakeButton(this, "OpenBoardButton", UiText("ボードファイルを開く…"));
-  open->setToolTip(UiText("ボードファイル（.romset）を開き、ソケットごとの内容を確かめます"
-                          "（ライターとは通信しません）"));
+  open->setToolTip(
+      UiText("ボードファイル（.romset）を開き、ソケットごとの内容を確かめます"
+             "（ライターとは通信しません）"));
   m_boardLabel = MakeLabel(this, UiText("ボードファイルがありません"));
   m_boardLabel->setObjectName(QStringLiteral("BoardNameLabel"));
   m_action = MakeComboBox(this, "BoardActionComboBox",
@@ -67,15 +81,16 @@ BoardPage::BoardPage(OperatorPanel& window, Dialogs& dialogs, const std::string&
   m_action->setEditable(false);
   m_action->setToolTip(UiText("ソケットのボタンでチップに行う操作"));
   m_labelsButton = MakeButton(this, "LabelsButton", UiText("ラベル…"));
-  m_labelsButton->setToolTip(UiText("チップに貼るラベル（13×8 mm）を PDF か SVG に保存します"
-                                    "（ライターとは通信しません）"));
+  m_labelsButton->setToolTip(
+      UiText("チップに貼るラベル（13×8 mm）を PDF か SVG に保存します"
+             "（ライターとは通信しません）"));
   m_labelsButton->setEnabled(false);
   m_table = new QTableWidget(0, kNote + 1, this);
   m_table->setObjectName(QStringLiteral("SocketTable"));
   m_table->setHorizontalHeaderLabels({UiText("ソケット"), UiText("タイプ"), UiText("ファイル"),
                                       UiText("配置"), QStringLiteral("sum16"),
-                                      QStringLiteral("CRC-32"), UiText("期待値"), UiText("イメージ"),
-                                      UiText("結果"), UiText("メモ")});
+                                      QStringLiteral("CRC-32"), UiText("期待値"),
+                                      UiText("イメージ"), UiText("結果"), UiText("メモ")});
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionMode(QAbstractItemView::NoSelection);
   m_table->verticalHeader()->setVisible(false);
@@ -131,20 +146,23 @@ bool BoardPage::OpenBoardFile(const QString& fileName) {
   m_rows.clear();
   m_dump.reset();
   for (const BoardSocket& socket : m_board.sockets) {
-    m_rows.push_back({socket, CheckSocket(m_board, socket, [](const std::string&, std::uint64_t) {})});
+    m_rows.push_back(
+        {socket, CheckSocket(m_board, socket, [](const std::string&, std::uint64_t) {})});
   }
   ShowBoard();
   return true;
 }
 
 void BoardPage::ShowBoard() {
-  m_boardLabel->setText(UiText("「%1」 %2").arg(Text(m_board.name), QFileInfo(Text(m_boardPath)).fileName()));
+  m_boardLabel->setText(
+      UiText("「%1」 %2").arg(Text(m_board.name), QFileInfo(Text(m_boardPath)).fileName()));
   m_table->setRowCount(static_cast<int>(m_rows.size()));
   for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) {
     const QString label = Text(m_rows[static_cast<std::size_t>(row)].socket.label);
     auto* button = new QPushButton(label, m_table);
     button->setObjectName(QStringLiteral("SocketButton"));
-    button->setToolTip(UiText("%1 のチップに選んだ操作を行います（ライターと通信します）").arg(label));
+    button->setToolTip(
+        UiText("%1 のチップに選んだ操作を行います（ライターと通信します）").arg(label));
     connect(button, &QPushButton::clicked, this, [this, label] { SocketButtonClick(label); });
     m_table->setCellWidget(row, kSocket, button);
     ShowRow(row);
@@ -197,8 +215,9 @@ SocketAction BoardPage::ChosenAction() const {
 bool BoardPage::ReadyDump() {
   if (m_dump) return true;
   const QFileInfo source(Text(m_boardPath));
-  const QString suggested = source.absolutePath() + QStringLiteral("/") + source.completeBaseName() +
-                            UiText("-読み出し") + QStringLiteral("/") + source.fileName();
+  const QString suggested = source.absolutePath() + QStringLiteral("/") +
+                            source.completeBaseName() + UiText("-読み出し") + QStringLiteral("/") +
+                            source.fileName();
   const std::optional<QString> copy = m_dialogs.chooseFileToSave(window(), suggested);
   if (!copy) return false;
   BoardDump dump(m_board, m_boardPath, copy->toStdString());
@@ -328,8 +347,8 @@ bool BoardPage::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary
   }
   summary.badLines = diagnostics.BadLines();
   ShowStatus(LoadSummaryText(summary, m_settings.start, m_settings.end));
-  if (const std::optional<std::string> refusal = CrcRefusal(
-          m_socket, ChecksumOf(ImageRange(m_image, m_settings.start, m_settings.end)))) {
+  if (const std::optional<std::string> refusal =
+          CrcRefusal(m_socket, ChecksumOf(ImageRange(m_image, m_settings.start, m_settings.end)))) {
     ShowStatus(*refusal);
     return false;
   }

@@ -130,8 +130,7 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
                        ini.writeString(kSection, kFileNameKey, settings.fileName) &&
                        WriteOnceSet(ini, kSection, kOffsetKey, settings.offset) &&
                        WriteOnceSet(ini, kSection, kSplitKey, settings.split) &&
-                       WriteOnceSet(ini, kSection, kSwapKey, FlagText(settings.swapBytes),
-                                    FlagText(false)) &&
+                       WriteOnceSet(ini, kSection, kSwapKey, FlagText(settings.swapBytes), "0") &&
                        WriteOnceSet(ini, kSection, kLanguageKey, LanguageText(settings.language)) &&
                        WriteOnceSet(ini, kPageSection, kVerifyKey,
                                     FlagText(settings.verifyAfterProgramming), FlagText(false));

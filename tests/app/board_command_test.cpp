@@ -158,9 +158,9 @@ TEST_F(BoardRunTest, BoardFileRoundTrip) {
 // The 68000 board's even and odd chips, joined again, are the program the board file split.
 TEST_F(BoardRunTest, EvenAndOddChipsJoinIntoTheProgram) {
   Chips chips;
-  const GuidedRun programmed =
-      RunGuided({"program", kM68kBoard}, {"U12", "U13"},
-                [&](const std::string&) { writer->fillChip(0xFF); }, &chips);
+  const GuidedRun programmed = RunGuided(
+      {"program", kM68kBoard}, {"U12", "U13"}, [&](const std::string&) { writer->fillChip(0xFF); },
+      &chips);
   ASSERT_EQ(programmed.status, 0) << programmed.tail;
   const std::string even = WriteFile("even.bin", chips.at("U12"));
   const std::string odd = WriteFile("odd.bin", chips.at("U13"));
@@ -179,8 +179,7 @@ TEST_F(BoardCommandTest, VerifyListsADifferingChipAndRecordsItsSocket) {
   const CliRun run = Cli({"board", "verify", kZ80Board, "--record", record}, true,
                          {.input = std::string("\ns\n")});
   EXPECT_EQ(run.status, 1) << run.errors;
-  EXPECT_NE(run.output.find("U3: 0x0000: chip 0xFF, file 0xF3\n"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("U3: 0x0000: chip 0xFF, file 0xF3\n"), std::string::npos) << run.output;
   EXPECT_NE(run.errors.find("U3     failed"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("U4     skipped"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("U5     not-run"), std::string::npos) << run.errors;
@@ -221,11 +220,11 @@ TEST_F(BoardCommandTest, UsageErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"board"},
            {"board", "erase", kZ80Board},
-           {"board", "program", kZ80Board},                           // no --port
-           {"board", "check", kZ80Board, "--port", "/dev/null"},      // no writer needed
-           {"board", "labels", kZ80Board},                            // no -o
-           {"board", "labels", kZ80Board, "-o", "labels.png"},        // neither PDF nor SVG
-           {"board", "check", kZ80Board, "--socket", "U99"},          // no such socket
+           {"board", "program", kZ80Board},                                 // no --port
+           {"board", "check", kZ80Board, "--port", "/dev/null"},            // no writer needed
+           {"board", "labels", kZ80Board},                                  // no -o
+           {"board", "labels", kZ80Board, "-o", "labels.png"},              // neither PDF nor SVG
+           {"board", "check", kZ80Board, "--socket", "U99"},                // no such socket
            {"board", "verify", kZ80Board, "--port", "/dev/null", "--yes"},  // program only
        }) {
     const CliRun run = Cli(args, false);

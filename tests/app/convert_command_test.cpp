@@ -225,8 +225,8 @@ TEST_F(ConvertCommandTest, JoinAndSwapAgreeWithSrecCat) {
     std::vector<std::string> unsplit = {srecCat};
     for (int lane = 0; lane < width; ++lane) {
       const std::string file = Path("lane" + std::to_string(lane) + ".bin");
-      run({srecCat, whole, "-binary", "-split", std::to_string(width), std::to_string(lane),
-           "-o", file, "-binary"});
+      run({srecCat, whole, "-binary", "-split", std::to_string(width), std::to_string(lane), "-o",
+           file, "-binary"});
       join.push_back(file);
       unsplit.insert(unsplit.end(),
                      {file, "-binary", "-unsplit", std::to_string(width), std::to_string(lane)});

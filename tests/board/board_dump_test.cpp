@@ -67,7 +67,8 @@ TEST(BoardDumpTest, NeverWritesOverWhatTheBoardReads) {
   const std::string source = dir.Write("cpu.romset", "kept");
   dir.Write("U1.bin", "kept");
   // Its own folder: the chips' files and the board file are the board's own.
-  const std::string refusal = BoardDump(board, source, BoardDump::CopyIn(dir.path(), source)).Prepare();
+  const std::string refusal =
+      BoardDump(board, source, BoardDump::CopyIn(dir.path(), source)).Prepare();
   EXPECT_NE(refusal.find("ボードが読むファイルです"), std::string::npos) << refusal;
   EXPECT_EQ(test::ReadBytes(source), "kept");
   EXPECT_EQ(test::ReadBytes(dir.File("U1.bin")), "kept");

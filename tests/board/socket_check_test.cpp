@@ -48,8 +48,8 @@ TEST(SocketCheckTest, EachRuleItsVerdictAndReason) {
   dir.Write("large.bin", Bytes(0x3000));
   dir.Write("bad.hex", ":0100000041BE\n:zz\n:00000001FF\n");
   dir.Write("high.hex", ":01400000417E\n:00000001FF\n");
-  const RangeChecksum small = ChecksumOf(
-      std::span(reinterpret_cast<const std::uint8_t*>(Bytes(16).data()), 16));
+  const RangeChecksum small =
+      ChecksumOf(std::span(reinterpret_cast<const std::uint8_t*>(Bytes(16).data()), 16));
   BoardSocket partial = Socket("large.bin", 0x0FFF);
   partial.partial = true;
   BoardSocket wrongCrc = Socket("small.bin", 0x000F);
@@ -81,7 +81,8 @@ TEST(SocketCheckTest, EachRuleItsVerdictAndReason) {
   for (const auto& c : cases) {
     const Checked checked = Check(dir, c.socket);
     EXPECT_EQ(checked.check.verdict, c.verdict) << c.name;
-    EXPECT_TRUE(checked.check.reason.starts_with(c.reason)) << c.name << ": " << checked.check.reason;
+    EXPECT_TRUE(checked.check.reason.starts_with(c.reason))
+        << c.name << ": " << checked.check.reason;
     EXPECT_EQ(checked.check.reason.empty(), c.reason.empty()) << c.name;
     EXPECT_EQ(checked.check.crcMatches, c.crcMatches) << c.name;
   }

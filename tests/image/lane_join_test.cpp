@@ -77,9 +77,7 @@ TEST(LaneJoinTest, JoinsOnlyDefinedBytesThenAppliesTheFilters) {
     AddressFilters filters;
     std::vector<std::pair<std::size_t, std::uint8_t>> bytes;
   } cases[] = {
-      {"Joined",
-       {},
-       {{0, 0xA0}, {2, 0xA2}, {3, 0xB3}, {4, 0xA4}, {5, 0xB5}, {6, 0xA6}}},
+      {"Joined", {}, {{0, 0xA0}, {2, 0xA2}, {3, 0xB3}, {4, 0xA4}, {5, 0xB5}, {6, 0xA6}}},
       {"SwappedAndOffset",
        {.swap = true, .offset = 0x10},
        {{0x11, 0xA0}, {0x13, 0xA2}, {0x12, 0xB3}, {0x15, 0xA4}, {0x14, 0xB5}, {0x17, 0xA6}}},

@@ -105,8 +105,9 @@ class BoardPageTest : public QObject, protected WriterWindowTestBase {
   // A socket whose image is not right programs nothing: its reason on the page's status line.
   void socketWhoseImageIsNotReadyProgramsNothing() {
     const QString board = m_bench->window.filePath(QStringLiteral("bad.romset"));
-    WindowFixture::writeFile(board, "name = \"b\"\n[[socket]]\nlabel = \"U1\"\ntype = \"2764\"\n"
-                                    "file = \"absent.hex\"\n");
+    WindowFixture::writeFile(board,
+                             "name = \"b\"\n[[socket]]\nlabel = \"U1\"\ntype = \"2764\"\n"
+                             "file = \"absent.hex\"\n");
     QVERIFY(page().OpenBoardFile(board));
     QVERIFY(!page().SocketButtonClick(QStringLiteral("U1")));
     QVERIFY(writer().headers().empty());
