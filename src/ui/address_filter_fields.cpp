@@ -57,7 +57,6 @@ AddressFilterFields::AddressFilterFields(QWidget* parent) : QWidget(parent) {
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(m_swap);
   row->addWidget(MakeLabel(this, UiText("オフセット")));
   row->addWidget(m_offset);
   row->addWidget(MakeLabel(this, UiText("分割")));
@@ -85,6 +84,8 @@ std::optional<AddressFilters> AddressFilterFields::Filters() const {
 void AddressFilterFields::SetOffset(std::int64_t offset) {
   m_offset->setText(QString::fromStdString(SignedHexText(offset)));
 }
+
+QWidget* AddressFilterFields::SwapField() const { return m_swap; }
 
 bool AddressFilterFields::Swap() const { return m_swap->isChecked(); }
 

@@ -27,6 +27,10 @@ class AddressFilterFields final : public QWidget {
   // Shows an offset that an operation found for the file.
   void SetOffset(std::int64_t offset);
 
+  // The swap's tick, for the page to place where its row has room: the offset and the split
+  // already take the width of theirs.
+  QWidget* SwapField() const;
+
   // As the settings file keeps them: the swap as a tick, the offset as typed, the split as "2:1"
   // or empty.
   bool Swap() const;

@@ -40,13 +40,14 @@ void Tmain::CreateRecentFilesButton() {
 }
 
 void Tmain::CreateLoadControls() {
+  m_addressFilters = new AddressFilterFields(m_writerPage);
+  m_writerPage->AddBesideFileFormat(m_addressFilters);
+  m_writerPage->AddBesideFileName(m_addressFilters->SwapField());
   m_loadButton = MakeButton(m_writerPage, "LoadButton", UiText("読込"));
   m_loadButton->setToolTip(
       UiText("ファイルをオフセットと分割のとおりにバッファに読み込み、表示します（ライターとは通信"
              "しません）"));
   m_writerPage->AddBesideFileName(m_loadButton);
-  m_addressFilters = new AddressFilterFields(m_writerPage);
-  m_writerPage->AddBesideFileFormat(m_addressFilters);
   connect(m_loadButton, &QPushButton::clicked, this, &Tmain::LoadButtonClick);
   // The checksum line says whether the buffer holds the file as named and placed.
   connect(m_addressFilters, &AddressFilterFields::changed, this, &Tmain::ShowRangeChecksum);
