@@ -54,22 +54,22 @@ class FileBytes {
   std::size_t taken_ = 0;
 };
 
-// `address` ends as the file's length.
+// `length` counts the bytes read, which is the next byte's address.
 std::optional<IoError> ReadRawBytes(FileBytes& bytes, ByteSink& sink, const StatusSink& status,
-                                    std::uint64_t& address) {
+                                    std::uint64_t& length) {
   std::vector<char> chunk(kRawChunk);
-  address = 0;
+  length = 0;
   for (;;) {
-    if (address >= kReadBound) {
+    if (length >= kReadBound) {
       status(ReadBoundText());
       return std::nullopt;
     }
     std::size_t count = 0;
     if (std::optional<IoError> error = bytes.ReadSome(chunk, count)) return error;
     if (count == 0) return std::nullopt;
-    sink.Put(static_cast<std::int64_t>(address),
+    sink.Put(static_cast<std::int64_t>(length),
              std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), count));
-    address += count;
+    length += count;
   }
 }
 
