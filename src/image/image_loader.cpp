@@ -56,20 +56,22 @@ class FileBytes {
   std::size_t taken_ = 0;
 };
 
-std::optional<IoError> ReadRawBytes(FileBytes& bytes, ByteSink& sink, const StatusSink& status) {
+// `read` counts the bytes the file gave, which are also the address of the next one.
+std::optional<IoError> ReadRawBytes(FileBytes& bytes, ByteSink& sink, const StatusSink& status,
+                                    std::uint64_t& read) {
   std::vector<char> chunk(kRawChunk);
-  std::uint64_t address = 0;
+  read = 0;
   for (;;) {
-    if (address >= kReadBound) {
+    if (read >= kReadBound) {
       status(ReadBoundText());
       return std::nullopt;
     }
     std::size_t count = 0;
     if (std::optional<IoError> error = bytes.ReadSome(chunk, count)) return error;
     if (count == 0) return std::nullopt;
-    sink.Put(static_cast<std::int64_t>(address),
+    sink.Put(static_cast<std::int64_t>(read),
              std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), count));
-    address += count;
+    read += count;
   }
 }
 
@@ -144,8 +146,9 @@ LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuff
   SplitFilter split(options.filters.splitWidth, options.filters.splitIndex, placement);
   OffsetFilter offset(options.filters.offset, split);
   std::optional<IoError> error;
+  std::uint64_t rawBytes = 0;
   if (raw) {
-    error = ReadRawBytes(bytes, offset, status);
+    error = ReadRawBytes(bytes, offset, status, rawBytes);
   } else {
     TextLineReader lines(
         [&bytes](std::span<char> into, std::size_t& count) { return bytes.ReadSome(into, count); });
@@ -161,6 +164,8 @@ LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuff
   if (summary != nullptr) {
     found.addresses = placement.Addresses();
     found.erasedAddresses = placement.ErasedAddresses();
+    found.wholeBufferImage = raw && rawBytes == kImageBufSize && options.filters == AddressFilters{};
+    found.zeroAddresses = placement.ZeroAddresses();
     found.defined = placement.TakeStored();
     *summary = std::move(found);
   }

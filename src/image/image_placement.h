@@ -26,6 +26,8 @@ class ImagePlacement : public ByteSink {
   const AddressSet& Addresses() const { return addresses_; }
   // The raw image's bytes that were not noted.
   const AddressSet& ErasedAddresses() const { return erasedAddresses_; }
+  // The raw image's noted bytes that are 0x00.
+  const AddressSet& ZeroAddresses() const { return zeroAddresses_; }
   // The chip addresses that received a byte, erased ones included.
   std::vector<bool> TakeStored() { return std::move(stored_); }
 
@@ -35,6 +37,7 @@ class ImagePlacement : public ByteSink {
   ErasedBytes erased_;
   AddressSet addresses_;
   AddressSet erasedAddresses_;
+  AddressSet zeroAddresses_;
   std::vector<bool> stored_ = std::vector<bool>(kChipBytes, false);
 };
 
