@@ -217,12 +217,14 @@ void WriterPage::LayOutControls() {
   for (int item = 0; item < static_cast<int>(byColumn.size()); ++item) {
     operations->addWidget(byColumn[item], item % 4, item / 4);
   }
-  // How every read of the chip reads it, under the buttons that read it.
+  // How every read of the chip reads it, beside the button that reads it into the PC.
   auto* reads = new QHBoxLayout;
   reads->addWidget(MakeLabel(page, UiText("読み出し回数")));
   reads->addWidget(m_chipReads);
-  reads->addStretch();
-  operations->addLayout(reads, 4, 1);
+  operations->addLayout(reads, 0, 2);
+  // A grown page widens the buttons, not the room beside them.
+  operations->setColumnStretch(0, 1);
+  operations->setColumnStretch(1, 1);
   operations->setHorizontalSpacing(kGroupSpacing);
 
   auto* foot = new QHBoxLayout;

@@ -356,7 +356,7 @@ TEST_F(InterruptedCommandTest, SigintIgnoredAtStartStaysIgnored) {
   StartDownload(cli, {"/bin/sh", "-c", "trap '' INT; exec \"$@\"", "sh"}, {"--end", "0x7FF"});
   cli.signal(SIGINT);
   EXPECT_EQ(cli.wait(), 0);
-  EXPECT_EQ(fs::file_size(dir / "out.bin"), kImageBufSize);
+  EXPECT_EQ(fs::file_size(dir / "out.bin"), 0x800u);
 }
 
 }  // namespace
