@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/cli_commands.h"
+#include "app/chip_reads_option.h"
 #include "app/cli_platform.h"
 #include "app/identification_option.h"
 #include "app/interrupt_signals.h"
@@ -36,7 +37,7 @@
 namespace romwriter::cli {
 namespace {
 
-constexpr std::array<OptionSpec, 9> kBoardOptions{{
+constexpr auto kBoardOptions = Join(std::array<OptionSpec, 9>{{
     {"socket", true,
      "only this socket (give it again for more); by default every socket, in the board's order"},
     {"port", true, "program, verify, read: the writer's serial device, e.g. /dev/ttyUSB0"},
@@ -48,7 +49,7 @@ constexpr std::array<OptionSpec, 9> kBoardOptions{{
     {"force", false, "program: program over bytes that need an erase first (--yes does not)"},
     {"id-query", true, "identification query, 18 bytes; escapes \\r \\n \\\\ \\xHH"},
     {"id-answer", true, "expected identification answer, 21 bytes; same escapes"},
-}};
+}}, kChipReadsOption);
 
 enum class Subcommand { Check, Program, Verify, Read, Labels };
 
@@ -77,6 +78,7 @@ struct BoardRequest {
   RecordFormat recordFormat = RecordFormat::JsonLines;
   std::optional<bool> answer;
   bool force = false;
+  int chipReads = 1;
   Identification identification;
 };
 
@@ -110,7 +112,7 @@ std::string ReadRequest(const ParsedArgs& args, BoardRequest& request) {
   }
   const std::vector<std::string> ports = args.Values("port");
   if (!named->writer) {
-    for (std::string_view option : {"port", "record", "id-query", "id-answer"}) {
+    for (std::string_view option : {"port", "record", "id-query", "id-answer", "reads"}) {
       if (args.Value(option) != nullptr) return "takes no --" + std::string(option);
     }
   } else if (ports.size() != 1) {
@@ -135,6 +137,9 @@ std::string ReadRequest(const ParsedArgs& args, BoardRequest& request) {
   }
   if (which == Subcommand::Labels && !LabelFormatFor(request.output)) {
     return "--output takes a .pdf or .svg file";
+  }
+  if (std::string error = ReadChipReadsOption(args, request.chipReads); !error.empty()) {
+    return error;
   }
   return ReadIdentification(args, request.identification);
 }
@@ -319,6 +324,7 @@ SocketRun RunOnChip(const Board& board, const BoardSocket& socket, const BoardRe
   TerminalPanel panel(PanelSettings(request, settings, socket));
   WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(interruption));
   operations.mayProgramOverConflicts = request.force;
+  operations.chipReads = request.chipReads;
   operations.identification = request.identification;
   panel.SetLineEvents(operations.rs232c1.LineEvents());
   SocketRun run = RunSocket(action, operations, panel, dump, socket);
@@ -421,7 +427,7 @@ int RunOnWriter(const Board& board, const std::vector<const BoardSocket*>& socke
   }
   PrintRunTable(rows, dump.has_value());
   if (interruption.IsCancelled()) {
-    std::cerr << "romwriter-cli board: interrupted\n";
+    std::cerr << "romwriter-cli board: " << Translate("中断しました") << '\n';
     return InterruptedExitStatus(interruption);
   }
   const bool anySaved = std::any_of(rows.begin(), rows.end(), [](const SocketRow& row) {

@@ -1,6 +1,7 @@
 // romwriter-cli convert: the window's file load, then the buffer editor's save, without the
 // window: any image file the window loads becomes the raw image file it would save, or the
-// Intel HEX or S-record file of a range.
+// raw, Intel HEX or S-record file of a range. A file that `program` would refuse to send is
+// refused here too, so that a conversion never hides what the transfer would have stopped at.
 
 #include <array>
 #include <iostream>
@@ -15,22 +16,24 @@
 #include "app/interrupt_signals.h"
 #include "app/terminal_text.h"
 #include "image/format_choice.h"
+#include "image/raw_image_file.h"
 #include "image/record_image_file.h"
 
 namespace romwriter::cli {
 namespace {
 
 constexpr auto kConvertOptions = Join(
-    std::array<OptionSpec, 5>{{
-        {"join", false,
-         "INPUT is 2 or 4 files, the dumps of a 16- or 32-bit bus's byte lanes (lowest first), "
-         "interleaved into one image"},
-        {"format", true, "ihex, srec or raw (default: by INPUT's extension, else its content)"},
-        {"to", true, "ihex, srec or raw: the format OUTPUT is written in (default: raw)"},
-        {"start", true, "first address written to an ihex or srec OUTPUT (default: 0)"},
-        {"end", true, "last address written to an ihex or srec OUTPUT (default: 0x7FFF)"},
-    }},
-    kAddressFilterOptions);
+    Join(std::array<OptionSpec, 5>{{
+             {"join", false,
+              "INPUT is 2 or 4 files, the dumps of a 16- or 32-bit bus's byte lanes (lowest "
+              "first), interleaved into one image"},
+             {"format", true, "ihex, srec or raw (default: by INPUT's extension, else its content)"},
+             {"to", true, "ihex, srec or raw: the format OUTPUT is written in (default: raw)"},
+             {"start", true, "first address written to OUTPUT (default: 0)"},
+             {"end", true, "last address written to OUTPUT (default: 0x7FFF)"},
+         }},
+         kAddressFilterOptions),
+    Join(kIgnoreBadLinesOption, kPartialOption));
 
 // The last address a record OUTPUT can hold: the image's byte beyond the largest chip.
 constexpr std::int32_t kLastImageAddress = static_cast<std::int32_t>(kImageBufSize) - 1;
@@ -38,9 +41,17 @@ constexpr std::int32_t kLastChipAddress = kLastImageAddress - 1;
 
 struct OutputChoice {
   int formatIndex = kRawImageItem;
+  bool ranged = false;  // --start or --end: else a raw OUTPUT is the whole image
   std::uint32_t first = 0;
   std::uint32_t last = kLastChipAddress;
 };
+
+// The size of the chip whose window an offset is offered for: the range's, as a power of two.
+std::int64_t ChipBytesOf(const OutputChoice& output) {
+  std::int64_t bytes = 1;
+  while (bytes < std::int64_t{output.last} - output.first + 1) bytes *= 2;
+  return bytes;
+}
 
 // The output's format and range from --to, --start and --end; an error message when they do
 // not make sense.
@@ -50,10 +61,7 @@ std::string ReadOutputChoice(const ParsedArgs& args, OutputChoice& choice) {
     if (!chosen) return "unknown output format '" + *to + "' (ihex, srec, raw)";
     choice.formatIndex = *chosen;
   }
-  const bool ranged = args.Value("start") != nullptr || args.Value("end") != nullptr;
-  if (ranged && choice.formatIndex == kRawImageItem) {
-    return "--start and --end need --to ihex or srec: a raw image file is the whole buffer";
-  }
+  choice.ranged = args.Value("start") != nullptr || args.Value("end") != nullptr;
   for (auto [option, target] : {std::pair{"start", &choice.first}, {"end", &choice.last}}) {
     const std::string* text = args.Value(option);
     if (!text) continue;
@@ -66,6 +74,17 @@ std::string ReadOutputChoice(const ParsedArgs& args, OutputChoice& choice) {
   }
   if (choice.first > choice.last) return "--start lies above --end";
   return {};
+}
+
+std::optional<IoError> Write(const std::string& fileName, const OutputChoice& output,
+                             const ImageBuffer& image, const CancellationToken& interruption) {
+  if (output.formatIndex == kRawImageItem && output.ranged) {
+    return WriteRawImageFile(
+        fileName, std::span(image).subspan(output.first, output.last - output.first + 1),
+        &interruption);
+  }
+  return WriteImageFile(fileName, output.formatIndex, image, output.first, output.last,
+                        &interruption);
 }
 
 int RunConvert(const ParsedArgs& args) {
@@ -92,14 +111,18 @@ int RunConvert(const ParsedArgs& args) {
   CancellationToken interruption;
   const InterruptSignals stopOnSignals(interruption);
   ImageBuffer image;
+  const FileChecks checks = ReadFileChecks(args, ChipBytesOf(output));
   const bool loaded =
       join ? LoadLanesForCommand("convert", args, std::span(args.operands).first(inputs), load,
-                                 output.first, output.last, image)
+                                 output.first, output.last, checks, interruption, image)
            : LoadImageForCommand("convert", input, *formatIndex, load, output.first, output.last,
-                                 image);
+                                 checks, interruption, image);
+  if (interruption.IsCancelled()) {
+    std::cerr << "romwriter-cli convert: interrupted\n";
+    return InterruptedExitStatus(interruption);
+  }
   if (!loaded) return kExitFailure;
-  const std::optional<IoError> written = WriteImageFile(outputFile, output.formatIndex, image,
-                                                        output.first, output.last, &interruption);
+  const std::optional<IoError> written = Write(outputFile, output, image, interruption);
   if (interruption.IsCancelled()) {
     std::cerr << "romwriter-cli convert: interrupted\n";
     return InterruptedExitStatus(interruption);
@@ -117,7 +140,7 @@ const Command kConvertCommand{
     "convert",
     "INPUT OUTPUT | --join EVEN ODD OUTPUT",
     "load an Intel HEX, S-record or raw image file and write it as a raw image file, or a range "
-    "of it as Intel HEX or S-records",
+    "of it as raw bytes, Intel HEX or S-records",
     kConvertOptions,
     RunConvert,
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/cli_commands.h"
+#include "app/chip_reads_option.h"
 #include "app/cli_platform.h"
 #include "app/command_image_load.h"
 #include "app/identification_option.h"
@@ -25,9 +26,12 @@
 #include "app/terminal_panel.h"
 #include "app/terminal_text.h"
 #include "app/verify_report.h"
+#include "image/chip_dump_file.h"
 #include "image/format_choice.h"
-#include "image/raw_image_file.h"
 #include "image/rom_type.h"
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
+#include "writer/chip_findings.h"
 #include "writer/chip_record.h"
 #include "writer/chip_run.h"
 #include "writer/operation_thread.h"
@@ -75,11 +79,16 @@ constexpr std::array<OptionSpec, 3> kProductionOptions{{
      "(BYTES 1-8, default 4, little-endian)"},
     {"serial-file", true, "keep the next serial number in FILE between runs"},
 }};
+constexpr std::array<OptionSpec, 1> kWholeBufferOption{{
+    {"whole-buffer", false,
+     "save the whole 32,769-byte image buffer (the window's raw format), not the bytes read"},
+}};
 constexpr auto kProgramFileOptions =
-    Join(Join(Join(kProgrammingOptions, kFileOptions), kForceOption),
+    Join(Join(Join(kProgrammingOptions, kFileOptions), Join(kForceOption, kChipReadsOption)),
          Join(kProductionOptions, kRecordOption));
 constexpr auto kUploadOptions = Join(kLinkOptions, kFileOptions);
-constexpr auto kVerifyOptions = Join(kUploadOptions, kRecordOption);
+constexpr auto kVerifyOptions = Join(Join(kUploadOptions, kChipReadsOption), kRecordOption);
+constexpr auto kDownloadOptions = Join(Join(kLinkOptions, kChipReadsOption), kWholeBufferOption);
 constexpr auto kBlankCheckOptions = Join(kLinkOptions, kRecordOption);
 
 using Operation = OperationOutcome (WriterOperations::*)();
@@ -101,7 +110,7 @@ int UsageError(std::string_view command, std::string_view message) {
 
 // The operation has closed the port and nothing was saved.
 int Interrupted(std::string_view command, const CancellationToken& interruption) {
-  std::cerr << "romwriter-cli " << command << ": interrupted\n";
+  std::cerr << "romwriter-cli " << command << ": " << Translate("中断しました") << '\n';
   return InterruptedExitStatus(interruption);
 }
 
@@ -150,6 +159,8 @@ std::string ReadSettings(const ParsedArgs& args, const WriterCommand& command,
 // the record of every chip.
 struct RunOptions {
   bool verifyAfterProgramming = false;
+  int chipReads = 1;           // --reads
+  bool wholeBuffer = false;    // --whole-buffer: download saves the 32,769-byte image buffer
   std::optional<SerialNumberSpec> serial;
   std::string serialFile;
   std::string recordFile;
@@ -159,6 +170,10 @@ struct RunOptions {
 std::string ReadRunOptions(const ParsedArgs& args, const TerminalSettings& settings,
                            RunOptions& options) {
   options.verifyAfterProgramming = args.HasFlag("verify");
+  options.wholeBuffer = args.HasFlag("whole-buffer");
+  if (std::string error = ReadChipReadsOption(args, options.chipReads); !error.empty()) {
+    return error;
+  }
   if (const std::string* serial = args.Value("serial")) {
     ParsedSerialNumberSpec parsed = ParseSerialNumberSpec(*serial);
     if (!parsed.spec) return parsed.error;
@@ -211,6 +226,31 @@ struct RunContext {
   bool severalPorts = false;
 };
 
+// The download's file: the bytes read, as dumps are compared (raw), or records of the range by
+// the name's extension; --whole-buffer keeps the raw image buffer. Says what it saved, with the
+// sums of the bytes read.
+bool SaveDownload(TerminalPanel& panel, const RunContext& run) {
+  const std::string& fileName = run.args.operands[0];
+  const std::int32_t start = panel.StartAddress();
+  const std::int32_t end = panel.EndAddress();
+  const int format = FormatIndexForFileName(fileName);
+  const DumpShape shape = run.options.wholeBuffer ? DumpShape::WholeBuffer : DumpShape::ChipSize;
+  if (std::optional<IoError> error =
+          WriteChipDump(fileName, format, panel.ImageBuf(), static_cast<std::uint32_t>(start),
+                        static_cast<std::uint32_t>(end), shape, &run.interruption)) {
+    if (run.interruption.IsCancelled()) return false;
+    std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(fileName)
+              << ": " << ErrorBoxText(IoErrorText(error->code)) << '\n';
+    return false;
+  }
+  const bool wholeBuffer = shape == DumpShape::WholeBuffer && format == kRawImageItem;
+  panel.ShowStatus(FillIn(
+      wholeBuffer ? Translate("%1 にバッファ全体（32769 バイト）を保存しました。読み出した範囲: %2")
+                  : Translate("%1 に読み出した範囲を保存しました: %2"),
+      {fileName, RangeChecksumText(start, end, ChecksumOf(ImageRange(panel.ImageBuf(), start, end)))}));
+  return true;
+}
+
 // Any command's operation but program: a download whose file cannot be saved has failed. An
 // interrupted operation has closed the port, and nothing is saved after it.
 VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel, const RunContext& run,
@@ -218,15 +258,9 @@ VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel, co
   if (!run.command.operation) return VerifyAndReport(operations, json, linePrefix);
   const OperationOutcome outcome = (operations.*run.command.operation)();
   if (run.interruption.IsCancelled()) return {outcome, std::nullopt};
-  if (outcome == OperationOutcome::Done && run.command.file == FileUse::ImageToSave) {
-    const std::string& fileName = run.args.operands[0];
-    if (std::optional<IoError> error =
-            WriteRawImageFile(fileName, panel.ImageBuf(), &run.interruption)) {
-      if (run.interruption.IsCancelled()) return {OperationOutcome::Failed, std::nullopt};
-      std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(fileName)
-                << ": " << ErrorBoxText(IoErrorText(error->code)) << '\n';
-      return {OperationOutcome::Failed, std::nullopt};
-    }
+  if (outcome == OperationOutcome::Done && run.command.file == FileUse::ImageToSave &&
+      !SaveDownload(panel, run)) {
+    return {OperationOutcome::Failed, std::nullopt};
   }
   return {outcome, std::nullopt};
 }
@@ -255,6 +289,7 @@ ChipRun RunOnChip(WriterOperations& operations, TerminalPanel& panel, const RunC
   chip.outcome = report.outcome;
   chip.exitStatus = ExitStatus(report.outcome);
   chip.chipEqual = report.chipEqual;
+  chip.findings = operations.LastFindings();
   return chip;
 }
 
@@ -268,6 +303,7 @@ ChipRun RunOnPort(const RunContext& run, TerminalSettings settings) {
   WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(run.interruption));
   operations.mayProgramOverConflicts = settings.force;
   operations.verifyAfterProgramming = run.options.verifyAfterProgramming;
+  operations.chipReads = run.options.chipReads;
   operations.identification = run.identification;
   panel.SetLineEvents(operations.rs232c1.LineEvents());
 
@@ -276,7 +312,7 @@ ChipRun RunOnPort(const RunContext& run, TerminalSettings settings) {
     chip.exitStatus = InterruptedExitStatus(run.interruption);
     if (json) json->Finish("interrupted", chip.exitStatus);
   } else if (json) {
-    json->Finish(OutcomeName(chip.outcome), chip.exitStatus);
+    json->Finish(OutcomeName(chip.outcome), chip.exitStatus, FindingJsonMembers(chip.findings));
   }
   return chip;
 }
@@ -416,8 +452,9 @@ const Command kUploadCommand{
     "upload", "FILE", "load an image file and send it into the writer's memory", kUploadOptions,
     [](const ParsedArgs& args) { return RunWriterCommand(args, kUpload); }};
 const Command kDownloadCommand{
-    "download", "FILE", "read the chip and save it as a raw image file (32,769 bytes)",
-    kLinkOptions, [](const ParsedArgs& args) { return RunWriterCommand(args, kDownload); }};
+    "download", "FILE",
+    "read the chip and save the bytes read (8,192 for a 2764), or their records for .hex, .s19...",
+    kDownloadOptions, [](const ParsedArgs& args) { return RunWriterCommand(args, kDownload); }};
 const Command kReadIntoWriterCommand{
     "read-into-writer", "", "have the writer read the chip into its own memory", kLinkOptions,
     [](const ParsedArgs& args) { return RunWriterCommand(args, kReadIntoWriter); }};

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "board/board_file.h"
+#include "image/chip_dump_file.h"
 #include "image/format_choice.h"
 #include "image/io_error.h"
 #include "image/rom_type.h"
@@ -84,8 +85,10 @@ std::string BoardDump::Prepare() const {
 std::string BoardDump::Save(const BoardSocket& socket, const ImageBuffer& chip, std::string& file) {
   file = ChipFilePath(socket);
   const auto bytes = std::span(chip).first(static_cast<std::size_t>(RomCapacity(socket.romType)));
-  if (std::error_code error = SaveFileAtomically(file, bytes, NonRegularTarget::kRefuse)) {
-    return SaveError(file, error);
+  if (const std::optional<IoError> error =
+          WriteChipDump(file, kRawImageItem, chip, 0, static_cast<std::uint32_t>(bytes.size() - 1),
+                        DumpShape::ChipSize)) {
+    return file + ": " + IoErrorText(error->code);
   }
   BoardSocket saved;
   saved.label = socket.label;

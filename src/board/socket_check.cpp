@@ -3,6 +3,7 @@
 #include "image/format_choice.h"
 #include "image/image_loader.h"
 #include "image/load_diagnostics.h"
+#include "image/rom_type.h"
 #include "platform/text_pattern.h"
 #include "platform/translation.h"
 #include "writer/load_range_check.h"
@@ -55,7 +56,8 @@ SocketCheck CheckSocket(const Board& board, const BoardSocket& socket,
          FillIn(Translate("読めない行が %1 行あります"), {std::to_string(check.summary.badLines)}));
   } else if (const RangeFit fit = FitOf(check.summary, socket.start, socket.end);
              fit == RangeFit::Missed) {
-    Fail(check, SocketVerdict::Missed, RangeMissedText(check.summary, socket.start, socket.end));
+    Fail(check, SocketVerdict::Missed,
+         RangeMissedText(check.summary, socket.start, socket.end, RomCapacity(socket.romType)));
   } else if (fit == RangeFit::Partly && !socket.partial) {
     Fail(check, SocketVerdict::Outside,
          BytesOutsideRangeText(check.summary, socket.start, socket.end));

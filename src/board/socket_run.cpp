@@ -59,6 +59,7 @@ SocketRun RunSocket(SocketAction action, WriterOperations& operations, OperatorP
   }
   run.chip.seconds = SecondsSince(started);
   run.chip.exitStatus = ExitStatus(run.chip.outcome);
+  run.chip.findings = operations.LastFindings();
   // The sums of what the chip was compared with, or of the chip read whole.
   if (action == SocketAction::Verify ? run.verification.ChipRead()
                                      : run.chip.outcome == OperationOutcome::Done) {

@@ -60,13 +60,13 @@ QString ExpectedText(const std::optional<bool>& matches) {
 
 BoardPage::BoardPage(OperatorPanel& window, Dialogs& dialogs, const std::string& title,
                      std::function<std::string()> port,
-                     std::function<Identification()> identification, QWidget* parent)
+                     std::function<BoardConnection()> connection, QWidget* parent)
     : QWidget(parent),
       m_window(window),
       m_dialogs(dialogs),
       m_title(title),
       m_portOfWindow(std::move(port)),
-      m_identification(std::move(identification)),
+      m_connection(std::move(connection)),
       m_panel(*this, *this) {
   setObjectName(QStringLiteral("BoardPage"));
   QPushButton* open = MakeButton(this, "OpenBoardButton", UiText("ボードファイルを開く…"));
@@ -252,9 +252,10 @@ bool BoardPage::SocketButtonClick(const QString& label) {
   auto run = std::make_shared<SocketRun>();
   BoardDump* dump = action == SocketAction::Read ? &*m_dump : nullptr;
   m_thread.Start(
-      [this, run, action, dump, identification = m_identification()] {
+      [this, run, action, dump, connection = m_connection()] {
         WriterOperations operations(m_panel, {}, nullptr, NativeCommPortSystem(m_cancellation));
-        operations.identification = identification;
+        operations.identification = connection.identification;
+        operations.chipReads = connection.chipReads;
         m_panel.SetLineEvents(operations.rs232c1.LineEvents());
         *run = romwriter::RunSocket(action, operations, m_panel, dump, m_socket);
       },
@@ -268,7 +269,14 @@ void BoardPage::ShowEnd(int row, const SocketRun& run) {
   if (!run.dumpError.empty()) ShowStatus(run.dumpError);
   QString result = good ? QStringLiteral("OK") : QStringLiteral("NG");
   if (good && !run.dumpFile.empty()) result += u' ' + QFileInfo(Text(run.dumpFile)).fileName();
-  if (!good) result += u' ' + m_status->text();
+  // A chip that differs says so and by how much; the page's status line goes on to say how
+  // the bytes differ, which is too long for the table.
+  if (!good && run.verification.ChipRead() && !run.verification.differences.empty()) {
+    result += u' ' + Text(FillIn(Translate("照合不一致 %1バイト"),
+                                 {std::to_string(run.verification.differences.size())}));
+  } else if (!good) {
+    result += u' ' + m_status->text();
+  }
   auto* item = new QTableWidgetItem(result);
   item->setForeground(good ? QColor(0x1E, 0x9E, 0x3A) : QColor(0xD1, 0x1F, 0x1F));
   m_table->setItem(row, kResult, item);

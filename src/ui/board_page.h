@@ -27,6 +27,13 @@ namespace romwriter {
 
 class Dialogs;
 
+// What a socket's connection takes from the window when its run starts: the writer's
+// identification texts and how many times each read reads the chip.
+struct BoardConnection {
+  Identification identification;
+  int chipReads = 1;
+};
+
 // The page "ボード": a board file's sockets in a table, each with its image's sums and whether
 // it may be programmed, and a button per socket that works on the chip in the writer (program
 // and verify, verify, or read into a copy of the board), one socket at a time on a thread of
@@ -38,10 +45,10 @@ class BoardPage final : public QWidget, public OperatorPanel {
 
  public:
   // `window` asks the questions, beeps and keeps each socket's end on its status line and log;
-  // `port` gives the writer page's port and `identification` the writer's texts when a socket
-  // starts. `title` captions the page's boxes.
+  // `port` gives the writer page's port and `connection` the rest of its connection when a
+  // socket starts. `title` captions the page's boxes.
   BoardPage(OperatorPanel& window, Dialogs& dialogs, const std::string& title,
-            std::function<std::string()> port, std::function<Identification()> identification,
+            std::function<std::string()> port, std::function<BoardConnection()> connection,
             QWidget* parent = nullptr);
   // A run still going is cut short: its port is cancelled, its questions answered No.
   ~BoardPage() override;
@@ -105,7 +112,7 @@ class BoardPage final : public QWidget, public OperatorPanel {
   Dialogs& m_dialogs;
   std::string m_title;
   std::function<std::string()> m_portOfWindow;
-  std::function<Identification()> m_identification;
+  std::function<BoardConnection()> m_connection;
   QLabel* m_boardLabel;
   QComboBox* m_action;
   QPushButton* m_labelsButton;

@@ -13,7 +13,7 @@ namespace romwriter {
 void Tmain::AddBoardPage() {
   m_boardPage = new BoardPage(
       *this, m_dialogs, m_title, [this] { return PortName(); },
-      [this] { return Writer().identification; });
+      [this] { return BoardConnection{Writer().identification, m_writerPage->ChipReads()}; });
   PageControl1->addTab(m_boardPage, UiText("ボード"));
   connect(m_boardPage, &BoardPage::runStarted, this, [this] { SetPageControlEnabled(false); });
   connect(m_boardPage, &BoardPage::runEnded, this, [this] { SetPageControlEnabled(true); });

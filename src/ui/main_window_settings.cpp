@@ -19,6 +19,7 @@ void Tmain::LoadSettings() {
   m_addressFilters->SetSplitText(QString::fromStdString(settings.split));
   m_addressFilters->SetSwap(settings.swapBytes);
   m_writerPage->SetVerifyAfterProgramming(settings.verifyAfterProgramming);
+  m_writerPage->SetChipReads(settings.chipReads);
   m_languageChoice = settings.language;
   ShowLanguageChoice();
   m_recentFiles = ReadRecentFiles(m_settingsPath);
@@ -51,6 +52,7 @@ bool Tmain::SaveSettings() {
       .split = m_addressFilters->SplitText().toStdString(),
       .swapBytes = m_addressFilters->Swap(),
       .verifyAfterProgramming = m_writerPage->VerifyAfterProgramming(),
+      .chipReads = m_writerPage->ChipReads(),
       .language = m_languageChoice,
   };
   std::optional<std::string> failure = WriteSettings(m_settingsPath, settings);

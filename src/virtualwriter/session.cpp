@@ -157,8 +157,7 @@ bool Session::sendChip(const HeaderFields& header, const ChipKind& kind) {
   if (!line_.pause(faults_.replyDelay)) return false;
   for (std::size_t i = 0; i < header.count; ++i) {
     const Cell cell = CellAt(header, i, kind);
-    const std::uint8_t byte = state_.withContents(
-        [&](WriterContents& c) { return c.memory[cell.memory] = c.chip[cell.chip]; });
+    const std::uint8_t byte = state_.readCellToMemory(cell.chip, cell.memory);
     if (!line_.send(std::span(&byte, 1))) return false;
   }
   return true;

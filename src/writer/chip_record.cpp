@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "writer/json_string.h"
 
@@ -48,8 +49,8 @@ std::string Optional(const std::optional<T>& value, std::string (*text)(T)) {
   return value ? text(*value) : std::string();
 }
 
-std::array<Field, 15> Fields(const ChipRecord& r) {
-  return {{
+std::vector<Field> Fields(const ChipRecord& r) {
+  std::vector<Field> fields{{
       {"time", r.time, true},
       {"port", r.port, true},
       {"rom_type", r.romType, true},
@@ -68,9 +69,13 @@ std::array<Field, 15> Fields(const ChipRecord& r) {
       {"outcome", r.outcome, true},
       {"exit_status", std::to_string(r.exitStatus)},
       {"seconds", Seconds(r.seconds)},
-      // Last, so that the columns of a CSV file kept from before stay where they were.
-      {"socket", r.socket, true},
   }};
+  for (FindingField& finding : FindingFields(r.findings)) {
+    fields.push_back({finding.name, std::move(finding.text), finding.quoted});
+  }
+  // Last, so that the columns of a CSV file kept from before stay where they were.
+  fields.push_back({"socket", r.socket, true});
+  return fields;
 }
 
 bool IsEmptyOrMissing(const std::string& path) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "writer/chip_findings.h"
+
 namespace romwriter {
 
 // A record of every chip programmed: one line per chip, JSON Lines for .jsonl and .json, CSV with a
@@ -21,6 +23,8 @@ struct ChipRecord {
   std::optional<std::uint16_t> sum16;
   std::optional<std::uint32_t> crc32;
   std::optional<bool> verified;  // whether the chip read back equal; none when not read back
+  // What the chip's reads found, as fields after the ones above (FindingFields).
+  ChipFindings findings;
   std::string outcome;
   int exitStatus = 0;
   double seconds = 0;

@@ -17,6 +17,7 @@ ChipRun ProgramChip(WriterOperations& operations, OperatorPanel& panel, ProgramO
   if (operations.verifyAfterProgramming && operations.LastReadBack().ChipRead()) {
     chip.chipEqual = operations.LastReadBack().differences.empty();
   }
+  chip.findings = operations.LastFindings();
   // A file that did not load sent nothing; anything else may have reached the writer.
   if (chip.outcome != OperationOutcome::ImageNotLoaded) {
     chip.programmed =
@@ -39,6 +40,7 @@ ChipRecord RecordOfChip(ChipRecord common, const ChipRun& chip) {
     record.crc32 = chip.programmed->crc32;
   }
   record.verified = chip.chipEqual;
+  record.findings = chip.findings;
   record.outcome = OutcomeName(chip.outcome);
   record.exitStatus = chip.exitStatus;
   record.seconds = chip.seconds;

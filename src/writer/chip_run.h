@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "writer/chip_findings.h"
 #include "writer/chip_record.h"
 #include "writer/range_checksum.h"
 #include "writer/writer_operations.h"
@@ -20,6 +21,7 @@ struct ChipRun {
   std::optional<std::uint64_t> serial;
   std::optional<RangeChecksum> programmed;  // the sums of the image sent, serial included
   std::optional<bool> chipEqual;            // the read-back's answer, when there was one
+  ChipFindings findings;                    // what its reads found on the chip
   double seconds = 0;
 };
 

@@ -16,6 +16,7 @@
 
 namespace romwriter {
 
+struct ChipFindings;
 struct ChipVerification;
 
 // Every reply the writer owes must arrive within this time of the start of its read.
@@ -72,6 +73,7 @@ class WriterOperations {
   explicit WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts = {},
                             std::unique_ptr<LineEventDispatcher> lineEvents = nullptr,
                             std::shared_ptr<CommPortSystem> ports = NativeCommPortSystem());
+  ~WriterOperations();
   WriterOperations(const WriterOperations&) = delete;
   WriterOperations& operator=(const WriterOperations&) = delete;
 
@@ -88,6 +90,11 @@ class WriterOperations {
   // Whether programming from the image file or buffer reads the range back afterwards and
   // compares it with the image: the run is done only when the chip equals it.
   bool verifyAfterProgramming = false;
+  // How many times every read of the chip into the PC reads it (a download, a verify, a
+  // read-back, the read before programming over a chip that is not blank), 1 to kMostChipReads.
+  // Reads that differ fail the operation, naming the addresses and the data bits: a loose pin
+  // reads wrong now and then, with a matching checksum.
+  int chipReads = 1;
 
   // The link. An operation opens the port, identifies the writer and sends its command
   // header, exchanges its data, and closes the port on every way out.
@@ -121,6 +128,10 @@ class WriterOperations {
   OperationOutcome LoadImageToSend();
   // What the last read-back after programming found; empty until one has run.
   const ChipVerification& LastReadBack() const { return *lastReadBack_; }
+  // What the last download, verify or programming run found on the chip: what a read holds,
+  // reads that disagreed, the classes of a verify's differences. Every read and verify has
+  // told it through the panel already.
+  const ChipFindings& LastFindings() const { return *lastFindings_; }
 
  private:
   struct ChecksumReply {
@@ -167,8 +178,13 @@ class WriterOperations {
   OperationOutcome BlankPreCheck(PreCheckImage image);
   OperationOutcome OverprogramPreCheck();  // overprogram_check.cpp
   // Reads the chip's range into `into` at the chip's addresses, then compares the checksums.
+  OperationOutcome ReadChipOnce(std::int32_t start, std::int32_t end, ImageBuffer& into,
+                                std::string_view successText);
+  // Reads it chipReads times, into `into` the first time, and fails when any two reads differ.
   OperationOutcome ReadChipRange(std::int32_t start, std::int32_t end, ImageBuffer& into,
                                  std::string_view successText);
+  // Tells what the range of the chip read holds, and keeps it in the findings.
+  void ReportChipContents(std::int32_t start, std::int32_t end, const ImageBuffer& chip);
   OperationOutcome RunInWriterCheck(int op, const ResultTexts& texts);
   enum class StatusWait { Arrived, Silent, LineLost };
   // Waits for a received byte until `deadline`, letting the panel's messages run every slice
@@ -208,6 +224,7 @@ class WriterOperations {
   OperatorPanel& panel_;
   WriterTimeouts timeouts_;
   std::unique_ptr<ChipVerification> lastReadBack_;
+  std::unique_ptr<ChipFindings> lastFindings_;
   // The most progress bytes that the range being programmed explains, and how many came.
   std::int64_t progressBytesAllowed_ = 0;
   std::int64_t progressBytes_ = 0;

@@ -174,7 +174,9 @@ TEST_F(ProductionRunTest, SerialFileKeepsTheNextNumberAndNeverGivesOneTwice) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],
             "time,port,rom_type,file,file_crc32,start,end,serial,sum16,crc32,verify,outcome,"
-            "exit_status,seconds,socket\r");
+            "exit_status,seconds,chip_contents,fill_byte,smaller_type,copies,blank_from,"
+            "stuck_bits,reads_differ,reads_differing_bits,needs_erase,needs_programming,"
+            "needs_both,one_bit,socket\r");
   EXPECT_NE(lines[1].find(",500,"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find(",501,"), std::string::npos) << lines[2];
   EXPECT_NE(lines[2].find(",declined,1,"), std::string::npos) << lines[2];

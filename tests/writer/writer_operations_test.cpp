@@ -645,7 +645,9 @@ TEST_F(WriterOperationsTest, DownloadFillsTheRangeAndZeroesTheRest) {
                               kIdentified,
                               {"status! データ受信中", "setup 1 256", "status! 受信終了", "hide 1"},
                               kIdentified,
-                              {"status 受信完了", "page on"}}));
+                              {"status 受信完了",
+                               "status ROMにはデータがあります（256 バイト中 0xFF 以外 255 バイト）。",
+                               "page on"}}));
   EXPECT_EQ(panel.bars[0].position, 256);
   EXPECT_EQ(panel.bars[0].positionsSet, 257);
   EXPECT_EQ(Received(0),
@@ -973,7 +975,8 @@ TEST_F(WriterOperationsTest, ReadBackAfterProgrammingDecidesTheOutcome) {
   writer->setFaults(weakCell);
   panel.events.clear();
   EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Failed);
-  EXPECT_EQ(panel.events.at(panel.events.size() - 3), "status 照合不一致 1バイト");
+  EXPECT_EQ(panel.events.at(panel.events.size() - 4), "status 照合不一致 1バイト");
+  EXPECT_TRUE(panel.events.at(panel.events.size() - 3).starts_with("status 消去しないと直せない"));
   ASSERT_EQ(ops.LastReadBack().differences.size(), 1u);
   EXPECT_EQ(ops.LastReadBack().differences[0].address, kStart + 5);
 
