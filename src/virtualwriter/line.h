@@ -51,7 +51,8 @@ class Line {
   // The writer busy for `duration` after the end of its last step (the byte it took in last,
   // or the work before).
   bool work(std::chrono::microseconds duration);
-  // Waits `duration` from now, carrying on with the line; false when the line ends meanwhile.
+  // Waits `duration` from now, meanwhile sending and taking in as the other waits do; false
+  // when the writer is asked to stop, or the line ends, meanwhile.
   bool pause(std::chrono::microseconds duration);
 
   LineEnd end() const { return end_; }
