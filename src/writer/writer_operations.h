@@ -27,6 +27,13 @@ inline constexpr std::chrono::milliseconds kWriteStatusTimeout{30000};
 // and this many bytes more (a last partial block, a closing 100%). A stream beyond that is a
 // writer out of step.
 inline constexpr std::int64_t kSurplusProgressAllowance = 16;
+// The image's bytes go to the port this many at a time, one write each, and a programming run
+// looks for the writer's write-status bytes after each: every write and every look is a trip
+// into the system, and on the line the bytes go out back to back either way. A writer sends
+// about one status byte per byte programmed at most, so no more than this many wait between
+// two looks, far inside the receive queue, and a write error or an early finish is seen within
+// this many bytes, fewer than the transmit queue holds ahead of the writer anyway.
+inline constexpr std::int32_t kBytesPerWrite = 64;
 
 struct WriterTimeouts {
   std::chrono::milliseconds line = kLineTimeout;  // rs232c1's rxtimeout and txtimeout

@@ -564,12 +564,14 @@ TEST_F(WriterOperationsTest, ProgramFromFileLoadsFirst) {
 }
 
 TEST_F(WriterOperationsTest, ProgramStopsAtAWriteErrorInTheByteLoop) {
+  panel.end = kStart + 4 * kBytesPerWrite - 1;
   WriterFaults faults;
   faults.writeErrorAt = kStart;
   writer->setFaults(faults);
-  // Holds the PC back until the writer has answered the first byte with its error.
+  // Holds the PC back before its second write until the writer has answered the first byte
+  // with its error.
   panel.onProgress = [&](ProgressBarId bar, std::int32_t position) {
-    if (bar != ProgressBarId::Transfer || position != 8) return;
+    if (bar != ProgressBarId::Transfer || position != kBytesPerWrite) return;
     writer->waitForTrace(
         [](std::span<const TraceEntry> trace) {
           return std::find(trace.begin(), trace.end(), TraceEntry{TraceDirection::Sent, 0xFF}) !=
@@ -579,18 +581,20 @@ TEST_F(WriterOperationsTest, ProgramStopsAtAWriteErrorInTheByteLoop) {
     ops.rs232c1.WaitForInput(1s);  // the terminal layer hands bytes over a little later
   };
   EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Failed);
-  EXPECT_EQ(panel.events, Cat<std::string>({{"page off"},
-                                            kIdentified,
-                                            kIdentified,
-                                            kProgramRun,
-                                            {"status 書き込みエラー", "hide 1", "hide 2",
-                                             "status 書き込みエラー", "page on"}}));
-  // The data stop at the byte whose poll found the error, the ninth at the latest.
-  const Bytes link = Cat<std::uint8_t>({Command(0x38), Command(0x31)});
+  EXPECT_EQ(panel.events,
+            Cat<std::string>({{"page off"},
+                              kIdentified,
+                              kIdentified,
+                              {"status! データ転送＋ＲＯＭ書き込み中", "setup 1 256", "setup 2 256"},
+                              {"status 書き込みエラー", "hide 1", "hide 2", "status 書き込みエラー",
+                               "page on"}}));
+  // The data stop at the write after which the error was found, the second at the latest.
+  const std::uint16_t count = 4 * kBytesPerWrite;
+  const Bytes link = Cat<std::uint8_t>({Command(0x38, kStart, count), Command(0x31, kStart, count)});
   const Bytes wire = Received(link.size() + 1);
   ASSERT_GT(wire.size(), link.size());
   const std::size_t dataBytes = wire.size() - link.size();
-  EXPECT_LE(dataBytes, 9u);
+  EXPECT_LE(dataBytes, 2u * kBytesPerWrite);
   EXPECT_EQ(wire, Cat<std::uint8_t>({link, Bytes(dataBytes, 0xFF)}));
   ExpectPortReleased();
 }
