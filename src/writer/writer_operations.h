@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -88,6 +89,11 @@ class WriterOperations {
   // Whether programming from the image file or buffer reads the range back afterwards and
   // compares it with the image: the run is done only when the chip equals it.
   bool verifyAfterProgramming = false;
+  // Runs when a programming run from the image file or buffer has its image loaded and checked
+  // and the writer has answered the blank check, before the chip is asked about and before
+  // anything is sent: a production run takes the chip's serial number here and stamps it into
+  // the panel's image. Anything but Done ends the run with that outcome, nothing sent.
+  std::function<OperationOutcome()> beforeProgramming;
 
   // The link. An operation opens the port, identifies the writer and sends its command
   // header, exchanges its data, and closes the port on every way out.
