@@ -1,5 +1,6 @@
 #include "ui/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
@@ -74,6 +75,12 @@ int SerialBytes(const std::string& text, int fallback) {
   return whole && bytes >= 1 && bytes <= 8 ? bytes : fallback;
 }
 
+// Without regard to ASCII letter case, as the file's names are read: "BE" is "be".
+bool SameLetters(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 // Empty for the locale's language.
 std::string LanguageText(std::optional<Language> language) {
   return language ? std::string(LanguageCode(*language)) : std::string();
@@ -113,7 +120,7 @@ ProductionSettings ReadProductionSettings(const std::string& path) {
       .serialAddress = ini.readString(kSection, kSerialAddressKey, defaults.serialAddress),
       .serialBytes =
           SerialBytes(ini.readString(kSection, kSerialBytesKey, ""), defaults.serialBytes),
-      .serialBigEndian = ini.readString(kSection, kSerialOrderKey, kLittleEndian) == kBigEndian,
+      .serialBigEndian = SameLetters(ini.readString(kSection, kSerialOrderKey, ""), kBigEndian),
       .serialNumberFile = ini.readString(kSection, kSerialNumberFileKey, defaults.serialNumberFile),
       .recordFile = ini.readString(kSection, kRecordFileKey, defaults.recordFile),
   };
