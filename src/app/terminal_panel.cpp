@@ -141,7 +141,6 @@ bool TerminalPanel::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& sum
   if (loaded.status != LoadResult::Status::Loaded) return false;
   summary.badLines = diagnostics.BadLines();
   PrintLine(settings_.imageFile + ": " + LoadSummaryText(summary, settings_.start, settings_.end));
-  if (settings_.serialSpec) StampSerialNumber(image_, *settings_.serialSpec, settings_.serialNumber);
   return true;
 }
 

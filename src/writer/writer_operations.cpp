@@ -406,7 +406,11 @@ OperationOutcome WriterOperations::LoadImageToSend() {
 OperationOutcome WriterOperations::BlankPreCheck(PreCheckImage image) {
   // A link failure says nothing about the chip: the run ends on the failure's own report.
   const BlankCheckReply reply = RunBlankCheck();
-  if (reply.link != OperationOutcome::Done || reply.blank) return reply.link;
+  if (reply.link != OperationOutcome::Done) return reply.link;
+  if (image == PreCheckImage::Buffer && beforeProgramming) {
+    if (OperationOutcome ready = beforeProgramming(); ready != OperationOutcome::Done) return ready;
+  }
+  if (reply.blank) return OperationOutcome::Done;
   if (image == PreCheckImage::Buffer && NeedsOverprogramCheck(panel_.RomTypeText())) {
     return OverprogramPreCheck();
   }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -102,6 +103,11 @@ class WriterOperations {
   // Reads that differ fail the operation, naming the addresses and the data bits: a loose pin
   // reads wrong now and then, with a matching checksum.
   int chipReads = 1;
+  // Runs when a programming run from the image file or buffer has its image loaded and checked
+  // and the writer has answered the blank check, before the chip is asked about and before
+  // anything is sent: a production run takes the chip's serial number here and stamps it into
+  // the panel's image. Anything but Done ends the run with that outcome, nothing sent.
+  std::function<OperationOutcome()> beforeProgramming;
 
   // The link. An operation opens the port, identifies the writer and sends its command
   // header, exchanges its data, and closes the port on every way out.
