@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@
 #include "platform/text_pattern.h"
 #include "platform/translation.h"
 #include "writer/chip_record.h"
+#include "writer/chip_run.h"
 #include "writer/operation_thread.h"
 #include "writer/outcome_report.h"
 
@@ -318,7 +320,7 @@ SocketAction ActionOf(Subcommand which) {
 }
 
 SocketRun RunOnChip(const Board& board, const BoardSocket& socket, const BoardRequest& request,
-                    BoardDump* dump, const CancellationToken& interruption) {
+                    BoardDump* dump, RecordFile* record, const CancellationToken& interruption) {
   const SocketAction action = ActionOf(request.subcommand->which);
   const SocketSettings settings = SettingsFor(board, socket, action);
   TerminalPanel panel(PanelSettings(request, settings, socket));
@@ -332,9 +334,9 @@ SocketRun RunOnChip(const Board& board, const BoardSocket& socket, const BoardRe
     ReportReadBack(run.verification, nullptr, socket.label + ": ");
   }
   if (!run.dumpError.empty()) PrintError(socket.label + ": " + run.dumpError);
-  if (!request.recordFile.empty()) {
-    if (const std::string error = AppendRecord(
-            request.recordFile, RecordOfSocket(settings, socket, run), request.recordFormat);
+  if (record != nullptr) {
+    if (const std::string error =
+            RecordChip(*record, SocketRecordCommon(settings, socket, run), run.chip);
         !error.empty()) {
       PrintError("romwriter-cli board: " + error);
     }
@@ -371,7 +373,7 @@ void PrintRunTable(const std::vector<SocketRow>& rows, bool read) {
 std::vector<SocketRow> WalkSockets(const Board& board,
                                    const std::vector<const BoardSocket*>& sockets,
                                    const BoardRequest& request, BoardDump* dump,
-                                   const CancellationToken& interruption) {
+                                   RecordFile* record, const CancellationToken& interruption) {
   std::vector<SocketRow> rows;
   bool stopped = false;
   for (const BoardSocket* socket : sockets) {
@@ -390,7 +392,7 @@ std::vector<SocketRow> WalkSockets(const Board& board,
       case Answer::Insert:
         break;
     }
-    rows.push_back({socket, RunOnChip(board, *socket, request, dump, interruption), {}});
+    rows.push_back({socket, RunOnChip(board, *socket, request, dump, record, interruption), {}});
   }
   return rows;
 }
@@ -406,6 +408,9 @@ int RunOnWriter(const Board& board, const std::vector<const BoardSocket*>& socke
       return kExitFailure;
     }
   }
+  // Before any file of the run is touched, as a production run does.
+  CancellationToken interruption;
+  const InterruptSignals stopOnSignals(interruption);
   std::optional<BoardDump> dump;
   if (request.subcommand->which == Subcommand::Read) {
     dump.emplace(board, request.boardFile, BoardDump::CopyIn(request.output, request.boardFile));
@@ -414,13 +419,23 @@ int RunOnWriter(const Board& board, const std::vector<const BoardSocket*>& socke
       return kExitFailure;
     }
   }
-  CancellationToken interruption;
-  const InterruptSignals stopOnSignals(interruption);
+  // A record that cannot be kept stops the run before its first chip.
+  std::unique_ptr<RecordFile> record;
+  if (!request.recordFile.empty()) {
+    std::string error;
+    record = RecordFile::Open(request.recordFile, request.recordFormat, error);
+    if (!record) {
+      PrintError("romwriter-cli board: " + error);
+      return kExitFailure;
+    }
+  }
   OutliveOutputReader();
   std::vector<SocketRow> rows;
   OperationThread thread;
-  thread.Start(
-      [&] { rows = WalkSockets(board, sockets, request, dump ? &*dump : nullptr, interruption); });
+  thread.Start([&] {
+    rows = WalkSockets(board, sockets, request, dump ? &*dump : nullptr, record.get(),
+                       interruption);
+  });
   {
     const InterruptSignalsElsewhere onTheWalksThread;
     thread.Wait();

@@ -147,7 +147,6 @@ bool TerminalPanel::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& sum
       return false;
     }
   }
-  if (settings_.serialSpec) StampSerialNumber(image_, *settings_.serialSpec, settings_.serialNumber);
   return true;
 }
 

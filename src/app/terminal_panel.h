@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "writer/serial_number.h"
 #include "image/image_loader.h"
 #include "serial/line_event_dispatcher.h"
 #include "writer/operator_panel.h"
@@ -33,9 +32,6 @@ struct TerminalSettings {
   // Why an image just loaded must not be sent (a board socket's that lacks the board's
   // CRC-32); empty to send it. None: every image may be sent.
   std::function<std::string(const ImageBuffer& image)> imageRefusal;
-  // Written into the image after every load: this chip's serial number.
-  std::optional<SerialNumberSpec> serialSpec;
-  std::uint64_t serialNumber = 0;
   // Put before every line, and the progress shown as lines of their own, when several ports
   // share the terminal.
   std::string linePrefix;

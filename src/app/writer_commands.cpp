@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@
 #include "writer/outcome_report.h"
 #include "writer/range_checksum.h"
 #include "writer/serial_counter.h"
+#include "writer/serial_number_turns.h"
 #include "writer/writer_operations.h"
 
 namespace romwriter::cli {
@@ -195,33 +197,31 @@ std::string ReadRunOptions(const ParsedArgs& args, const TerminalSettings& setti
   return {};
 }
 
-// The first serial number of the run, reserved with the file's when one is kept; std::nullopt
-// with the reason told when none can be given.
-std::optional<std::uint64_t> FirstSerialNumber(const WriterCommand& command,
-                                               const RunOptions& options, std::size_t chips) {
+// Whether the run's serial numbers can be given, checked before any chip; the reason told
+// when not. The numbers themselves are taken chip by chip, as each is ready to be programmed.
+int CheckSerialNumbers(const WriterCommand& command, const RunOptions& options, std::size_t chips) {
   if (options.serialFile.empty()) {
-    if (options.serial->start + (chips - 1) <= options.serial->Largest()) {
-      return options.serial->start;
-    }
-    UsageError(command.name, "the serial numbers would not fit in --serial's BYTES");
-    return std::nullopt;
+    if (options.serial->FitsAfter(options.serial->start, chips)) return kExitOk;
+    return UsageError(command.name, "the serial numbers would not fit in --serial's BYTES");
   }
-  const ReservedSerialNumbers reserved = ReserveSerialNumbers(
-      options.serialFile, options.serial->start, chips, options.serial->Largest());
-  if (!reserved.first) {
-    std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(reserved.error)
-              << '\n';
-  }
-  return reserved.first;
+  const ReservedSerialNumbers available =
+      PeekSerialNumbers(options.serialFile, *options.serial, chips);
+  if (available.first) return kExitOk;
+  std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(available.error)
+            << '\n';
+  return kExitFailure;
 }
 
-// Everything the ports of a run share, all of it read-only while they run.
+// Everything the ports of a run share, all of it read-only while they run but for the serial
+// numbers and the record, which take one port at a time.
 struct RunContext {
   const ParsedArgs& args;
   const WriterCommand& command;
   const RunOptions& options;
   const Identification& identification;
   const CancellationToken& interruption;
+  SerialNumberTurns* serialNumbers = nullptr;
+  RecordFile* record = nullptr;
   bool json = false;
   bool severalPorts = false;
 };
@@ -268,10 +268,10 @@ VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel, co
 // The command's operation on the port's chip: program as the window's production runs program
 // it, its read-back's differences listed as verify lists them.
 ChipRun RunOnChip(WriterOperations& operations, TerminalPanel& panel, const RunContext& run,
-                  JsonProgress* json, const TerminalSettings& settings) {
-  std::optional<std::uint64_t> serial;
-  if (settings.serialSpec) serial = settings.serialNumber;
+                  JsonProgress* json, const TerminalSettings& settings, std::size_t portIndex) {
   if (run.command.operation == &WriterOperations::ProgramFromFile) {
+    std::optional<SerialNumberTurn> serial;
+    if (run.serialNumbers) serial = SerialNumberTurn{run.serialNumbers, portIndex};
     ChipRun chip = ProgramChip(operations, panel, run.command.operation, serial);
     if (run.interruption.IsCancelled()) {
       chip.chipEqual.reset();
@@ -282,7 +282,6 @@ ChipRun RunOnChip(WriterOperations& operations, TerminalPanel& panel, const RunC
   }
   ChipRun chip;
   chip.port = settings.port;
-  chip.serial = serial;
   const auto started = std::chrono::steady_clock::now();
   const VerifyReport report = RunOperation(operations, panel, run, json, settings.linePrefix);
   chip.seconds = SecondsSince(started);
@@ -293,8 +292,26 @@ ChipRun RunOnChip(WriterOperations& operations, TerminalPanel& panel, const RunC
   return chip;
 }
 
-// One port's run, with a panel, a connection and a progress stream of its own.
-ChipRun RunOnPort(const RunContext& run, TerminalSettings settings) {
+void PrintError(const RunContext& run, const std::string& text) {
+  const std::lock_guard output(OutputLock());
+  std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(text) << '\n';
+}
+
+void RecordOnFile(const RunContext& run, const TerminalSettings& settings, ChipRun& chip) {
+  ChipRecord common;
+  common.romType = settings.romType;
+  common.file = settings.imageFile;
+  if (!settings.imageFile.empty()) common.fileCrc32 = FileCrc32(settings.imageFile);
+  common.start = settings.start;
+  common.end = settings.end;
+  if (std::string error = RecordChip(*run.record, common, chip); !error.empty()) {
+    PrintError(run, error);
+  }
+}
+
+// One port's run, with a panel, a connection and a progress stream of its own; its chip
+// recorded before its outcome is told, since a chip whose record failed has failed.
+ChipRun RunOnPort(const RunContext& run, TerminalSettings settings, std::size_t portIndex) {
   settings.linePrefix = run.severalPorts ? settings.port + ": " : std::string();
   std::optional<JsonProgress> json;
   if (run.json) json.emplace(run.command.name, std::cout, run.severalPorts ? settings.port : "");
@@ -307,7 +324,13 @@ ChipRun RunOnPort(const RunContext& run, TerminalSettings settings) {
   operations.identification = run.identification;
   panel.SetLineEvents(operations.rs232c1.LineEvents());
 
-  ChipRun chip = RunOnChip(operations, panel, run, jsonOut, settings);
+  ChipRun chip = RunOnChip(operations, panel, run, jsonOut, settings, portIndex);
+  if (run.record) RecordOnFile(run, settings, chip);
+  if (SerialNumberUnused(chip)) {
+    PrintError(run, settings.port + ": serial number " + std::to_string(*chip.serial) +
+                        " was taken but not programmed (" + std::string(OutcomeName(chip.outcome)) +
+                        "); it is not given again");
+  }
   if (run.interruption.IsCancelled()) {
     chip.exitStatus = InterruptedExitStatus(run.interruption);
     if (json) json->Finish("interrupted", chip.exitStatus);
@@ -315,21 +338,6 @@ ChipRun RunOnPort(const RunContext& run, TerminalSettings settings) {
     json->Finish(OutcomeName(chip.outcome), chip.exitStatus, FindingJsonMembers(chip.findings));
   }
   return chip;
-}
-
-void RecordChip(const RunContext& run, const TerminalSettings& settings, const ChipRun& chip) {
-  ChipRecord common;
-  common.romType = settings.romType;
-  common.file = settings.imageFile;
-  if (!settings.imageFile.empty()) common.fileCrc32 = FileCrc32(settings.imageFile);
-  common.start = settings.start;
-  common.end = settings.end;
-  if (std::string error = AppendRecord(run.options.recordFile, RecordOfChip(common, chip),
-                                       run.options.recordFormat);
-      !error.empty()) {
-    const std::lock_guard output(OutputLock());
-    std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(error) << '\n';
-  }
 }
 
 // Every port at once, each on a thread of its own as the window runs its operation, so one
@@ -341,10 +349,7 @@ std::vector<ChipRun> RunOnEveryPort(const RunContext& run,
   std::vector<ChipRun> results(perPort.size());
   std::vector<OperationThread> threads(perPort.size());
   for (std::size_t i = 0; i < perPort.size(); ++i) {
-    threads[i].Start([&run, &perPort, &results, i] {
-      results[i] = RunOnPort(run, perPort[i]);
-      if (!run.options.recordFile.empty()) RecordChip(run, perPort[i], results[i]);
-    });
+    threads[i].Start([&run, &perPort, &results, i] { results[i] = RunOnPort(run, perPort[i], i); });
   }
   const InterruptSignalsElsewhere onTheOperationsThreads;
   for (OperationThread& thread : threads) thread.Wait();
@@ -394,25 +399,39 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   }
   const std::vector<std::string> ports = args.Values("port");
   std::vector<TerminalSettings> perPort(ports.size(), settings);
-  if (options.serial) {
-    // Several writers take their numbers in the order of their ports on the command line.
-    const std::optional<std::uint64_t> first = FirstSerialNumber(command, options, ports.size());
-    if (!first) return options.serialFile.empty() ? kExitUsage : kExitFailure;
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-      perPort[i].serialSpec = options.serial;
-      perPort[i].serialNumber = *first + i;
-    }
-  }
   for (std::size_t i = 0; i < ports.size(); ++i) perPort[i].port = ports[i];
 
+  // Before any file of the run is touched: a signal then never leaves a number file's
+  // replacement half done.
   CancellationToken interruption;
   const InterruptSignals stopOnSignals(interruption);
+  // A record that cannot be kept, or numbers that cannot be given, stop the run before its
+  // first chip.
+  std::unique_ptr<RecordFile> record;
+  if (!options.recordFile.empty()) {
+    std::string error;
+    record = RecordFile::Open(options.recordFile, options.recordFormat, error);
+    if (!record) {
+      std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(error) << '\n';
+      return kExitFailure;
+    }
+  }
+  std::optional<SerialNumberTurns> serialNumbers;
+  if (options.serial) {
+    if (const int status = CheckSerialNumbers(command, options, ports.size()); status != kExitOk) {
+      return status;
+    }
+    // Several writers take their numbers in the order of their ports on the command line.
+    serialNumbers.emplace(*options.serial, options.serialFile, ports.size());
+  }
+
   // A reader of the output that goes away (a script that has seen enough of the progress)
   // would otherwise end the program mid-command, the writer left waiting for the rest of its
   // data; the writes fail instead and the operation runs to its end.
   OutliveOutputReader();
-  const RunContext run{args,         command, options,         identification,
-                       interruption, json,    ports.size() > 1};
+  const RunContext run{args,           command,      options,
+                       identification, interruption, serialNumbers ? &*serialNumbers : nullptr,
+                       record.get(),   json,         ports.size() > 1};
   const std::vector<ChipRun> results = RunOnEveryPort(run, perPort);
   if (interruption.IsCancelled()) return Interrupted(command.name, interruption);
   if (run.severalPorts) PrintResultTable(results);

@@ -69,8 +69,8 @@ SocketRun RunSocket(SocketAction action, WriterOperations& operations, OperatorP
   return run;
 }
 
-ChipRecord RecordOfSocket(const SocketSettings& settings, const BoardSocket& socket,
-                          const SocketRun& run) {
+ChipRecord SocketRecordCommon(const SocketSettings& settings, const BoardSocket& socket,
+                              const SocketRun& run) {
   ChipRecord common;
   common.romType = settings.romType;
   common.file = run.dumpFile.empty() ? settings.imageFile : run.dumpFile;
@@ -78,7 +78,7 @@ ChipRecord RecordOfSocket(const SocketSettings& settings, const BoardSocket& soc
   common.start = settings.start;
   common.end = settings.end;
   common.socket = socket.label;
-  return RecordOfChip(common, run.chip);
+  return common;
 }
 
 std::string_view ActionName(SocketAction action) {

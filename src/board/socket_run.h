@@ -53,9 +53,11 @@ struct SocketRun {
 SocketRun RunSocket(SocketAction action, WriterOperations& operations, OperatorPanel& panel,
                     BoardDump* dump, const BoardSocket& socket);
 
-// The chip's record line: a production run's, with the socket's label.
-ChipRecord RecordOfSocket(const SocketSettings& settings, const BoardSocket& socket,
-                          const SocketRun& run);
+// What the chip's record line shares with a production run's before the chip's own run
+// (RecordChip adds it): the type, the file (the chip's own, for a read), the range and the
+// socket's label.
+ChipRecord SocketRecordCommon(const SocketSettings& settings, const BoardSocket& socket,
+                              const SocketRun& run);
 
 // The action's name in the table of a run: "program", "verify", "read".
 std::string_view ActionName(SocketAction action);

@@ -1,5 +1,6 @@
 #include "ui/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
@@ -77,6 +78,12 @@ int NumberBetween(const std::string& text, int least, int most, int fallback) {
   return whole && number >= least && number <= most ? number : fallback;
 }
 
+// Without regard to ASCII letter case, as the file's names are read: "BE" is "be".
+bool SameLetters(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 // Empty for the locale's language.
 std::string LanguageText(std::optional<Language> language) {
   return language ? std::string(LanguageCode(*language)) : std::string();
@@ -119,7 +126,7 @@ ProductionSettings ReadProductionSettings(const std::string& path) {
       .serialAddress = ini.readString(kSection, kSerialAddressKey, defaults.serialAddress),
       .serialBytes =
           NumberBetween(ini.readString(kSection, kSerialBytesKey, ""), 1, 8, defaults.serialBytes),
-      .serialBigEndian = ini.readString(kSection, kSerialOrderKey, kLittleEndian) == kBigEndian,
+      .serialBigEndian = SameLetters(ini.readString(kSection, kSerialOrderKey, ""), kBigEndian),
       .serialNumberFile = ini.readString(kSection, kSerialNumberFileKey, defaults.serialNumberFile),
       .recordFile = ini.readString(kSection, kRecordFileKey, defaults.recordFile),
   };

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <numeric>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +60,17 @@ std::string ChecksumMismatchText(std::uint16_t writerSum, std::int32_t pcSum) {
 }
 
 bool IsZeroWord(const std::array<std::uint8_t, 2>& word) { return word[0] == 0 && word[1] == 0; }
+
+// The image's bytes from `address` on that go to the port in one write, none past `end`.
+std::span<const std::uint8_t> WriteStep(const ImageBuffer& image, std::int32_t address,
+                                        std::int32_t end) {
+  return std::span(image).subspan(static_cast<std::size_t>(address),
+                                  static_cast<std::size_t>(std::min(kBytesPerWrite, end - address + 1)));
+}
+
+std::int32_t Sum(std::span<const std::uint8_t> bytes) {
+  return std::accumulate(bytes.begin(), bytes.end(), std::int32_t{0});
+}
 
 }  // namespace
 
@@ -393,7 +406,11 @@ OperationOutcome WriterOperations::LoadImageToSend() {
 OperationOutcome WriterOperations::BlankPreCheck(PreCheckImage image) {
   // A link failure says nothing about the chip: the run ends on the failure's own report.
   const BlankCheckReply reply = RunBlankCheck();
-  if (reply.link != OperationOutcome::Done || reply.blank) return reply.link;
+  if (reply.link != OperationOutcome::Done) return reply.link;
+  if (image == PreCheckImage::Buffer && beforeProgramming) {
+    if (OperationOutcome ready = beforeProgramming(); ready != OperationOutcome::Done) return ready;
+  }
+  if (reply.blank) return OperationOutcome::Done;
   if (image == PreCheckImage::Buffer && NeedsOverprogramCheck(panel_.RomTypeText())) {
     return OverprogramPreCheck();
   }
@@ -422,12 +439,12 @@ OperationOutcome WriterOperations::ProgramRom() {
   WriteStatus poll = WriteStatus::Pending;
   const ImageBuffer& image = panel_.ImageBuf();
   programmable_ = 0;
-  for (std::int32_t address = start; address <= end; ++address) {
+  for (std::int32_t address = start; address <= end; address += kBytesPerWrite) {
     panel_.SetProgress(ProgressBarId::Transfer, address - start);
-    const std::uint8_t byte = image[static_cast<std::size_t>(address)];
-    if (!rs232c1.WriteByte(byte)) return FailRun(Translate(kTransferErrorText), kBothBars);
-    runningSum += byte;
-    ++programmable_;
+    const std::span<const std::uint8_t> step = WriteStep(image, address, end);
+    if (!rs232c1.WriteBlock(step)) return FailRun(Translate(kTransferErrorText), kBothBars);
+    runningSum += Sum(step);
+    programmable_ += static_cast<std::int32_t>(step.size());
     poll = PollWriteStatus();
     if (poll == WriteStatus::WriteError) return FailRun(Translate(kWriteErrorText), kBothBars);
     if (poll == WriteStatus::Done) break;  // the writer finished early
@@ -522,13 +539,13 @@ OperationOutcome WriterOperations::UploadFile() {
   SetUpProgress(ProgressBarId::Transfer, start, end);
   std::int32_t runningSum = 0;
   const ImageBuffer& image = panel_.ImageBuf();
-  for (std::int32_t address = start; address <= end; ++address) {
+  for (std::int32_t address = start; address <= end; address += kBytesPerWrite) {
     panel_.ProcessMessages();
     panel_.SetProgress(ProgressBarId::Transfer, address - start);
-    const std::uint8_t byte = image[static_cast<std::size_t>(address)];
-    if (!rs232c1.WriteByte(byte))
+    const std::span<const std::uint8_t> step = WriteStep(image, address, end);
+    if (!rs232c1.WriteBlock(step))
       return FailRun(Translate(kTransferErrorText), {ProgressBarId::Transfer});
-    runningSum += byte;
+    runningSum += Sum(step);
   }
   EndTransferProgress(start, end);
   panel_.ShowStatusAtOnce(Translate("転送終了"));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -27,6 +28,13 @@ inline constexpr std::chrono::milliseconds kWriteStatusTimeout{30000};
 // and this many bytes more (a last partial block, a closing 100%). A stream beyond that is a
 // writer out of step.
 inline constexpr std::int64_t kSurplusProgressAllowance = 16;
+// The image's bytes go to the port this many at a time, one write each, and a programming run
+// looks for the writer's write-status bytes after each: every write and every look is a trip
+// into the system, and on the line the bytes go out back to back either way. A writer sends
+// about one status byte per byte programmed at most, so no more than this many wait between
+// two looks, far inside the receive queue, and a write error or an early finish is seen within
+// this many bytes, fewer than the transmit queue holds ahead of the writer anyway.
+inline constexpr std::int32_t kBytesPerWrite = 64;
 
 struct WriterTimeouts {
   std::chrono::milliseconds line = kLineTimeout;  // rs232c1's rxtimeout and txtimeout
@@ -95,6 +103,11 @@ class WriterOperations {
   // Reads that differ fail the operation, naming the addresses and the data bits: a loose pin
   // reads wrong now and then, with a matching checksum.
   int chipReads = 1;
+  // Runs when a programming run from the image file or buffer has its image loaded and checked
+  // and the writer has answered the blank check, before the chip is asked about and before
+  // anything is sent: a production run takes the chip's serial number here and stamps it into
+  // the panel's image. Anything but Done ends the run with that outcome, nothing sent.
+  std::function<OperationOutcome()> beforeProgramming;
 
   // The link. An operation opens the port, identifies the writer and sends its command
   // header, exchanges its data, and closes the port on every way out.
