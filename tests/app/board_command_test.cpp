@@ -206,6 +206,19 @@ TEST_F(BoardCommandTest, BoardWhoseImageDiffersProgramsNothing) {
   EXPECT_TRUE(writer->headers().empty());
 }
 
+// A record that cannot be kept (here a folder) stops the run before the first chip is asked
+// for, as a production run's does.
+TEST_F(BoardCommandTest, RecordThatCannotBeKeptStopsTheRunBeforeItsFirstChip) {
+  const fs::path record = dir / "chips.jsonl";
+  fs::create_directory(record);
+  const CliRun run = Cli({"board", "program", kZ80Board, "--record", record.string()}, true,
+                         {.input = std::string("\n")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find(record.string()), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("を差し込んで"), std::string::npos) << run.errors;
+  EXPECT_TRUE(writer->headers().empty());
+}
+
 TEST_F(BoardCommandTest, CtrlCEndsTheWaitForAChip) {
   test::BackgroundCommand cli;
   ASSERT_TRUE(cli.startOnTerminal(
