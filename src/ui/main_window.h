@@ -122,6 +122,10 @@ class Tmain final : public QWidget, public OperatorPanel {
   // "読込": loads the image file, with its offset and split, into the buffer and shows it in
   // the grid, without the writer.
   void LoadButtonClick();
+  // ファイル → "レーンを結合して読込": asks for the dumps of a 16-bit (2) or 32-bit (4) bus's
+  // byte lanes one by one, lowest byte first, and loads them interleaved, with the offset,
+  // split and swap, into the buffer, as romwriter-cli convert --join does.
+  void JoinLanesClick(int lanes);
 
   // The production runs' dialog "量産", open beside the window until it is closed.
   QDialog* OpenProductionDialog();
@@ -144,6 +148,11 @@ class Tmain final : public QWidget, public OperatorPanel {
   void ShowLoadDiagnostic(const std::string& text, std::uint64_t repeats,
                           UnshownDiagnostics& unshown);
   void ShowUnshownDiagnostics(const UnshownDiagnostics& unshown);
+  // The offset, split and swap to load with; none, said on the status line, while the offset
+  // is no number.
+  std::optional<AddressFilters> FiltersToLoadWith();
+  // A new image in the buffer: the grid shows it and the status line what it holds.
+  void ShowLoadedImage(const LoadSummary& summary);
   void CreateRecentFilesButton();
   void CreateLoadControls();
   void NoteRecentFile(const QString& fileName);

@@ -64,6 +64,10 @@ void Tmain::CreateMenus() {
   add(file, UiText("イメージファイルを選択(&O)…"), QKeySequence::Open,
       [this] { m_writerPage->Button5Click(); });
   add(file, UiText("バッファに読込(&L)"), QKeySequence(), &Tmain::LoadButtonClick);
+  add(file, UiText("16ビットのレーンを結合して読込(&J)…"), QKeySequence(),
+      [this] { JoinLanesClick(2); });
+  add(file, UiText("32ビットのレーンを結合して読込…"), QKeySequence(),
+      [this] { JoinLanesClick(4); });
   QMenu* recent = m_recentFilesButton->menu();
   file->addMenu(recent);
   m_idleOnlyActions.push_back(recent->menuAction());

@@ -171,6 +171,27 @@ bool Tmain::SendDespiteBytesOutside(std::string_view text) {
                   DefaultAnswer::No);
 }
 
+std::optional<AddressFilters> Tmain::FiltersToLoadWith() {
+  const std::optional<AddressFilters> filters = m_addressFilters->Filters();
+  if (!filters) {
+    ShowStatus(UiText("オフセット「%1」は数として読めません（-0xE000 のように入れてください）")
+                   .arg(m_addressFilters->OffsetText())
+                   .toStdString());
+    Beep();
+  }
+  return filters;
+}
+
+void Tmain::ShowLoadedImage(const LoadSummary& summary) {
+  m_editorPage->MarkDifferences({});
+  m_editorPage->BufferToGrid();
+  m_edits->replaced();
+  m_writerPage->ClearWriterChecksum();
+  // What the file held, so a file that misses part of the chip is seen before it is written.
+  ShowStatusAtOnce(LoadSummaryText(summary, StartAddress(), EndAddress()));
+  m_editorPage->ShowDefinedAddresses(summary.defined);
+}
+
 bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
   const QString fileName = m_writerPage->FileName();
   if (!m_edits->mayReplace(this, UiText("バッファに保存していない編集があります。\n"
@@ -180,14 +201,8 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
     return false;
   }
   LoadOptions options = m_writerPage->LoadOptionsForFile();
-  const std::optional<AddressFilters> filters = m_addressFilters->Filters();
-  if (!filters) {
-    ShowStatus(UiText("オフセット「%1」は数として読めません（-0xE000 のように入れてください）")
-                   .arg(m_addressFilters->OffsetText())
-                   .toStdString());
-    Beep();
-    return false;
-  }
+  const std::optional<AddressFilters> filters = FiltersToLoadWith();
+  if (!filters) return false;
   options.filters = *filters;
   UnshownDiagnostics unshown;
   const LoadResult result = romwriter::LoadImageFile(
@@ -200,14 +215,8 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
   ShowUnshownDiagnostics(unshown);
   switch (result.status) {
     case LoadResult::Status::Loaded:
-      m_editorPage->MarkDifferences({});
-      m_editorPage->BufferToGrid();
-      m_edits->replaced();
-      m_writerPage->ClearWriterChecksum();
-      // What the file held, so a file that misses part of the chip is seen before it is written.
       summary.badLines = diagnostics.BadLines();
-      ShowStatusAtOnce(LoadSummaryText(summary, StartAddress(), EndAddress()));
-      m_editorPage->ShowDefinedAddresses(summary.defined);
+      ShowLoadedImage(summary);
       m_bufferContents.LoadedFile(fileName, *filters, summary.badLines);
       ShowRangeChecksum();
       NoteRecentFile(fileName);

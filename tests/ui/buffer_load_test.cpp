@@ -128,6 +128,37 @@ class BufferLoadTest : public QObject, protected WriterWindowTestBase {
              qPrintable(ChecksumLine(w)));
   }
 
+  // ファイル → "16ビットのレーンを結合して読込" asks for the even lane, then the odd one, and
+  // interleaves them into the buffer, the swap then acting on the joined image as --join does;
+  // a chooser closed on the way leaves the buffer as it was.
+  void joinLanesInterleavesTheDumpsInTheOrderChosen_data() {
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<std::vector<int>>("first");
+    QTest::newRow("joined") << false << std::vector{0x10, 0xA0, 0x11, 0xA1};
+    QTest::newRow("joined, then swapped") << true << std::vector{0xA0, 0x10, 0xA1, 0x11};
+  }
+  void joinLanesInterleavesTheDumpsInTheOrderChosen() {
+    QFETCH(bool, swap);
+    QFETCH(std::vector<int>, first);
+    Tmain& w = window();
+    const QString even = file("u12.bin", QByteArray("\x10\x11", 2));
+    const QString odd = file("u13.bin", QByteArray("\xA0\xA1", 2));
+    Find<QCheckBox>(w, "SwapCheckBox")->setChecked(swap);
+    w.ImageBuf().fill(0x5A);
+    dialogs().openNames = {even};
+    w.JoinLanesClick(2);
+    QCOMPARE(w.ImageBuf()[0], 0x5A);
+
+    dialogs().openNames = {even, odd};
+    w.JoinLanesClick(2);
+    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->currentIndex(), kEditorPage);
+    for (std::size_t address = 0; address < first.size(); ++address) {
+      QCOMPARE(w.ImageBuf()[address], first[address]);
+    }
+    QCOMPARE(w.ImageBuf()[4], 0xFF);
+    QVERIFY(writer().headers().empty());
+  }
+
   // The buffer holds the file as named and placed, until the name or the fields change.
   void checksumLineSaysWhenTheNamedFileIsNotWhatTheBufferHolds() {
     Tmain& w = window();
