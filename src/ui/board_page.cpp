@@ -27,8 +27,10 @@ namespace {
 // The reason the port of a run still going is cancelled for.
 constexpr int kPageGone = 1;
 
+// The result stands beside the socket's button, both in sight however narrow the window.
 enum Column {
   kSocket,
+  kResult,
   kType,
   kFile,
   kPlacement,
@@ -36,7 +38,6 @@ enum Column {
   kCrc32,
   kExpected,
   kImage,
-  kResult,
   kNote
 };
 
@@ -87,10 +88,10 @@ BoardPage::BoardPage(OperatorPanel& window, Dialogs& dialogs, const std::string&
   m_labelsButton->setEnabled(false);
   m_table = new QTableWidget(0, kNote + 1, this);
   m_table->setObjectName(QStringLiteral("SocketTable"));
-  m_table->setHorizontalHeaderLabels({UiText("ソケット"), UiText("タイプ"), UiText("ファイル"),
-                                      UiText("配置"), QStringLiteral("sum16"),
+  m_table->setHorizontalHeaderLabels({UiText("ソケット"), UiText("結果"), UiText("タイプ"),
+                                      UiText("ファイル"), UiText("配置"), QStringLiteral("sum16"),
                                       QStringLiteral("CRC-32"), UiText("期待値"),
-                                      UiText("イメージ"), UiText("結果"), UiText("メモ")});
+                                      UiText("イメージ"), UiText("メモ")});
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionMode(QAbstractItemView::NoSelection);
   m_table->verticalHeader()->setVisible(false);
@@ -279,7 +280,10 @@ void BoardPage::ShowEnd(int row, const SocketRun& run) {
   }
   auto* item = new QTableWidgetItem(result);
   item->setForeground(good ? QColor(0x1E, 0x9E, 0x3A) : QColor(0xD1, 0x1F, 0x1F));
+  item->setToolTip(result);
   m_table->setItem(row, kResult, item);
+  // The column was sized before any run.
+  m_table->resizeColumnToContents(kResult);
   // The window's status line and log keep each chip's end, as they keep every operation's.
   m_window.ShowStatus((Text(m_socket.label) + QStringLiteral(": ") + result).toStdString());
   if (good && m_dump && !run.dumpFile.empty()) {

@@ -62,9 +62,9 @@ class BoardPageTest : public QObject, protected WriterWindowTestBase {
   void tableShowsEverySocketReady() {
     const auto* table = Find<QTableWidget>(page(), "SocketTable");
     QCOMPARE(table->rowCount(), 3);
-    QCOMPARE(cell(1, 1), QStringLiteral("2764"));
-    QCOMPARE(cell(2, 3), QStringLiteral("0x0000-0x07FF offset -0x4000"));
-    for (int row = 0; row < 3; ++row) QCOMPARE(cell(row, 7), QStringLiteral("準備よし"));
+    QCOMPARE(cell(1, 2), QStringLiteral("2764"));
+    QCOMPARE(cell(2, 4), QStringLiteral("0x0000-0x07FF offset -0x4000"));
+    for (int row = 0; row < 3; ++row) QCOMPARE(cell(row, 8), QStringLiteral("準備よし"));
     QVERIFY(Find<QPushButton>(page(), "LabelsButton")->isEnabled());
   }
 
@@ -74,7 +74,7 @@ class BoardPageTest : public QObject, protected WriterWindowTestBase {
     writer().fillChip(0xFF);
     QVERIFY(run(QStringLiteral("U4"), kProgram));
     QCOMPARE(page().ResultText(QStringLiteral("U4")), QStringLiteral("OK"));
-    QCOMPARE(Crc32Text(writer().chip(), 0x07FF), cell(1, 5));
+    QCOMPARE(Crc32Text(writer().chip(), 0x07FF), cell(1, 6));
     QVERIFY2(window().StatusText().startsWith(QStringLiteral("U4: OK")),
              qPrintable(window().StatusText()));
     QVERIFY(dialogs().questions.isEmpty());
@@ -111,7 +111,7 @@ class BoardPageTest : public QObject, protected WriterWindowTestBase {
     QVERIFY(page().OpenBoardFile(board));
     QVERIFY(!page().SocketButtonClick(QStringLiteral("U1")));
     QVERIFY(writer().headers().empty());
-    QCOMPARE(cell(0, 7), QStringLiteral("ファイルが見つかりません"));
+    QCOMPARE(cell(0, 8), QStringLiteral("ファイルが見つかりません"));
   }
 
   void labelsAreSavedAsAPdf() {
