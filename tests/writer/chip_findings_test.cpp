@@ -195,7 +195,8 @@ TEST(ChipFindingsTest, FieldsKeepTheirPlaceAndJsonLeavesOutTheEmptyOnes) {
   ChipRecord record;
   record.findings = blank;
   const std::string csv = RecordLine(record, RecordFormat::Csv);
-  EXPECT_NE(csv.find(",one-byte,0x00,,,,,,,,,,\r\n"), std::string::npos) << csv;
+  // The findings' fields, then the board socket's, empty here.
+  EXPECT_NE(csv.find(",one-byte,0x00,,,,,,,,,,,\r\n"), std::string::npos) << csv;
   EXPECT_NE(CsvHeaderLine().find(",seconds,chip_contents,fill_byte,"), std::string::npos);
   EXPECT_NE(RecordLine(record, RecordFormat::JsonLines)
                 .find(",\"chip_contents\":\"one-byte\",\"fill_byte\":\"0x00\"}"),
