@@ -66,7 +66,11 @@ void Tmain::JoinLanesClick(int lanes) {
     summaries[k].badLines = diagnostics.BadLines();
     joined.push_back({images[k], summaries[k]});
   }
-  ShowLoadedImage(JoinLanes(joined, *filters, m_imageBuf));
+  const LoadSummary summary = JoinLanes(joined, *filters, m_imageBuf);
+  ShowLoadedImage(summary);
+  // The lanes' bad lines are asked about before the buffer is programmed, as a file's are.
+  m_bufferContents.LoadedFile(names.join(QStringLiteral(" + ")), *filters, summary.badLines);
+  ShowRangeChecksum();
   ShowPage(PageControl1->indexOf(m_editorPage));
 }
 

@@ -134,12 +134,16 @@ class BufferLoadTest : public QObject, protected WriterWindowTestBase {
   void joinLanesInterleavesTheDumpsInTheOrderChosen_data() {
     QTest::addColumn<bool>("swap");
     QTest::addColumn<std::vector<int>>("first");
-    QTest::newRow("joined") << false << std::vector{0x10, 0xA0, 0x11, 0xA1};
-    QTest::newRow("joined, then swapped") << true << std::vector{0xA0, 0x10, 0xA1, 0x11};
+    QTest::addColumn<QString>("holds");  // the checksum line's end
+    QTest::newRow("joined") << false << std::vector{0x10, 0xA0, 0x11, 0xA1}
+                            << "バッファ: 「u12.bin + u13.bin」";
+    QTest::newRow("joined, then swapped") << true << std::vector{0xA0, 0x10, 0xA1, 0x11}
+                                          << "バッファ: 「u12.bin + u13.bin」 入替";
   }
   void joinLanesInterleavesTheDumpsInTheOrderChosen() {
     QFETCH(bool, swap);
     QFETCH(std::vector<int>, first);
+    QFETCH(QString, holds);
     Tmain& w = window();
     const QString even = file("u12.bin", QByteArray("\x10\x11", 2));
     const QString odd = file("u13.bin", QByteArray("\xA0\xA1", 2));
@@ -156,6 +160,7 @@ class BufferLoadTest : public QObject, protected WriterWindowTestBase {
       QCOMPARE(w.ImageBuf()[address], first[address]);
     }
     QCOMPARE(w.ImageBuf()[4], 0xFF);
+    QVERIFY2(ChecksumLine(w).contains(holds), qPrintable(ChecksumLine(w)));
     QVERIFY(writer().headers().empty());
   }
 
