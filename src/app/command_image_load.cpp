@@ -46,7 +46,7 @@ std::string ReadLoadOptions(const ParsedArgs& args, LoadOptions& options) {
 
 bool LoadImageForCommand(std::string_view command, const std::string& fileName, int formatIndex,
                          const LoadOptions& options, std::int64_t start, std::int64_t end,
-                         ImageBuffer& image) {
+                         ImageBuffer& image, LoadSummary* summaryOut) {
   // A file of many bad records writes a line for each: standard error, unbuffered by default
   // (std::cerr flushes after every insertion), would cost a system call for each of them.
   // What std::cerr writes later flushes these lines first, so the order holds.
@@ -74,6 +74,7 @@ bool LoadImageForCommand(std::string_view command, const std::string& fileName, 
   }
   summary.badLines = diagnostics.BadLines();
   std::cerr << EscapeControlBytes(fileName + ": " + LoadSummaryText(summary, start, end)) << '\n';
+  if (summaryOut != nullptr) *summaryOut = std::move(summary);
   return true;
 }
 

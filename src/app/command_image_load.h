@@ -30,10 +30,10 @@ std::string ReadLoadOptions(const ParsedArgs& args, LoadOptions& options);
 // The window's file load for a command without the window: the image buffer erased, then the
 // file read into it, the records' diagnostics and then the load's summary (with the bytes
 // outside `start` to `end`) on standard error. False, with the reason written, when the file
-// cannot be read.
+// cannot be read. `summary`, when given, receives what the file held.
 bool LoadImageForCommand(std::string_view command, const std::string& fileName, int formatIndex,
                          const LoadOptions& options, std::int64_t start, std::int64_t end,
-                         ImageBuffer& image);
+                         ImageBuffer& image, LoadSummary* summary = nullptr);
 
 // "romwriter-cli COMMAND: FILE: reason" for a file that cannot be read or written.
 void ReportFileError(std::string_view command, const std::string& fileName, int errorCode);

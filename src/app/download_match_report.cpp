@@ -1,0 +1,23 @@
+// After a download, what the chip holds by the databases there are: it costs no writer time,
+// the port being closed by then.
+
+#include <iostream>
+
+#include "app/index_for_command.h"
+#include "app/rom_identity.h"
+#include "app/terminal_text.h"
+#include "identify/database_locations.h"
+#include "identify/match_text.h"
+#include "identify/rom_matcher.h"
+
+namespace romwriter::cli {
+
+void ReportBestMatchOfRead(std::span<const std::uint8_t> read) {
+  const DatabaseChoice choice = DefaultDatabases();
+  if (choice.Empty() || read.empty()) return;
+  const std::optional<RomIndex> index = IndexForCommand("download", choice);
+  if (!index) return;
+  std::cerr << EscapeControlBytes(BestMatchText(IdentifyRead(read, *index))) << '\n';
+}
+
+}  // namespace romwriter::cli

@@ -1,0 +1,50 @@
+#include "app/index_for_command.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "app/terminal_text.h"
+#include "identify/database_locations.h"
+#include "identify/rom_index_store.h"
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
+
+namespace romwriter::cli {
+
+std::optional<RomIndex> IndexForCommand(std::string_view command, const DatabaseChoice& choice) {
+  if (choice.Empty()) {
+    std::cerr << "romwriter-cli " << command << ": "
+              << EscapeControlBytes(FillIn(
+                     Translate("ROMデータベースがありません: --db か --roms で指定するか、%1 に"
+                               "置いてください（Debian の mame-data を入れると %2 も使います）"),
+                     {UserDatabaseFolder(), kMameHashFolder}))
+              << '\n';
+    return std::nullopt;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  OpenedIndex opened = OpenRomIndex(choice, IndexCacheFolder());
+  for (const DatabaseProblem& problem : opened.problems) {
+    std::cerr << "romwriter-cli " << command << ": "
+              << EscapeControlBytes(problem.path + ": " + problem.reason) << '\n';
+  }
+  if (opened.cacheProblem) {
+    std::cerr << "romwriter-cli " << command << ": "
+              << EscapeControlBytes(FillIn(Translate("索引を保存できません: %1"),
+                                           {*opened.cacheProblem}))
+              << '\n';
+  }
+  if (opened.rebuilt) {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", took.count());
+    std::cerr << EscapeControlBytes(FillIn(
+                     Translate("ROMデータベースの索引を作りました: %1 ファイル、ROM %2 個（%3 秒）"),
+                     {std::to_string(opened.built.sources.size() - opened.built.skipped.size()),
+                      std::to_string(opened.built.index.roms.size()), seconds}))
+              << '\n';
+  }
+  return std::move(opened.built.index);
+}
+
+}  // namespace romwriter::cli

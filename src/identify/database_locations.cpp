@@ -1,0 +1,43 @@
+#include "identify/database_locations.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace romwriter {
+namespace {
+
+// A base folder as the XDG specification sets it: the variable when it holds an absolute
+// path, else the default below the home folder.
+std::string XdgFolder(const char* variable, const char* underHome) {
+  if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return value;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') return {};
+  return (std::filesystem::path(home) / underHome).string();
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+std::string UserDatabaseFolder() {
+  const std::string data = XdgFolder("XDG_DATA_HOME", ".local/share");
+  return data.empty() ? data : (std::filesystem::path(data) / "romwriter" / "databases").string();
+}
+
+DatabaseChoice DefaultDatabases() {
+  DatabaseChoice choice;
+  for (const std::string& folder : {UserDatabaseFolder(), std::string(kMameHashFolder)}) {
+    if (IsFolder(folder)) choice.databases.push_back(folder);
+  }
+  return choice;
+}
+
+std::string IndexCacheFolder() {
+  const std::string cache = XdgFolder("XDG_CACHE_HOME", ".cache");
+  return cache.empty() ? cache : (std::filesystem::path(cache) / "romwriter").string();
+}
+
+}  // namespace romwriter

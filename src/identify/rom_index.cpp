@@ -1,0 +1,85 @@
+#include "identify/rom_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "identify/rom_file.h"
+
+namespace romwriter {
+
+std::span<const RomIndex::Rom> RomIndex::WithKey(std::uint32_t key) const {
+  const auto found = std::ranges::equal_range(roms, key, {}, &Rom::key);
+  return {found.begin(), found.end()};
+}
+
+std::string_view RomIndex::Text(std::uint32_t text) const {
+  std::uint32_t length = 0;
+  std::memcpy(&length, texts.data() + text, sizeof length);
+  return std::string_view(texts).substr(text + sizeof length, length);
+}
+
+std::uint32_t RomIndex::KeyOf(std::uint32_t crc32, const Sha1& sha1, bool crc32Given) {
+  if (crc32Given) return crc32;
+  std::uint32_t key = 0;
+  std::memcpy(&key, sha1.data(), sizeof key);
+  return key;
+}
+
+std::uint32_t RomIndexBuilder::Intern(std::string_view text) {
+  const auto [found, added] =
+      interned_.try_emplace(std::string(text), static_cast<std::uint32_t>(index_.texts.size()));
+  if (added) {
+    const auto length = static_cast<std::uint32_t>(text.size());
+    index_.texts.append(reinterpret_cast<const char*>(&length), sizeof length);
+    index_.texts.append(text);
+  }
+  return found->second;
+}
+
+void RomIndexBuilder::BeginDatabase(std::string_view database) {
+  database_ = Intern(database);
+  romsBefore_ = index_.roms.size();
+  setsBefore_ = index_.sets.size();
+}
+
+void RomIndexBuilder::Add(const DatabaseSet& set) {
+  const auto setIndex = static_cast<std::uint32_t>(index_.sets.size());
+  bool anyRom = false;
+  for (const DatabaseRom& rom : set.roms) {
+    // A ROM without a hash cannot be matched, nor can an empty one or one larger than a chip.
+    if (!rom.crc32 && !rom.sha1) continue;
+    if (rom.size && (*rom.size == 0 || *rom.size > kLargestIndexedRom)) continue;
+    RomIndex::Rom entry;
+    entry.sha1 = rom.sha1.value_or(Sha1{});
+    entry.key = RomIndex::KeyOf(rom.crc32.value_or(0), entry.sha1, rom.crc32.has_value());
+    entry.size = rom.size ? static_cast<std::uint32_t>(*rom.size) : RomIndex::kUnknownSize;
+    entry.hashes = static_cast<std::uint8_t>((rom.crc32 ? RomIndex::kCrc32Given : 0) |
+                                             (rom.sha1 ? RomIndex::kSha1Given : 0));
+    entry.set = setIndex;
+    entry.name = Intern(rom.name);
+    index_.roms.push_back(entry);
+    anyRom = true;
+  }
+  if (!anyRom) return;
+  RomIndex::Set entry;
+  entry.name = set.name ? Intern(*set.name) : RomIndex::kNoName;
+  entry.description = Intern(set.description);
+  entry.database = database_;
+  index_.sets.push_back(entry);
+}
+
+void RomIndexBuilder::DropDatabase() {
+  index_.roms.resize(romsBefore_);
+  index_.sets.resize(setsBefore_);
+}
+
+RomIndex RomIndexBuilder::Finish() && {
+  // The same databases give the same order, whichever order equal keys were added in.
+  std::sort(index_.roms.begin(), index_.roms.end(), [](const RomIndex::Rom& a, const RomIndex::Rom& b) {
+    return std::tie(a.key, a.set, a.name) < std::tie(b.key, b.set, b.name);
+  });
+  return std::move(index_);
+}
+
+}  // namespace romwriter

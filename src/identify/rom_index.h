@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "identify/database_set.h"
+#include "identify/rom_digest.h"
+
+namespace romwriter {
+
+// The ROMs of every database in use, ordered for look-up by CRC-32. Its arrays are plain
+// values, saved as they are in the cache (index_cache.h) and read back without a parse.
+struct RomIndex {
+  static constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
+  static constexpr std::uint8_t kCrc32Given = 1;
+  static constexpr std::uint8_t kSha1Given = 2;
+
+  struct Rom {
+    // The CRC-32; the first four bytes of the SHA-1 when the database gives no CRC-32.
+    std::uint32_t key = 0;
+    std::uint32_t size = kUnknownSize;
+    Sha1 sha1{};
+    std::uint8_t hashes = 0;  // kCrc32Given, kSha1Given
+    std::uint8_t unused[3]{};
+    std::uint32_t set = 0;   // into sets
+    std::uint32_t name = 0;  // a text
+  };
+  struct Set {
+    std::uint32_t name = 0;         // a text; kNoName for a file of a folder of ROM files
+    std::uint32_t description = 0;  // a text
+    std::uint32_t database = 0;     // a text: the database file, or the folder of ROM files
+    std::uint32_t unused = 0;
+  };
+  static constexpr std::uint32_t kNoName = 0xFFFFFFFF;
+
+  std::vector<Rom> roms;  // by key
+  std::vector<Set> sets;
+  // Each text as its length (four bytes, the machine's order) and its bytes; a text is named by
+  // where it begins.
+  std::string texts;
+
+  // The ROMs filed under `key`.
+  std::span<const Rom> WithKey(std::uint32_t key) const;
+  std::string_view Text(std::uint32_t text) const;
+  // The key a ROM of these hashes is filed under.
+  static std::uint32_t KeyOf(std::uint32_t crc32, const Sha1& sha1, bool crc32Given);
+};
+
+// Builds the index one database file after another; a file that breaks off is dropped whole.
+class RomIndexBuilder {
+ public:
+  void BeginDatabase(std::string_view database);
+  void Add(const DatabaseSet& set);
+  void DropDatabase();
+  RomIndex Finish() &&;
+
+ private:
+  std::uint32_t Intern(std::string_view text);
+
+  RomIndex index_;
+  std::unordered_map<std::string, std::uint32_t> interned_;
+  std::uint32_t database_ = 0;
+  std::size_t romsBefore_ = 0;
+  std::size_t setsBefore_ = 0;
+};
+
+}  // namespace romwriter
