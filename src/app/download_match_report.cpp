@@ -15,9 +15,9 @@ namespace romwriter::cli {
 void ReportBestMatchOfRead(std::span<const std::uint8_t> read) {
   const DatabaseChoice choice = DefaultDatabases();
   if (choice.Empty() || read.empty()) return;
-  const std::optional<RomIndex> index = IndexForCommand("download", choice);
-  if (!index) return;
-  std::cerr << EscapeControlBytes(BestMatchText(IdentifyRead(read, *index))) << '\n';
+  const std::optional<std::vector<RomIndex>> indexes = IndexesForCommand("download", choice);
+  if (!indexes) return;
+  std::cerr << EscapeControlBytes(BestMatchText(IdentifyRead(read, *indexes))) << '\n';
 }
 
 }  // namespace romwriter::cli

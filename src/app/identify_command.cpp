@@ -141,10 +141,10 @@ int RunIdentify(const ParsedArgs& args) {
               << '\n';
     return kExitFailure;
   }
-  const std::optional<RomIndex> index = IndexForCommand("identify", ChosenDatabases(args));
   // Without databases the read's hashes are still worth printing, to look up elsewhere.
-  const RomIndex none;
-  const ReadIdentity identity = IdentifyRead(read.bytes, index ? *index : none);
+  const std::vector<RomIndex> indexes =
+      IndexesForCommand("identify", ChosenDatabases(args)).value_or(std::vector<RomIndex>());
+  const ReadIdentity identity = IdentifyRead(read.bytes, indexes);
   if (args.HasFlag("json")) {
     std::cout << Json(identity) << '\n';
   } else {

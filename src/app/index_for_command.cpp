@@ -12,7 +12,8 @@
 
 namespace romwriter::cli {
 
-std::optional<RomIndex> IndexForCommand(std::string_view command, const DatabaseChoice& choice) {
+std::optional<std::vector<RomIndex>> IndexesForCommand(std::string_view command,
+                                                       const DatabaseChoice& choice) {
   if (choice.Empty()) {
     std::cerr << "romwriter-cli " << command << ": "
               << EscapeControlBytes(FillIn(
@@ -23,28 +24,33 @@ std::optional<RomIndex> IndexForCommand(std::string_view command, const Database
     return std::nullopt;
   }
   const auto started = std::chrono::steady_clock::now();
-  OpenedIndex opened = OpenRomIndex(choice, IndexCacheFolder());
+  OpenedIndexes opened = OpenRomIndexes(choice, IndexCacheFolder());
   for (const DatabaseProblem& problem : opened.problems) {
     std::cerr << "romwriter-cli " << command << ": "
               << EscapeControlBytes(problem.path + ": " + problem.reason) << '\n';
   }
-  if (opened.cacheProblem) {
+  for (const std::string& problem : opened.cacheProblems) {
     std::cerr << "romwriter-cli " << command << ": "
-              << EscapeControlBytes(FillIn(Translate("索引を保存できません: %1"),
-                                           {*opened.cacheProblem}))
+              << EscapeControlBytes(FillIn(Translate("索引を保存できません: %1"), {problem}))
               << '\n';
   }
-  if (opened.rebuilt) {
+  std::size_t files = 0;
+  std::size_t roms = 0;
+  for (const IndexSummary& summary : opened.summaries) {
+    if (!summary.rebuilt) continue;
+    files += summary.files;
+    roms += summary.roms;
+  }
+  if (files > 0) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", took.count());
     std::cerr << EscapeControlBytes(FillIn(
                      Translate("ROMデータベースの索引を作りました: %1 ファイル、ROM %2 個（%3 秒）"),
-                     {std::to_string(opened.built.sources.size() - opened.built.skipped.size()),
-                      std::to_string(opened.built.index.roms.size()), seconds}))
+                     {std::to_string(files), std::to_string(roms), seconds}))
               << '\n';
   }
-  return std::move(opened.built.index);
+  return std::move(opened.indexes);
 }
 
 }  // namespace romwriter::cli

@@ -33,7 +33,7 @@ class Lister {
   explicit Lister(DatabaseListing& listing) : listing_(listing) {}
 
   void AddDatabases(const std::string& given) {
-    const fs::path root = fs::absolute(given);
+    const fs::path root = AbsolutePath(given);
     Walk(root, [&](const fs::directory_entry& entry, bool named) {
       if (!named && !IsDatabaseFileName(entry.path())) return;
       Add(entry, DatabaseSource::Kind::DatabaseFile, entry.path().string(), {});
@@ -41,7 +41,7 @@ class Lister {
   }
 
   void AddRomFolder(const std::string& given) {
-    const fs::path root = fs::absolute(given);
+    const fs::path root = AbsolutePath(given);
     Walk(root, [&](const fs::directory_entry& entry, bool named) {
       std::error_code error;
       const std::uintmax_t size = entry.file_size(error);
@@ -105,6 +105,13 @@ class Lister {
 };
 
 }  // namespace
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error).lexically_normal();
+  if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
+  return absolute.string();
+}
 
 DatabaseListing ListDatabaseSources(const DatabaseChoice& choice) {
   DatabaseListing listing;

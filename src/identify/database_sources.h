@@ -50,4 +50,7 @@ struct DatabaseListing {
 // cache; each list comes sorted.
 DatabaseListing ListDatabaseSources(const DatabaseChoice& choice);
 
+// The path as those lists give it: absolute, without "." or ".." parts or a trailing "/".
+std::string AbsolutePath(const std::string& path);
+
 }  // namespace romwriter

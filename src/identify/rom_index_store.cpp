@@ -5,7 +5,7 @@
 #include "identify/database_file.h"
 #include "identify/rom_digest.h"
 #include "identify/rom_file.h"
-#include "platform/translation.h"
+#include "image/io_error.h"
 
 namespace romwriter {
 namespace {
@@ -21,6 +21,18 @@ std::optional<std::string> ReadSource(const DatabaseSource& source, RomIndexBuil
   return std::nullopt;
 }
 
+// Each path of the choice as a choice of its own.
+std::vector<DatabaseChoice> EachOf(const DatabaseChoice& choice) {
+  std::vector<DatabaseChoice> each;
+  for (const std::string& path : choice.databases) each.push_back({{path}, {}});
+  for (const std::string& path : choice.romFolders) each.push_back({{}, {path}});
+  return each;
+}
+
+bool Cancelled(const CancellationToken* cancellation) {
+  return cancellation != nullptr && cancellation->IsCancelled();
+}
+
 }  // namespace
 
 BuiltIndex BuildRomIndex(const std::vector<DatabaseSource>& sources,
@@ -29,7 +41,7 @@ BuiltIndex BuildRomIndex(const std::vector<DatabaseSource>& sources,
   built.sources = sources;
   RomIndexBuilder builder;
   for (const DatabaseSource& source : sources) {
-    if (cancellation != nullptr && cancellation->IsCancelled()) break;
+    if (Cancelled(cancellation)) break;
     builder.BeginDatabase(source.database);
     if (std::optional<std::string> problem = ReadSource(source, builder)) {
       builder.DropDatabase();
@@ -40,44 +52,55 @@ BuiltIndex BuildRomIndex(const std::vector<DatabaseSource>& sources,
   return built;
 }
 
-std::string IndexCachePath(const DatabaseChoice& choice, const std::string& cacheFolder) {
+std::string IndexCachePath(const DatabaseChoice& one, const std::string& cacheFolder) {
   std::string key;
-  for (const auto& [kind, paths] : {std::pair{'d', &choice.databases}, {'r', &choice.romFolders}}) {
+  for (const auto& [kind, paths] : {std::pair{'d', &one.databases}, {'r', &one.romFolders}}) {
     for (const std::string& path : *paths) {
       key += kind;
-      key += std::filesystem::absolute(path).lexically_normal().string();
+      key += AbsolutePath(path);
       key += '\0';
     }
   }
   const RomDigest digest =
       DigestOf({reinterpret_cast<const std::uint8_t*>(key.data()), key.size()});
-  return (std::filesystem::path(cacheFolder) / ("rom-index-" + Sha1Text(digest.sha1).substr(0, 16) + ".bin"))
+  return (std::filesystem::path(cacheFolder) /
+          ("rom-index-" + Sha1Text(digest.sha1).substr(0, 16) + ".bin"))
       .string();
 }
 
-OpenedIndex OpenRomIndex(const DatabaseChoice& choice, const std::string& cacheFolder,
-                         bool rebuild, const CancellationToken* cancellation) {
-  OpenedIndex opened;
-  DatabaseListing listing = ListDatabaseSources(choice);
-  opened.problems = std::move(listing.problems);
-  const std::string cachePath = cacheFolder.empty() ? std::string() : IndexCachePath(choice, cacheFolder);
-  std::optional<BuiltIndex> cached;
-  if (!rebuild && !cachePath.empty()) cached = ReadIndexCache(cachePath);
-  if (cached && cached->sources == listing.sources) {
-    opened.built = std::move(*cached);
-  } else {
-    opened.built = BuildRomIndex(listing.sources, cancellation);
-    opened.rebuilt = true;
-    const bool cancelled = cancellation != nullptr && cancellation->IsCancelled();
-    if (!cachePath.empty() && !cancelled) {
-      std::error_code error;
-      std::filesystem::create_directories(cacheFolder, error);
-      if (!error) error = WriteIndexCache(cachePath, opened.built);
-      if (error) opened.cacheProblem = cachePath + ": " + error.message();
+OpenedIndexes OpenRomIndexes(const DatabaseChoice& choice, const std::string& cacheFolder,
+                             bool rebuild, const CancellationToken* cancellation) {
+  OpenedIndexes opened;
+  for (const DatabaseChoice& one : EachOf(choice)) {
+    DatabaseListing listing = ListDatabaseSources(one);
+    opened.problems.insert(opened.problems.end(), listing.problems.begin(),
+                           listing.problems.end());
+    const std::string cachePath = cacheFolder.empty() ? std::string() : IndexCachePath(one, cacheFolder);
+    IndexSummary summary;
+    summary.romFolder = one.databases.empty();
+    summary.path = summary.romFolder ? one.romFolders.front() : one.databases.front();
+    std::optional<BuiltIndex> built;
+    if (!rebuild && !cachePath.empty()) built = ReadIndexCache(cachePath);
+    if (!built || built->sources != listing.sources) {
+      built = BuildRomIndex(listing.sources, cancellation);
+      summary.rebuilt = true;
+      if (Cancelled(cancellation)) return opened;
+      if (!cachePath.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(cacheFolder, error);
+        if (!error) error = WriteIndexCache(cachePath, *built);
+        if (error) {
+          opened.cacheProblems.push_back(
+              cachePath + ": " + IoErrorText(IoErrorForPath(error.value(), cachePath).code));
+        }
+      }
     }
+    opened.problems.insert(opened.problems.end(), built->skipped.begin(), built->skipped.end());
+    summary.files = built->sources.size() - built->skipped.size();
+    summary.roms = built->index.roms.size();
+    opened.summaries.push_back(std::move(summary));
+    opened.indexes.push_back(std::move(built->index));
   }
-  opened.problems.insert(opened.problems.end(), opened.built.skipped.begin(),
-                         opened.built.skipped.end());
   return opened;
 }
 

@@ -29,7 +29,7 @@ RomMatch MatchOf(const RomIndex& index, const RomIndex::Rom& rom, const RomDiges
 
 }  // namespace
 
-ReadIdentity IdentifyRead(std::span<const std::uint8_t> read, const RomIndex& index) {
+ReadIdentity IdentifyRead(std::span<const std::uint8_t> read, std::span<const RomIndex> indexes) {
   ReadIdentity identity;
   identity.digest = DigestOf(read);
   identity.variants = VariantsOfRead(read);
@@ -38,13 +38,15 @@ ReadIdentity IdentifyRead(std::span<const std::uint8_t> read, const RomIndex& in
     // ROMs listed without a CRC-32 are filed under their SHA-1's first bytes.
     const std::uint32_t byCrc = digest.crc32;
     const std::uint32_t bySha1 = RomIndex::KeyOf(0, digest.sha1, false);
-    for (const std::uint32_t key : {byCrc, bySha1}) {
-      for (const RomIndex::Rom& rom : index.WithKey(key)) {
-        const bool filedByCrc = (rom.hashes & RomIndex::kCrc32Given) != 0;
-        if ((filedByCrc ? byCrc : bySha1) != key || !Matches(rom, digest)) continue;
-        identity.matches.push_back(MatchOf(index, rom, digest, variant));
+    for (const RomIndex& index : indexes) {
+      for (const std::uint32_t key : {byCrc, bySha1}) {
+        for (const RomIndex::Rom& rom : index.WithKey(key)) {
+          const bool filedByCrc = (rom.hashes & RomIndex::kCrc32Given) != 0;
+          if ((filedByCrc ? byCrc : bySha1) != key || !Matches(rom, digest)) continue;
+          identity.matches.push_back(MatchOf(index, rom, digest, variant));
+        }
+        if (byCrc == bySha1) break;
       }
-      if (byCrc == bySha1) break;
     }
   }
   std::stable_sort(identity.matches.begin(), identity.matches.end(),

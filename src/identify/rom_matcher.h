@@ -35,6 +35,6 @@ struct ReadIdentity {
 // SHA-1: the same CRC-32 with another SHA-1 is no match, as four chosen bytes give any data any
 // CRC-32. A ROM listed with a CRC-32 alone matches on it and is marked crcOnly. A size the
 // database gives must agree.
-ReadIdentity IdentifyRead(std::span<const std::uint8_t> read, const RomIndex& index);
+ReadIdentity IdentifyRead(std::span<const std::uint8_t> read, std::span<const RomIndex> indexes);
 
 }  // namespace romwriter
