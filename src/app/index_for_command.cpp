@@ -18,8 +18,8 @@ std::optional<std::vector<RomIndex>> IndexesForCommand(std::string_view command,
     std::cerr << "romwriter-cli " << command << ": "
               << EscapeControlBytes(FillIn(
                      Translate("ROMデータベースがありません: --db か --roms で指定するか、%1 に"
-                               "置いてください（Debian の mame-data を入れると %2 も使います）"),
-                     {UserDatabaseFolder(), kMameHashFolder}))
+                               "置いてください（Debian の mame-data を入れると MAME の一覧も使います）"),
+                     {UserDatabaseFolder()}))
               << '\n';
     return std::nullopt;
   }

@@ -48,7 +48,6 @@ std::optional<std::string> ClrMameProDat::Read(DatabaseStream& stream) {
     }
     for (std::size_t i = 0; i < count; ++i) {
       const char c = buffer[i];
-      if (c == '\n') ++line_;
       if (inQuotes) {
         if (c == '"') {
           inQuotes = false;
@@ -70,6 +69,8 @@ std::optional<std::string> ClrMameProDat::Read(DatabaseStream& stream) {
           word.text += c;
         }
       }
+      // After the word it ends is taken, so that a word is told by its own line.
+      if (c == '\n') ++line_;
     }
     if (count == 0) break;
   }

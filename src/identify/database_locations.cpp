@@ -1,7 +1,9 @@
 #include "identify/database_locations.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace romwriter {
 namespace {
@@ -27,9 +29,23 @@ std::string UserDatabaseFolder() {
   return data.empty() ? data : (std::filesystem::path(data) / "romwriter" / "databases").string();
 }
 
+std::string MameHashFolder() {
+  const char* variable = std::getenv("XDG_DATA_DIRS");
+  std::string_view folders =
+      variable != nullptr && variable[0] != '\0' ? variable : "/usr/local/share:/usr/share";
+  while (!folders.empty()) {
+    const std::string_view folder = folders.substr(0, folders.find(':'));
+    folders.remove_prefix(std::min(folders.size(), folder.size() + 1));
+    if (!folder.starts_with('/')) continue;
+    const std::string hash = (std::filesystem::path(folder) / kMameHashBelowDataFolder).string();
+    if (IsFolder(hash)) return hash;
+  }
+  return {};
+}
+
 DatabaseChoice DefaultDatabases() {
   DatabaseChoice choice;
-  for (const std::string& folder : {UserDatabaseFolder(), std::string(kMameHashFolder)}) {
+  for (const std::string& folder : {UserDatabaseFolder(), MameHashFolder()}) {
     if (IsFolder(folder)) choice.databases.push_back(folder);
   }
   return choice;

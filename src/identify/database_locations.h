@@ -6,12 +6,17 @@
 
 namespace romwriter {
 
-// Debian's mame-data installs MAME's software lists here.
-inline constexpr char kMameHashFolder[] = "/usr/share/games/mame/hash";
+// Debian's mame-data installs MAME's software lists in /usr/share/games/mame/hash: this
+// folder below one of the system's data folders.
+inline constexpr char kMameHashBelowDataFolder[] = "games/mame/hash";
 
 // The user's own folder of databases: $XDG_DATA_HOME/romwriter/databases, by default
 // ~/.local/share/romwriter/databases; empty when neither variable gives a home.
 std::string UserDatabaseFolder();
+
+// MAME's hash folder in the first of the system's data folders that has it ($XDG_DATA_DIRS,
+// by default /usr/local/share and /usr/share); empty when none has it.
+std::string MameHashFolder();
 
 // The databases used when none are named: the user's folder and MAME's hash folder, each
 // only when it is there.
