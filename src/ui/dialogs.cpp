@@ -133,6 +133,13 @@ std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent, const QStrin
   return RunFileDialog(dialog);
 }
 
+std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& caption) {
+  QFileDialog dialog(parent, caption);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  return RunFileDialog(dialog);
+}
+
 std::string FileErrorText(const QString& fileName, int code) {
   return fileName.toStdString() + '\n' + IoErrorText(code);
 }

@@ -72,4 +72,8 @@ std::optional<QString> LoggedDialogs::chooseFileToSave(QWidget* parent, const QS
   return m_shown.chooseFileToSave(parent, lastName);
 }
 
+std::optional<QString> LoggedDialogs::chooseFolder(QWidget* parent, const QString& caption) {
+  return m_shown.chooseFolder(parent, caption);
+}
+
 }  // namespace romwriter

@@ -15,6 +15,7 @@
 #include "ui/fonts.h"
 #include "ui/image_edits.h"
 #include "ui/log_page.h"
+#include "ui/rom_identity.h"
 #include "ui/settings.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
@@ -65,6 +66,11 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   PageControl1->addTab(m_logPage, UiText("ログ"));
   CreateRecentFilesButton();
   CreateLoadControls();
+  m_romIdentity = std::make_unique<RomIdentity>(this, *m_writerPage, m_log, m_dialogs, m_title,
+                                                m_settingsPath);
+  connect(m_writerPage, &WriterPage::chipRead, this, [this](std::int32_t start, std::int32_t end) {
+    m_romIdentity->IdentifyChipRead(m_imageBuf, start, end);
+  });
   // A field that holds no address gives no range to save, rather than another number.
   m_editorPage->SetRangeReader([this] {
     return m_writerPage->RangeHoldsAddresses() ? std::pair(StartAddress(), EndAddress())
@@ -114,6 +120,8 @@ void Tmain::ShowEditsInTitle(bool pending) {
 bool Tmain::OperationRunning() const { return m_operations.Running(); }
 
 Tmain::~Tmain() = default;
+
+QDialog* Tmain::OpenRomDatabaseDialog() { return m_romIdentity->OpenDatabaseDialog(); }
 
 void Tmain::UseDemoPort(const QString& devicePath) {
   m_demoPort = devicePath;

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ class EditorPage;
 class ImageEdits;
 class LogPage;
 class ProductionDialog;
+class RomIdentity;
 class WriterPage;
 
 QString LogFilePathBeside(const std::string& settingsPath);
@@ -124,6 +126,9 @@ class Tmain final : public QWidget, public OperatorPanel {
 
   // The production runs' dialog "量産", open beside the window until it is closed.
   QDialog* OpenProductionDialog();
+  // "ROMデータベース…": the databases a load or a chip read is named by; nullptr in a build
+  // without them.
+  QDialog* OpenRomDatabaseDialog();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -196,6 +201,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;
   ProductionDialog* m_productionDialog = nullptr;
+  std::unique_ptr<RomIdentity> m_romIdentity;
   bool m_closeAfterOperation = false;
   // Last, so that a run still going ends before anything it reports to goes.
   WindowOperations m_operations;

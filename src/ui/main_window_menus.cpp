@@ -13,6 +13,7 @@
 #include "ui/editor_page.h"
 #include "ui/log_page.h"
 #include "ui/main_window.h"
+#include "ui/rom_identity.h"
 #include "ui/production_dialog.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
@@ -129,6 +130,7 @@ void Tmain::CreateMenus() {
   }
   view->addSeparator();
   CreateLanguageMenu(view);
+  m_romIdentity->AddMenuItem(view);
   view->addSeparator();
   // The page turns from anywhere in the window, the grid included, which keeps Tab for itself.
   QAction* next = add(

@@ -11,6 +11,7 @@
 #include "ui/editor_page.h"
 #include "ui/image_edits.h"
 #include "ui/main_window.h"
+#include "ui/rom_identity.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
@@ -211,6 +212,7 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
       m_bufferContents.LoadedFile(fileName, *filters, summary.badLines);
       ShowRangeChecksum();
       NoteRecentFile(fileName);
+      m_romIdentity->IdentifyLoad(m_imageBuf, summary);
       return true;
     case LoadResult::Status::EmptyName:
       return false;

@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 #include "ui/production_dialog.h"
 #include "ui/recent_files.h"
+#include "ui/rom_identity.h"
 #include "ui/settings.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
@@ -22,6 +23,7 @@ void Tmain::LoadSettings() {
   ShowLanguageChoice();
   m_recentFiles = ReadRecentFiles(m_settingsPath);
   ShowRecentFiles();
+  m_romIdentity->LoadSettings();
   ApplyWriterIdSettings();
   ApplyRomType();
   if (const std::optional<std::string> problem = SettingsReadProblemText(m_settingsPath)) {
@@ -53,6 +55,7 @@ bool Tmain::SaveSettings() {
   };
   std::optional<std::string> failure = WriteSettings(m_settingsPath, settings);
   if (!failure) failure = WriteRecentFiles(m_settingsPath, m_recentFiles);
+  if (!failure) failure = m_romIdentity->SaveSettings();
   if (!failure && m_productionDialog != nullptr) {
     failure = WriteProductionSettings(m_settingsPath, m_productionDialog->ChosenSettings());
   }

@@ -192,6 +192,7 @@ void WriterPage::LayOutControls() {
   sums->addWidget(Label12, 1);
   sums->addWidget(m_verifyAfterProgramming);
   sums->addWidget(Button13);
+  m_belowSums = new QHBoxLayout;
 
   m_formatRow = new QHBoxLayout;
   m_formatRow->addWidget(MakeLabel(page, UiText("ファイルの種類")));
@@ -226,6 +227,7 @@ void WriterPage::LayOutControls() {
   content->addLayout(chip);
   content->addLayout(range);
   content->addLayout(sums);
+  content->addLayout(m_belowSums);
   content->addLayout(m_formatRow);
   content->addLayout(m_fileRow);
   content->addSpacing(kGroupSpacing);
@@ -443,6 +445,8 @@ void WriterPage::AddBesideFileName(QWidget* control) { m_fileRow->addWidget(cont
 
 void WriterPage::AddBesideFileFormat(QWidget* control) { m_formatRow->addWidget(control); }
 
+void WriterPage::AddBelowSums(QWidget* line) { m_belowSums->addWidget(line, 1); }
+
 // ---- The operation buttons ----
 
 void WriterPage::Run(const QPushButton* button, Operation operation,
@@ -540,6 +544,7 @@ void WriterPage::Button8Click() {
         // Even a read that failed part way has replaced the image.
         if (*before != m_image) m_edits.readFromChip(start, end);
         NoteChipRead(outcome);
+        if (outcome == OperationOutcome::Done) emit chipRead(start, end);
       });
 }
 void WriterPage::Button9Click() {

@@ -76,6 +76,8 @@ class WriterPage final : public QWidget {
   void AddBesideFileName(QWidget* control);
   // A control that says how the file is read goes at the end of the format's row.
   void AddBesideFileFormat(QWidget* control);
+  // A line that says more of what the buffer holds goes under the sums.
+  void AddBelowSums(QWidget* line);
 
   // The operation buttons, each starting its writer operation.
   void Button1Click();
@@ -140,6 +142,8 @@ class WriterPage final : public QWidget {
   void chipVerified(const romwriter::ChipVerification& result);
   // "中止しました" was shown.
   void stopped();
+  // A read of the chip into the buffer succeeded, over the range from start to end.
+  void chipRead(std::int32_t start, std::int32_t end);
   // An operation button's operation begins, named by the button's caption, and ends.
   void operationStarted(const QString& name);
   void operationEnded(romwriter::OperationOutcome outcome);
@@ -194,6 +198,7 @@ class WriterPage final : public QWidget {
   QLineEdit* Edit1;
   QHBoxLayout* m_formatRow;
   QHBoxLayout* m_fileRow;
+  QHBoxLayout* m_belowSums;
   QLineEdit* Edit2;
   QLineEdit* Edit3;
   QLineEdit* Edit4;
