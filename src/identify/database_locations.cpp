@@ -29,25 +29,25 @@ std::string UserDatabaseFolder() {
   return data.empty() ? data : (std::filesystem::path(data) / "romwriter" / "databases").string();
 }
 
-std::string MameHashFolder() {
+std::vector<std::string> MameHashFolders() {
   const char* variable = std::getenv("XDG_DATA_DIRS");
   std::string_view folders =
       variable != nullptr && variable[0] != '\0' ? variable : "/usr/local/share:/usr/share";
+  std::vector<std::string> found;
   while (!folders.empty()) {
     const std::string_view folder = folders.substr(0, folders.find(':'));
     folders.remove_prefix(std::min(folders.size(), folder.size() + 1));
     if (!folder.starts_with('/')) continue;
     const std::string hash = (std::filesystem::path(folder) / kMameHashBelowDataFolder).string();
-    if (IsFolder(hash)) return hash;
+    if (IsFolder(hash)) found.push_back(hash);
   }
-  return {};
+  return found;
 }
 
 DatabaseChoice DefaultDatabases() {
   DatabaseChoice choice;
-  for (const std::string& folder : {UserDatabaseFolder(), MameHashFolder()}) {
-    if (IsFolder(folder)) choice.databases.push_back(folder);
-  }
+  if (const std::string user = UserDatabaseFolder(); IsFolder(user)) choice.databases.push_back(user);
+  for (std::string& hash : MameHashFolders()) choice.databases.push_back(std::move(hash));
   return choice;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "identify/database_sources.h"
 
@@ -14,11 +15,12 @@ inline constexpr char kMameHashBelowDataFolder[] = "games/mame/hash";
 // ~/.local/share/romwriter/databases; empty when neither variable gives a home.
 std::string UserDatabaseFolder();
 
-// MAME's hash folder in the first of the system's data folders that has it ($XDG_DATA_DIRS,
-// by default /usr/local/share and /usr/share); empty when none has it.
-std::string MameHashFolder();
+// MAME's hash folders below the system's data folders that have one ($XDG_DATA_DIRS, by
+// default /usr/local/share, where the mame package leaves an empty one for the user's own
+// lists, and /usr/share); none when none has it.
+std::vector<std::string> MameHashFolders();
 
-// The databases used when none are named: the user's folder and MAME's hash folder, each
+// The databases used when none are named: the user's folder and MAME's hash folders, each
 // only when it is there.
 DatabaseChoice DefaultDatabases();
 

@@ -74,12 +74,43 @@ void RomIndexBuilder::DropDatabase() {
   index_.sets.resize(setsBefore_);
 }
 
-RomIndex RomIndexBuilder::Finish() && {
-  // The same databases give the same order, whichever order equal keys were added in.
-  std::sort(index_.roms.begin(), index_.roms.end(), [](const RomIndex::Rom& a, const RomIndex::Rom& b) {
+namespace {
+
+// The same databases give the same order, whichever order equal keys were added in.
+void SortByKey(RomIndex& index) {
+  std::sort(index.roms.begin(), index.roms.end(), [](const RomIndex::Rom& a, const RomIndex::Rom& b) {
     return std::tie(a.key, a.set, a.name) < std::tie(b.key, b.set, b.name);
   });
+}
+
+}  // namespace
+
+RomIndex RomIndexBuilder::Finish() && {
+  SortByKey(index_);
   return std::move(index_);
+}
+
+RomIndex JoinIndexes(std::vector<RomIndex> parts) {
+  RomIndex joined;
+  for (RomIndex& part : parts) {
+    // Each part's references move up by what the parts before it hold.
+    const auto setBase = static_cast<std::uint32_t>(joined.sets.size());
+    const auto textBase = static_cast<std::uint32_t>(joined.texts.size());
+    for (RomIndex::Set set : part.sets) {
+      if (set.name != RomIndex::kNoName) set.name += textBase;
+      set.description += textBase;
+      set.database += textBase;
+      joined.sets.push_back(set);
+    }
+    for (RomIndex::Rom rom : part.roms) {
+      rom.set += setBase;
+      rom.name += textBase;
+      joined.roms.push_back(rom);
+    }
+    joined.texts += part.texts;
+  }
+  SortByKey(joined);
+  return joined;
 }
 
 }  // namespace romwriter

@@ -50,6 +50,9 @@ struct RomIndex {
   static std::uint32_t KeyOf(std::uint32_t crc32, const Sha1& sha1, bool crc32Given);
 };
 
+// Indexes built apart (each from some of the files) as one.
+RomIndex JoinIndexes(std::vector<RomIndex> parts);
+
 // Builds the index one database file after another; a file that breaks off is dropped whole.
 class RomIndexBuilder {
  public:

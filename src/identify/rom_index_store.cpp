@@ -1,6 +1,9 @@
 #include "identify/rom_index_store.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
+#include <thread>
 
 #include "identify/database_file.h"
 #include "identify/rom_digest.h"
@@ -33,12 +36,30 @@ bool Cancelled(const CancellationToken* cancellation) {
   return cancellation != nullptr && cancellation->IsCancelled();
 }
 
-}  // namespace
+// More threads than this find the disk, not the parser, the limit.
+constexpr std::size_t kMostBuildThreads = 4;
 
-BuiltIndex BuildRomIndex(const std::vector<DatabaseSource>& sources,
-                         const CancellationToken* cancellation) {
+// The files as `count` runs of about the same size, in their order.
+std::vector<std::span<const DatabaseSource>> Runs(const std::vector<DatabaseSource>& sources,
+                                                  std::size_t count) {
+  std::uint64_t total = 0;
+  for (const DatabaseSource& source : sources) total += source.size;
+  std::vector<std::span<const DatabaseSource>> runs;
+  std::size_t begin = 0;
+  std::uint64_t done = 0;
+  for (std::size_t at = 0; at < sources.size(); ++at) {
+    done += sources[at].size;
+    if (done * count >= total * (runs.size() + 1) || at + 1 == sources.size()) {
+      runs.emplace_back(sources.data() + begin, at + 1 - begin);
+      begin = at + 1;
+    }
+  }
+  return runs;
+}
+
+BuiltIndex BuildRun(std::span<const DatabaseSource> sources,
+                    const CancellationToken* cancellation) {
   BuiltIndex built;
-  built.sources = sources;
   RomIndexBuilder builder;
   for (const DatabaseSource& source : sources) {
     if (Cancelled(cancellation)) break;
@@ -49,6 +70,34 @@ BuiltIndex BuildRomIndex(const std::vector<DatabaseSource>& sources,
     }
   }
   built.index = std::move(builder).Finish();
+  return built;
+}
+
+}  // namespace
+
+// Parsing is most of the work, and each file parses alone: the files are shared out between the
+// machine's cores (MAME's hash folder takes a second of CPU), and the parts joined.
+BuiltIndex BuildRomIndex(const std::vector<DatabaseSource>& sources,
+                         const CancellationToken* cancellation) {
+  const std::size_t threads =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostBuildThreads);
+  const std::vector<std::span<const DatabaseSource>> runs = Runs(sources, threads);
+  std::vector<BuiltIndex> parts(runs.size());
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t run = 1; run < runs.size(); ++run) {
+      workers.emplace_back([&, run] { parts[run] = BuildRun(runs[run], cancellation); });
+    }
+    if (!runs.empty()) parts[0] = BuildRun(runs[0], cancellation);
+  }
+  BuiltIndex built;
+  built.sources = sources;
+  std::vector<RomIndex> indexes;
+  for (BuiltIndex& part : parts) {
+    built.skipped.insert(built.skipped.end(), part.skipped.begin(), part.skipped.end());
+    indexes.push_back(std::move(part.index));
+  }
+  built.index = JoinIndexes(std::move(indexes));
   return built;
 }
 

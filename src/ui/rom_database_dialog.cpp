@@ -109,7 +109,7 @@ void RomDatabaseDialog::ShowIndexes(const OpenedIndexes& opened) {
                                     [&](const IndexSummary& s) { return s.path == user; })) {
     row(UiText("標準"), UiText("%1（ありません: DAT をここに置くと使います）").arg(Path(user)), "-", "-");
   }
-  if (MameHashFolder().empty()) {
+  if (MameHashFolders().empty()) {
     row(UiText("標準"), UiText("MAME のソフトウェアリスト（Debian の mame-data を入れると使います）"),
         "-", "-");
   }
