@@ -116,6 +116,7 @@ void ClrMameProDat::Open(std::string key) {
     romSize_.clear();
     romCrc_.clear();
     romSha1_.clear();
+    romMerge_.clear();
     romNotDumped_ = false;
   }
 }
@@ -125,18 +126,22 @@ void ClrMameProDat::Value(std::string_view key, std::string_view value) {
   if (blocks_.size() == 1) {
     if (key == "name") set_.name = value;
     if (key == "description") set_.description = value;
+    if (key == "cloneof") set_.clone = true;
   } else if (blocks_.size() == 2 && blocks_[1] == "rom") {
     if (key == "name") romName_ = value;
     if (key == "size") romSize_ = value;
     if (key == "crc") romCrc_ = value;
     if (key == "sha1") romSha1_ = value;
+    if (key == "merge") romMerge_ = value;
     if ((key == "flags" || key == "status") && value == "nodump") romNotDumped_ = true;
   }
 }
 
 void ClrMameProDat::Close() {
   if (blocks_.size() == 2 && IsSetBlock(blocks_[0]) && blocks_[1] == "rom") {
-    if (!romNotDumped_) set_.roms.push_back(RomFromTexts({romName_, romSize_, romCrc_, romSha1_}));
+    if (!romNotDumped_) {
+      set_.roms.push_back(RomFromTexts({romName_, romSize_, romCrc_, romSha1_, romMerge_}));
+    }
   } else if (blocks_.size() == 1 && IsSetBlock(blocks_[0])) {
     sink_(set_);
   }

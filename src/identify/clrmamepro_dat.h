@@ -42,7 +42,7 @@ class ClrMameProDat {
   std::vector<std::string> blocks_;  // the open blocks' names, outermost first
   std::optional<std::string> key_;   // a key waiting for its value or its block
   DatabaseSet set_;
-  std::string romName_, romSize_, romCrc_, romSha1_;
+  std::string romName_, romSize_, romCrc_, romSha1_, romMerge_;
   bool romNotDumped_ = false;
   std::uint64_t line_ = 1;
 };

@@ -17,6 +17,8 @@ struct DatabaseRom {
   std::optional<std::uint64_t> size;
   std::optional<std::uint32_t> crc32;
   std::optional<Sha1> sha1;
+  // The set lists a ROM of its parent's or its BIOS's (MAME's merge="…"): another set owns it.
+  bool shared = false;
 };
 
 // A machine, a software or a game with its ROMs. A folder of ROM files has no sets: each of
@@ -25,6 +27,7 @@ struct DatabaseSet {
   std::optional<std::string> name;
   std::string description;
   std::vector<DatabaseRom> roms;
+  bool clone = false;  // a clone of another set (cloneof="…")
 };
 
 // Where a database reader hands each set once it has read the set whole.

@@ -11,7 +11,7 @@ namespace romwriter {
 namespace {
 
 // The version changes whenever the layout does; an older file is simply built anew.
-constexpr char kMagic[8] = {'R', 'W', 'R', 'O', 'M', 'I', 'X', '1'};
+constexpr char kMagic[8] = {'R', 'W', 'R', 'O', 'M', 'I', 'X', '2'};
 constexpr std::uint32_t kByteOrderMark = 0x01020304;
 constexpr std::uint32_t kLayout = sizeof(RomIndex::Rom) << 16 | sizeof(RomIndex::Set);
 // Far more than MAME's whole hash folder needs (a few MiB): a bigger file is no cache of ours.

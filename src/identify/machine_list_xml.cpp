@@ -19,13 +19,14 @@ bool MachineListXml::IsRoot(std::string_view root) {
 void MachineListXml::StartElement(std::string_view name, const XmlAttributes& attributes,
                                   int depth) {
   if (depth == kSetDepth && IsSet(name)) {
-    sets_.Begin(std::string(attributes.Get("name")));
+    sets_.Begin(std::string(attributes.Get("name")), !attributes.Get("cloneof").empty());
   } else if (depth == kSetChildDepth && sets_.InSet()) {
     if (name == "description") {
       inDescription_ = true;
     } else if (name == "rom" && attributes.Get("status") != "nodump") {
       sets_.Add(RomFromTexts({attributes.Get("name"), attributes.Get("size"),
-                              attributes.Get("crc"), attributes.Get("sha1")}));
+                              attributes.Get("crc"), attributes.Get("sha1"),
+                              attributes.Get("merge")}));
     }
   }
 }

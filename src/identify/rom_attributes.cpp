@@ -31,6 +31,7 @@ DatabaseRom RomFromTexts(const RomAttributeTexts& texts) {
     }
   }
   rom.sha1 = ParseSha1(texts.sha1);
+  rom.shared = !texts.merge.empty();
   return rom;
 }
 

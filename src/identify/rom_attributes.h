@@ -14,6 +14,7 @@ struct RomAttributeTexts {
   std::string_view size;
   std::string_view crc;
   std::string_view sha1;
+  std::string_view merge;  // the parent's name for the ROM, when the set shares it
 };
 
 // A ROM from its texts. What a database writes wrongly counts as not given: a size that is

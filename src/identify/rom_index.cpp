@@ -56,6 +56,7 @@ void RomIndexBuilder::Add(const DatabaseSet& set) {
     entry.size = rom.size ? static_cast<std::uint32_t>(*rom.size) : RomIndex::kUnknownSize;
     entry.hashes = static_cast<std::uint8_t>((rom.crc32 ? RomIndex::kCrc32Given : 0) |
                                              (rom.sha1 ? RomIndex::kSha1Given : 0));
+    entry.standing = rom.shared ? RomIndex::kShared : 0;
     entry.set = setIndex;
     entry.name = Intern(rom.name);
     index_.roms.push_back(entry);
@@ -66,6 +67,7 @@ void RomIndexBuilder::Add(const DatabaseSet& set) {
   entry.name = set.name ? Intern(*set.name) : RomIndex::kNoName;
   entry.description = Intern(set.description);
   entry.database = database_;
+  entry.standing = set.clone ? RomIndex::kClone : 0;
   index_.sets.push_back(entry);
 }
 

@@ -18,14 +18,17 @@ struct RomIndex {
   static constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
   static constexpr std::uint8_t kCrc32Given = 1;
   static constexpr std::uint8_t kSha1Given = 2;
+  static constexpr std::uint8_t kShared = 1;  // Rom::standing: DatabaseRom::shared
+  static constexpr std::uint32_t kClone = 1;  // Set::standing: DatabaseSet::clone
 
   struct Rom {
     // The CRC-32; the first four bytes of the SHA-1 when the database gives no CRC-32.
     std::uint32_t key = 0;
     std::uint32_t size = kUnknownSize;
     Sha1 sha1{};
-    std::uint8_t hashes = 0;  // kCrc32Given, kSha1Given
-    std::uint8_t unused[3]{};
+    std::uint8_t hashes = 0;    // kCrc32Given, kSha1Given
+    std::uint8_t standing = 0;  // kShared
+    std::uint8_t unused[2]{};
     std::uint32_t set = 0;   // into sets
     std::uint32_t name = 0;  // a text
   };
@@ -33,7 +36,7 @@ struct RomIndex {
     std::uint32_t name = 0;         // a text; kNoName for a file of a folder of ROM files
     std::uint32_t description = 0;  // a text
     std::uint32_t database = 0;     // a text: the database file, or the folder of ROM files
-    std::uint32_t unused = 0;
+    std::uint32_t standing = 0;     // kClone
   };
   static constexpr std::uint32_t kNoName = 0xFFFFFFFF;
 

@@ -1,6 +1,8 @@
 #include "identify/rom_matcher.h"
 
 #include <algorithm>
+#include <cctype>
+#include <tuple>
 
 namespace romwriter {
 namespace {
@@ -24,7 +26,18 @@ RomMatch MatchOf(const RomIndex& index, const RomIndex::Rom& rom, const RomDiges
   match.digest = digest;
   match.crcOnly = (rom.hashes & RomIndex::kSha1Given) == 0;
   match.variant = variant;
+  match.shared = (rom.standing & RomIndex::kShared) != 0;
+  match.clone = (set.standing & RomIndex::kClone) != 0;
   return match;
+}
+
+// MAME names a ROM after the set it first came with ("pacman.6e"), and the sets that take it
+// over keep that name.
+bool NamedAfterItsSet(const RomMatch& match) {
+  if (!match.set || !match.rom.starts_with(*match.set)) return false;
+  if (match.rom.size() == match.set->size()) return true;
+  const char next = match.rom[match.set->size()];
+  return !std::isalnum(static_cast<unsigned char>(next));
 }
 
 }  // namespace
@@ -49,8 +62,11 @@ ReadIdentity IdentifyRead(std::span<const std::uint8_t> read, std::span<const Ro
       }
     }
   }
+  const auto rank = [](const RomMatch& m) {
+    return std::tuple(m.crcOnly, m.variant, m.shared, !NamedAfterItsSet(m), m.clone);
+  };
   std::stable_sort(identity.matches.begin(), identity.matches.end(),
-                   [](const RomMatch& a, const RomMatch& b) { return !a.crcOnly && b.crcOnly; });
+                   [&](const RomMatch& a, const RomMatch& b) { return rank(a) < rank(b); });
   return identity;
 }
 

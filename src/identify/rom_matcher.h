@@ -21,13 +21,18 @@ struct RomMatch {
   RomDigest digest;     // of the matching bytes
   bool crcOnly = false;  // the database gives no SHA-1 to check the CRC-32 against
   std::size_t variant = 0;  // into ReadIdentity::variants
+  bool shared = false;  // the set lists its parent's or its BIOS's ROM
+  bool clone = false;   // the set is a clone
 };
 
 struct ReadIdentity {
   RomDigest digest;  // of the read as it is
   std::vector<ReadVariant> variants;
   // The best first: those whose SHA-1 was checked before those known by their CRC-32 only,
-  // then in the order of the shapes, the read as it is first.
+  // then in the order of the shapes, the read as it is first; then the set that owns the ROM
+  // before the clones and the sets sharing it (a ROM of MAME's pacman is listed by seven
+  // sets: "pacman / pacman.6e" comes first, the set the ROM is named after), then parents
+  // before clones.
   std::vector<RomMatch> matches;
 };
 

@@ -6,8 +6,9 @@
 
 namespace romwriter {
 
-void RomSetCollector::Begin(std::optional<std::string> name) {
+void RomSetCollector::Begin(std::optional<std::string> name, bool clone) {
   set_ = {};
+  set_.clone = clone;
   if (name && name->size() > kLongestDatabaseText) name->resize(kLongestDatabaseText);
   set_.name = std::move(name);
   inSet_ = true;

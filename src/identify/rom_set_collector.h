@@ -14,7 +14,7 @@ class RomSetCollector {
  public:
   explicit RomSetCollector(const DatabaseSetSink& sink) : sink_(sink) {}
 
-  void Begin(std::optional<std::string> name);
+  void Begin(std::optional<std::string> name, bool clone = false);
   bool InSet() const { return inSet_; }
   // The description may come in pieces (XML character data); they are joined.
   void Describe(std::string_view text);

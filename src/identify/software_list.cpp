@@ -15,7 +15,8 @@ void SoftwareList::StartElement(std::string_view name, const XmlAttributes& attr
     list_.assign(attributes.Get("name").substr(0, kLongestDatabaseText));
   } else if (name == "software" && softwareDepth_ == 0) {
     softwareDepth_ = depth;
-    sets_.Begin(list_ + ':' + std::string(attributes.Get("name")));
+    sets_.Begin(list_ + ':' + std::string(attributes.Get("name")),
+                !attributes.Get("cloneof").empty());
   } else if (softwareDepth_ != 0) {
     if (name == "description" && depth == softwareDepth_ + 1) {
       inDescription_ = true;

@@ -16,14 +16,16 @@ namespace {
 constexpr char kSha1[] = "e87e059c5be45753f7e9f33dff851f16d6751181";
 constexpr char kOtherSha1[] = "0123456789abcdef0123456789abcdef01234567";
 
-// "set|description|rom|size|crc|sha1", "-" for what is not given.
+// "set|description|rom|size|crc|sha1", "-" for what is not given, then "|clone" for a clone's
+// ROM and "|shared" for a ROM the set shares with its parent.
 std::string Line(const DatabaseSet& set, const DatabaseRom& rom) {
   const auto or_dash = [](const auto& value, auto text) {
     return value ? text(*value) : std::string("-");
   };
   return set.name.value_or("-") + '|' + set.description + '|' + rom.name + '|' +
          or_dash(rom.size, [](std::uint64_t size) { return std::to_string(size); }) + '|' +
-         or_dash(rom.crc32, Crc32Text) + '|' + or_dash(rom.sha1, Sha1Text);
+         or_dash(rom.crc32, Crc32Text) + '|' + or_dash(rom.sha1, Sha1Text) +
+         (set.clone ? "|clone" : "") + (rom.shared ? "|shared" : "");
 }
 
 struct FormatCase {
@@ -64,12 +66,18 @@ const FormatCase kFormats[] = {
 		<device_ref name="z80"/>
 		<chip type="cpu" tag="maincpu" name="Zilog Z80" clock="3072000"/>
 	</machine>
+	<machine name="puckmod" sourcefile="pacman/pacman.cpp" cloneof="puckman" romof="puckman">
+		<description>PuckMan (Japan set 2)</description>
+		<rom name="pm1_prg1.6e" merge="pm1_prg1.6e" size="2048" crc="f36e88ab" sha1="e87e059c5be45753f7e9f33dff851f16d6751181" region="maincpu" offset="0"/>
+	</machine>
 	<machine name="z80" sourcefile="cpu/z80.cpp" isdevice="yes" runnable="no">
 		<description>Zilog Z80</description>
 	</machine>
 </mame>
 )db",
-     {std::string("puckman|PuckMan (Japan set 1)|pm1_prg1.6e|2048|f36e88ab|") + kSha1}},
+     {std::string("puckman|PuckMan (Japan set 1)|pm1_prg1.6e|2048|f36e88ab|") + kSha1,
+      std::string("puckmod|PuckMan (Japan set 2)|pm1_prg1.6e|2048|f36e88ab|") + kSha1 +
+          "|clone|shared"}},
     {"SoftwareList",
      R"db(<?xml version="1.0"?>
 <!DOCTYPE softwarelist SYSTEM "softwarelist.dtd">
@@ -96,8 +104,8 @@ const FormatCase kFormats[] = {
 	</software>
 </softwarelist>
 )db",
-     {std::string("a2600:pacman|Pac-Man|pacman.bin|4096|c1e6ab10|") + kSha1,
-      std::string("a2600:pacman|Pac-Man|bad.dsk|-|-|") + kSha1}},
+     {std::string("a2600:pacman|Pac-Man|pacman.bin|4096|c1e6ab10|") + kSha1 + "|clone",
+      std::string("a2600:pacman|Pac-Man|bad.dsk|-|-|") + kSha1 + "|clone"}},
     {"ClrMameProDat",
      R"db(clrmamepro (
 	name "Test - Collection"
@@ -115,10 +123,15 @@ game (
 resource ( name neogeo description "Neo-Geo BIOS"
 	rom ( name sp-s2.sp1 size 0x20000 crc 9036d879 )
 )
+
+game ( name mslug cloneof neogeo description "Metal Slug"
+	rom ( name sp-s2.sp1 merge sp-s2.sp1 size 131072 crc 9036d879 )
+)
 )db",
      {std::string("Space Game (Europe) (Rev 1)|Space Game|Space Game (Europe).bin|32768|00c1e6ab|") +
           kSha1,
-      "neogeo|Neo-Geo BIOS|sp-s2.sp1|131072|9036d879|-"}},
+      "neogeo|Neo-Geo BIOS|sp-s2.sp1|131072|9036d879|-",
+      "mslug|Metal Slug|sp-s2.sp1|131072|9036d879|-|clone|shared"}},
 };
 
 class DatabaseFormatTest : public testing::TestWithParam<FormatCase> {};

@@ -130,5 +130,28 @@ TEST(RomMatcherTest, ConfirmedMatchesComeFirst) {
   EXPECT_TRUE(identity.matches[1].crcOnly);
 }
 
+// MAME lists a ROM in every set that has it: the set that owns it and is named for it comes
+// first, then other owners, parents before clones, then the sets sharing their parent's.
+TEST(RomMatcherTest, TheSetTheRomBelongsToComesFirst) {
+  const RomDigest digest = DigestOf(kRom);
+  const auto rom = [&](bool shared) {
+    return DatabaseRom{"pacman.6e", kRom.size(), digest.crc32, digest.sha1, shared};
+  };
+  RomIndexBuilder builder;
+  builder.BeginDatabase("mame.xml");
+  builder.Add({"msheartb", "Ms. Pac-Man Heart Burn", {rom(true)}, true});
+  builder.Add({"mspacman", "Ms. Pac-Man", {rom(false)}, false});
+  builder.Add({"pacman", "Pac-Man (Midway)", {rom(false)}, true});
+  builder.Add({"pacmanf", "Pac-Man (Midway, speedup hack)", {rom(false)}, true});
+  builder.Add({"puckman", "PuckMan (Japan set 1)", {rom(true)}, false});
+  const RomIndex index = std::move(builder).Finish();
+  std::vector<std::string> sets;
+  for (const RomMatch& match : IdentifyRead(kRom, std::span(&index, 1)).matches) {
+    sets.push_back(*match.set);
+  }
+  EXPECT_EQ(sets, (std::vector<std::string>{"pacman", "mspacman", "pacmanf", "puckman",
+                                            "msheartb"}));
+}
+
 }  // namespace
 }  // namespace romwriter
