@@ -5,13 +5,13 @@
 #include <type_traits>
 
 #include "platform/atomic_file.h"
-#include "platform/regular_file.h"
+#include "platform/mapped_file.h"
 
 namespace romwriter {
 namespace {
 
 // The version changes whenever the layout does; an older file is simply built anew.
-constexpr char kMagic[8] = {'R', 'W', 'R', 'O', 'M', 'I', 'X', '2'};
+constexpr char kMagic[8] = {'R', 'W', 'R', 'O', 'M', 'I', 'X', '3'};
 constexpr std::uint32_t kByteOrderMark = 0x01020304;
 constexpr std::uint32_t kLayout = sizeof(RomIndex::Rom) << 16 | sizeof(RomIndex::Set);
 // Far more than MAME's whole hash folder needs (a few MiB): a bigger file is no cache of ours.
@@ -19,6 +19,9 @@ constexpr std::size_t kLargestCache = std::size_t{1} << 30;
 
 static_assert(std::is_trivially_copyable_v<RomIndex::Rom>);
 static_assert(std::is_trivially_copyable_v<RomIndex::Set>);
+// The arrays begin at multiples of this in the file, so that they can be used where they lie.
+constexpr std::size_t kArrayAlignment = 8;
+static_assert(alignof(RomIndex::Rom) <= kArrayAlignment && alignof(RomIndex::Set) <= kArrayAlignment);
 
 class Writer {
  public:
@@ -27,13 +30,14 @@ class Writer {
     static_assert(std::is_trivially_copyable_v<T>);
     bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
   }
-  void Text(const std::string& text) {
+  void Text(std::string_view text) {
     Value(static_cast<std::uint64_t>(text.size()));
     bytes_ += text;
   }
   template <typename T>
-  void Array(const std::vector<T>& values) {
+  void Array(std::span<const T> values) {
     Value(static_cast<std::uint64_t>(values.size()));
+    bytes_.resize((bytes_.size() + kArrayAlignment - 1) / kArrayAlignment * kArrayAlignment);
     bytes_.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
   }
   std::span<const std::uint8_t> Bytes() const {
@@ -46,7 +50,8 @@ class Writer {
 
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  explicit Reader(std::span<const std::uint8_t> bytes)
+      : bytes_(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
 
   template <typename T>
   bool Value(T& value) {
@@ -55,19 +60,30 @@ class Reader {
     at_ += sizeof value;
     return true;
   }
-  bool Text(std::string& text) {
+  bool Text(std::string_view& text) {
     std::uint64_t size = 0;
     if (!Value(size) || size > bytes_.size() - at_) return false;
-    text.assign(bytes_.substr(at_, size));
+    text = bytes_.substr(at_, size);
     at_ += size;
     return true;
   }
+  bool Text(std::string& text) {
+    std::string_view view;
+    if (!Text(view)) return false;
+    text.assign(view);
+    return true;
+  }
+  // The array where it lies: the mapping begins on a page, and the array at a multiple of
+  // kArrayAlignment from it.
   template <typename T>
-  bool Array(std::vector<T>& values) {
+  bool Array(std::span<const T>& values) {
     std::uint64_t count = 0;
-    if (!Value(count) || count > (bytes_.size() - at_) / sizeof(T)) return false;
-    values.resize(count);
-    std::memcpy(values.data(), bytes_.data() + at_, count * sizeof(T));
+    if (!Value(count)) return false;
+    at_ = (at_ + kArrayAlignment - 1) / kArrayAlignment * kArrayAlignment;
+    if (at_ > bytes_.size() || count > (bytes_.size() - at_) / sizeof(T)) return false;
+    const char* first = bytes_.data() + at_;
+    if (reinterpret_cast<std::uintptr_t>(first) % alignof(T) != 0) return false;
+    values = {reinterpret_cast<const T*>(first), static_cast<std::size_t>(count)};
     at_ += count * sizeof(T);
     return true;
   }
@@ -90,7 +106,7 @@ bool ReadSource(Reader& reader, DatabaseSource& source) {
 }
 
 // Whether `text` names a whole text of the texts.
-bool IsText(const std::string& texts, std::uint32_t text) {
+bool IsText(std::string_view texts, std::uint32_t text) {
   std::uint32_t length = 0;
   if (texts.size() < sizeof length || text > texts.size() - sizeof length) return false;
   std::memcpy(&length, texts.data() + text, sizeof length);
@@ -119,9 +135,10 @@ bool ReferencesHold(const RomIndex& index) {
 
 std::optional<BuiltIndex> ReadIndexCache(const std::string& path) {
   std::error_code error;
-  const std::optional<std::string> bytes = ReadRegularFile(path, kLargestCache, error);
-  if (!bytes) return std::nullopt;
-  Reader reader(*bytes);
+  std::optional<MappedFile> mapped = MappedFile::Open(path, kLargestCache, error);
+  if (!mapped) return std::nullopt;
+  auto file = std::make_shared<const MappedFile>(std::move(*mapped));
+  Reader reader(file->Bytes());
   char magic[sizeof kMagic] = {};
   std::uint32_t byteOrder = 0;
   std::uint32_t layout = 0;
@@ -148,6 +165,7 @@ std::optional<BuiltIndex> ReadIndexCache(const std::string& path) {
       !ReferencesHold(built.index)) {
     return std::nullopt;
   }
+  built.index.storage = std::move(file);
   return built;
 }
 

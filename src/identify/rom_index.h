@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@
 namespace romwriter {
 
 // The ROMs of every database in use, ordered for look-up by CRC-32. Its arrays are plain
-// values, saved as they are in the cache (index_cache.h) and read back without a parse.
+// values, saved as they are in the cache (index_cache.h) and used where they lie in the mapped
+// file, without a parse. Copies share what they view.
 struct RomIndex {
   static constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
   static constexpr std::uint8_t kCrc32Given = 1;
@@ -40,11 +42,13 @@ struct RomIndex {
   };
   static constexpr std::uint32_t kNoName = 0xFFFFFFFF;
 
-  std::vector<Rom> roms;  // by key
-  std::vector<Set> sets;
+  std::span<const Rom> roms;  // by key
+  std::span<const Set> sets;
   // Each text as its length (four bytes, the machine's order) and its bytes; a text is named by
   // where it begins.
-  std::string texts;
+  std::string_view texts;
+  // What the three views above lie in: the arrays a build made, or the mapped cache file.
+  std::shared_ptr<const void> storage;
 
   // The ROMs filed under `key`.
   std::span<const Rom> WithKey(std::uint32_t key) const;
@@ -54,20 +58,24 @@ struct RomIndex {
 };
 
 // Indexes built apart (each from some of the files) as one.
-RomIndex JoinIndexes(std::vector<RomIndex> parts);
+RomIndex JoinIndexes(const std::vector<RomIndex>& parts);
 
 // Builds the index one database file after another; a file that breaks off is dropped whole.
 class RomIndexBuilder {
  public:
+  RomIndexBuilder();
   void BeginDatabase(std::string_view database);
   void Add(const DatabaseSet& set);
   void DropDatabase();
   RomIndex Finish() &&;
 
+  // What an index built here views.
+  struct Arrays;
+
  private:
   std::uint32_t Intern(std::string_view text);
 
-  RomIndex index_;
+  std::shared_ptr<Arrays> arrays_;
   std::unordered_map<std::string, std::uint32_t> interned_;
   std::uint32_t database_ = 0;
   std::size_t romsBefore_ = 0;

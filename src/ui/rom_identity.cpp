@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <algorithm>
 #include <span>
 
 #include "identify/loaded_bytes.h"
@@ -20,6 +21,8 @@ namespace romwriter {
 namespace {
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+constexpr std::size_t kLoggedMatches = 20;
 
 }  // namespace
 
@@ -99,11 +102,19 @@ void RomIdentity::Parts::Show(const RomLookup& found) {
             best + QStringLiteral(": ") + Text(DigestText(identity.digest)));
     all = Text(DigestText(identity.digest));
   }
-  for (const RomMatch& match : identity.matches) {
-    const QString text = UiText("一致: %1").arg(Text(MatchText(identity, match)));
+  // A ROM every board of a family has (a BIOS) is listed by hundreds of sets: the log keeps
+  // the first of them and the count, as it does a load's diagnostics.
+  const std::size_t shown = std::min(identity.matches.size(), kLoggedMatches);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const QString text = UiText("一致: %1").arg(Text(MatchText(identity, identity.matches[i])));
     log.Add(OperationLog::Kind::Status, text);
     if (!all.isEmpty()) all += u'\n';
     all += text;
+  }
+  if (shown < identity.matches.size()) {
+    const QString more = UiText("…ほか %1 件の一致").arg(identity.matches.size() - shown);
+    log.Add(OperationLog::Kind::Status, more);
+    all += u'\n' + more;
   }
   line->setText(best);
   line->setToolTip(all);
