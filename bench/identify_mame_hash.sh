@@ -40,7 +40,7 @@ hyperfine -N -i --runs "${FIRST_RUNS:-5}" --prepare "rm -rf $work/cache" --outpu
 echo "== every later identify"
 $identify >/dev/null 2>&1 || true
 if [ -x "$mame" ]; then
-  hyperfine -N -i --warmup 3 --runs "${MAME_RUNS:-5}" --output=null \
+  hyperfine -N -i --warmup 1 --runs "${MAME_RUNS:-5}" --output=null \
     "$identify" "$mame -romident $work/chip.bin"
   hyperfine -N -i --runs "${FIRST_RUNS:-5}" --output=null \
     --prepare "rm -rf $work/cache" "$identify" \
