@@ -12,6 +12,7 @@
 #include "app/cli_commands.h"
 #include "app/command_image_load.h"
 #include "app/index_for_command.h"
+#include "app/interrupt_signals.h"
 #include "app/rom_identity.h"
 #include "app/terminal_text.h"
 #include "identify/database_locations.h"
@@ -35,7 +36,7 @@ constexpr auto kIdentifyOptions = Join(
              {"roms", true, "a folder of ROM files, each one a ROM named by its file; may be repeated"},
              {"json", false, "print one JSON object on standard output"},
          }}),
-    kAddressFilterOptions);
+    Join(kAddressFilterOptions, Join(kIgnoreBadLinesOption, kPartialOption)));
 
 int Usage(const std::string& message) {
   std::cerr << "romwriter-cli identify: " << EscapeControlBytes(message) << '\n';
@@ -58,20 +59,30 @@ std::optional<int> LoadFile(const ParsedArgs& args, ReadToName& read) {
   if (!formatIndex) return kExitUsage;
   LoadOptions load;
   if (std::string error = ReadLoadOptions(args, load); !error.empty()) return Usage(error);
+  CancellationToken interruption;
+  const InterruptSignals stopOnSignals(interruption);
   ImageBuffer image;
   LoadSummary summary;
-  if (!LoadImageForCommand("identify", read.what, *formatIndex, load, 0,
-                           static_cast<std::int64_t>(kChipBytes) - 1, image, &summary)) {
-    return kExitFailure;
+  // A file with bad lines, or bytes beyond the image, would be named by what it left out: it
+  // is refused as convert refuses it, unless asked for all the same.
+  const bool loaded = LoadImageForCommand(
+      "identify", read.what, *formatIndex, load, 0, static_cast<std::int64_t>(kChipBytes) - 1,
+      ReadFileChecks(args, static_cast<std::int64_t>(kChipBytes)), interruption, image, &summary);
+  if (interruption.IsCancelled()) {
+    std::cerr << "romwriter-cli identify: interrupted\n";
+    return InterruptedExitStatus(interruption);
   }
+  if (!loaded) return kExitFailure;
   const std::span<const std::uint8_t> bytes = LoadedBytes(image, summary);
   read.bytes.assign(bytes.begin(), bytes.end());
   return std::nullopt;
 }
 
 std::optional<int> ReadChip(const ParsedArgs& args, ReadToName& read) {
-  for (const char* option : {"format", "offset", "split"}) {
-    if (args.Value(option)) return Usage("--" + std::string(option) + " is for a FILE, not --port");
+  for (const char* option : {"format", "offset", "split", "ignore-bad-lines", "partial"}) {
+    if (args.Value(option) || args.HasFlag(option)) {
+      return Usage("--" + std::string(option) + " is for a FILE, not --port");
+    }
   }
   ChipReadForCommand chip = ReadChipForCommand("identify", args);
   if (chip.exitStatus != kExitOk) return chip.exitStatus;

@@ -45,6 +45,9 @@ std::string LoadSummaryText(const LoadSummary& summary, std::int64_t start, std:
   }
   text += FillIn(Translate(" 範囲外 %1"), {std::to_string(summary.OutsideRange(start, end))});
   text += FillIn(Translate(" 異常行 %1"), {std::to_string(summary.badLines)});
+  if (summary.conflictingAddresses != 0) {
+    text += FillIn(Translate(" 重複 %1"), {std::to_string(summary.conflictingAddresses)});
+  }
   if (!summary.headerText.empty()) text += FillIn(Translate(" ヘッダ「%1」"), {summary.headerText});
   return text;
 }

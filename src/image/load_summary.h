@@ -26,7 +26,10 @@ struct LoadSummary {
   // verify a chip against.
   AddressSet erasedAddresses;
   std::uint64_t badLines = 0;
+  // Chip addresses that records gave two different values: the later one is in the image.
+  std::uint64_t conflictingAddresses = 0;
   std::string headerText;  // an S-record file's header
+  std::uint64_t rawFileBytes = 0;  // how long a raw image file was; 0 for a text file
 
   std::uint64_t DefinedBytes() const { return addresses.Count(); }
   std::optional<std::int64_t> Lowest() const { return addresses.Lowest(); }
@@ -45,7 +48,8 @@ std::string SignedHexText(std::int64_t value);
 
 // One line for the status line, the log and the command-line tool, e.g.
 // "モトローラＳ: 8192バイト 0xE000～0xFFFF 範囲外 8192 異常行 0", with the bytes outside the
-// range from `start` to `end`; a file that defined nothing says so, a header's text follows.
+// range from `start` to `end`; a file that defined nothing says so, the addresses given two
+// values follow when there are any, then a header's text.
 std::string LoadSummaryText(const LoadSummary& summary, std::int64_t start, std::int64_t end);
 
 }  // namespace romwriter

@@ -360,16 +360,19 @@ OperationOutcome WriterOperations::LoadImageToSend() {
     if (diagnostics.BadLines() != 0 && !panel_.SendDespiteBadLines(diagnostics)) {
       return OperationOutcome::Declined;
     }
+    const std::int64_t chipBytes = RomCapacity(panel_.RomTypeText());
     switch (FitOf(summary, start, end)) {
       case RangeFit::Inside:
         return OperationOutcome::Done;
       case RangeFit::Partly:
-        return panel_.SendDespiteBytesOutside(BytesOutsideRangeText(summary, start, end))
+        return panel_.SendDespiteBytesOutside(BytesOutsideRangeText(summary, start, end) +
+                                              RawOverrunText(summary, start, end))
                    ? OperationOutcome::Done
                    : OperationOutcome::Declined;
       case RangeFit::Missed:
-        if (load == 0 && panel_.LoadAgainWithOffset(RangeMissedText(summary, start, end),
-                                                    OffsetToRangeStart(summary, start))) {
+        if (load == 0 &&
+            panel_.LoadAgainWithOffset(RangeMissedText(summary, start, end, chipBytes),
+                                       OffsetForMissedRange(summary, start, end, chipBytes))) {
           continue;
         }
         return OperationOutcome::Declined;

@@ -138,7 +138,13 @@ TEST_F(IdentifyCommandTest, NamesTheRomInAFileOfAnyFormatAndShape) {
     hex += check;
   }
   hex += ":00000001FF\r\n";
-  run = Identify({Write(dir / "monitor.hex", hex), "--offset", "-0xE000", "--db", db, "--json"});
+  const std::string monitor = Write(dir / "monitor.hex", hex);
+  // Nothing of it lands in the image without the offset: refused as convert refuses it.
+  run = Identify({monitor, "--db", db});
+  EXPECT_EQ(run.status, 1) << run.errors;
+  EXPECT_NE(run.errors.find("-0xE000"), std::string::npos) << run.errors;
+  EXPECT_TRUE(run.output.empty()) << run.output;
+  run = Identify({monitor, "--offset", "-0xE000", "--db", db, "--json"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.output.find("\"variant\":\"whole\""), std::string::npos) << run.output;
 }

@@ -83,7 +83,7 @@ TEST_F(LanguageCliTest, EachCommandSpeaksTheLocalesLanguage) {
   };
   const Case cases[] = {
       {"convert with a bad line",
-       {"convert", bad, out},
+       {"convert", "--ignore-bad-lines", bad, out},
        false,
        0,
        "チェックサム不一致:2<:01001000AA00>\n"

@@ -128,16 +128,19 @@ TEST_F(WriterCommandsTest, UploadSendsTheFileInItsFormat) {
   EXPECT_EQ(writer->headers().front(), (HeaderFields{0x33, 0x10, 2}));
 }
 
-// A file with a line that is no record, or with records left unread after an empty line: its
-// diagnostics are printed, and nothing goes to the writer unless the user says to send it all
-// the same.
+// A file with a line that is no record, with records left unread after its end record (two
+// files joined with cat) or with an address given two values: its diagnostics are printed, and
+// nothing goes to the writer unless the user says to send it all the same.
 TEST_F(WriterCommandsTest, BadLinesStopTheTransferUnlessIgnored) {
   const struct {
     std::string text;
     std::string diagnostic;
+    std::uint8_t sent;  // at 0x10, when sent all the same
   } cases[] = {
-      {":02001000ABCD76\n\n:00000001FF\n", "空行以降の未読行:2<1行>"},
-      {":02001000ABCD76\nnot a record\n:00000001FF\n", "スキップ行:2<not a record>"},
+      {":02001000ABCD76\n:00000001FF\n:02001000ABCD76\n:00000001FF\n",
+       "終了レコード以降の未読行:2<2行>", 0xAB},
+      {":02001000ABCD76\nnot a record\n:00000001FF\n", "スキップ行:2<not a record>", 0xAB},
+      {":02001000ABCD76\n:01001000AA45\n:00000001FF\n", "アドレス重複行:2<0x0010>", 0xAA},
   };
   for (const auto& c : cases) {
     const std::string hex = WriteFile("bad.hex", {c.text.begin(), c.text.end()});
@@ -151,8 +154,19 @@ TEST_F(WriterCommandsTest, BadLinesStopTheTransferUnlessIgnored) {
     const CliRun sent =
         Cli({"upload", hex, "--start", "0x10", "--end", "0x11", "--ignore-bad-lines"});
     EXPECT_EQ(sent.status, 0) << sent.errors;
-    EXPECT_EQ(writer->memory()[0x10], 0xAB);
+    EXPECT_EQ(writer->memory()[0x10], c.sent);
   }
+}
+
+// A raw image whose first bytes read ":10" (the Z80's LD A,(nn) is 3A) is sent as it is, as
+// convert writes it: only a first line that is a record throughout makes a file text.
+TEST_F(WriterCommandsTest, ABinaryThatBeginsLikeARecordIsSentRaw) {
+  const std::vector<std::uint8_t> z80 = {':', '1', '0', 0x01, 0xC3, 0x10, 0x7F, '\r', '\n', 0x00};
+  const std::string bin = WriteFile("z80.bin", z80);
+  const CliRun run = Cli({"upload", bin, "--type", "2764", "--end", "9"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::vector<std::uint8_t> memory = writer->memory();
+  EXPECT_EQ(std::vector<std::uint8_t>(memory.begin(), memory.begin() + 10), z80);
 }
 
 // An S3 record of `bytes` at `address`, as a 68000 or 6502 toolchain writes one.

@@ -26,7 +26,7 @@ struct SummaryCase {
 // bad lines and data above the chip.
 const SummaryCase kCases[] = {
     {"IntelHexWithGapAndBadLines", kIntelHexItem,
-     ":02010000FF00FE\r\nnot a record\r\n:0101000000FE\r\n:02800000123438\r\n:0100000001FE\r\n"
+     ":02010000FF00FE\r\nnot a record\r\n:01010000FFFF\r\n:02800000123438\r\n:0100000001FE\r\n"
      ":0100050011FF\r\n:00000001FF\r\n",
      5, 0x0000, 0x8001, 2},  // the bad second record at 0x0005 defines nothing
     {"SRecordAboveTheChip", kSRecordItem, "S1050010AABB85\r\nS105FFF0CCDD62\r\nS9030000FC\r\n", 4,
@@ -72,6 +72,21 @@ TEST(LoadSummaryTest, TellsAGapFromAStoredErasedByte) {
   EXPECT_FALSE(summary.defined[3]);
 }
 
+// An address given three values counts once; one given the same value twice, not at all.
+TEST(LoadSummaryTest, CountsTheAddressesGivenTwoValues) {
+  test::TempDir dir;
+  const std::string file = dir.Write("twice.hex",
+                                     ":020000001122CB\n:02000000334487\n:0100000055AA\n"
+                                     ":0100010044BA\n:010002007786\n:010002007786\n");
+  ImageBuffer image{};
+  LoadSummary summary;
+  LoadImageFile(
+      file, kIntelHexItem, image, [](const std::string&) {}, &summary);
+  EXPECT_EQ(summary.conflictingAddresses, 2u);
+  EXPECT_EQ(image[0], 0x55);
+  EXPECT_EQ(image[1], 0x44);
+}
+
 TEST(LoadSummaryTest, TextNamesFormatBytesRangeOutsideBytesAndBadLines) {
   LoadSummary summary;
   summary.formatIndex = kIntelHexItem;
@@ -82,6 +97,9 @@ TEST(LoadSummaryTest, TextNamesFormatBytesRangeOutsideBytesAndBadLines) {
             "インテルＨＥＸ: 2バイト 0x0100～0x01FF 範囲外 0 異常行 1");
   EXPECT_EQ(LoadSummaryText(summary, 0x180, 0x1FFF),
             "インテルＨＥＸ: 2バイト 0x0100～0x01FF 範囲外 1 異常行 1");
+  summary.conflictingAddresses = 16;
+  EXPECT_EQ(LoadSummaryText(summary, 0, 0x1FFF),
+            "インテルＨＥＸ: 2バイト 0x0100～0x01FF 範囲外 0 異常行 1 重複 16");
   LoadSummary sRecords{.formatIndex = kSRecordItem, .formatFromContent = true};
   sRecords.addresses.Insert(-0x10, 0x20);
   sRecords.headerText = "HDR";

@@ -145,6 +145,23 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
     QVERIFY(writer().headers().empty());
   }
 
+  // A record that gives an address another value asks as a bad line does; Yes sends the
+  // later value, as srec_cat -multiple places it.
+  void addressGivenTwoValuesAsksAndYesSendsTheLaterValue() {
+    Tmain& w = window();
+    const QString file = m_bench->window.filePath(QStringLiteral("twice.hex"));
+    WindowFixture::writeFile(file, ":020000001133BA\n:0100010022DC\n:00000001FF\n");
+    Find<QLineEdit>(w, "Edit1")->setText(file);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(1);
+    dialogs().answers = {true};
+    QVERIFY(RunButton(w, "Button7"));
+    QCOMPARE(dialogs().questions.size(), 1);
+    QVERIFY2(dialogs().questions[0].contains(QStringLiteral("アドレス重複行:2<0x0001>")),
+             qPrintable(dialogs().questions[0]));
+    QCOMPARE(writer().memory()[0], 0x11);
+    QCOMPARE(writer().memory()[1], 0x22);
+  }
+
   void invertedRangeIsRefusedBeforeThePortOpens() {
     Tmain& w = window();
     Find<SpinEdit>(w, "SpinEdit1")->setValue(0x100);
