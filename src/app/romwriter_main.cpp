@@ -42,11 +42,12 @@ romwriter::Language WindowLanguage(const std::string& programPath) {
 }
 
 // The window and its dialogs are built, on a platform that shows nothing; the production
-// dialog is the window's own child.
+// dialog and the ROM databases' dialog are the window's own children.
 int ListTexts(const std::string& programPath) {
   romwriter::QtDialogs dialogs;
   romwriter::Tmain window(programPath, dialogs);
   window.OpenProductionDialog();
+  window.OpenRomDatabaseDialog();
   const romwriter::PortHelperDialog portHelper(
       {}, QString(),
       [](const std::string&, const romwriter::PortHelperDialog::Told&) { return false; });
