@@ -169,6 +169,9 @@ LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuff
     found.addresses = placement.Addresses();
     found.erasedAddresses = placement.ErasedAddresses();
     found.conflictingAddresses = placement.ConflictingAddresses();
+    found.wholeBufferImage =
+        raw && found.rawFileBytes == kImageBufSize && options.filters == AddressFilters{};
+    found.zeroAddresses = placement.ZeroAddresses();
     found.defined = placement.TakeStored();
     *summary = std::move(found);
   }

@@ -46,6 +46,15 @@ void ImagePlacement::Put(std::int64_t address, std::span<const std::uint8_t> byt
     (counted ? addresses_ : erasedAddresses_)
         .Insert(address + static_cast<std::int64_t>(first), static_cast<std::int64_t>(i - first));
   }
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t first = i;
+    const bool zero = bytes[i] == 0x00 && counts(i);
+    while (i < bytes.size() && (bytes[i] == 0x00 && counts(i)) == zero) ++i;
+    if (zero) {
+      zeroAddresses_.Insert(address + static_cast<std::int64_t>(first),
+                            static_cast<std::int64_t>(i - first));
+    }
+  }
 }
 
 }  // namespace romwriter

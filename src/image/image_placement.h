@@ -34,6 +34,8 @@ class ImagePlacement : public ByteSink {
   std::uint64_t ConflictingAddresses() const { return conflicting_; }
   // The raw image's bytes that were not noted.
   const AddressSet& ErasedAddresses() const { return erasedAddresses_; }
+  // The raw image's noted bytes that are 0x00.
+  const AddressSet& ZeroAddresses() const { return zeroAddresses_; }
   // The chip addresses that received a byte, erased ones included.
   std::vector<bool> TakeStored() { return std::move(stored_); }
 
@@ -44,6 +46,7 @@ class ImagePlacement : public ByteSink {
   ConflictReport reportConflict_;
   AddressSet addresses_;
   AddressSet erasedAddresses_;
+  AddressSet zeroAddresses_;
   std::vector<bool> stored_ = std::vector<bool>(kChipBytes, false);
   std::vector<bool> conflicted_ = std::vector<bool>(kChipBytes, false);
   std::uint64_t conflicting_ = 0;

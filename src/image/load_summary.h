@@ -25,6 +25,10 @@ struct LoadSummary {
   // A raw image's erased bytes: no data outside the range, yet an erased image is one to
   // verify a chip against.
   AddressSet erasedAddresses;
+  // A raw image file of exactly 32,769 bytes placed as it is, offset 0 and no split: a saved
+  // image buffer, whose 0x00 bytes (zeroAddresses) may be the clearing of a chip read.
+  bool wholeBufferImage = false;
+  AddressSet zeroAddresses;
   std::uint64_t badLines = 0;
   // Chip addresses that records gave two different values: the later one is in the image.
   std::uint64_t conflictingAddresses = 0;
@@ -36,7 +40,10 @@ struct LoadSummary {
   std::optional<std::int64_t> Highest() const { return addresses.Highest(); }
   // Bytes outside the chip addresses 0 to 0x7FFF.
   std::uint64_t OutsideImage() const;
-  // Bytes outside the range from `start` to `end`.
+  // Bytes outside the range from `start` to `end`. A saved image buffer whose every chip
+  // address outside the range holds 0x00 has none there: a chip read clears the buffer before
+  // it reads (this program's, and the original one's, which saved it so), and that is no byte
+  // of the image.
   std::uint64_t OutsideRange(std::int64_t start, std::int64_t end) const;
 };
 

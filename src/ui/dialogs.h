@@ -41,6 +41,9 @@ class Dialogs {
   virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) = 0;
   // Asks before replacing an existing file. std::nullopt when the user cancels.
   virtual std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) = 0;
+  // The same, opening in the folder of `proposedName` with its file name filled in.
+  virtual std::optional<QString> chooseFileToSaveAs(QWidget* parent,
+                                                    const QString& proposedName) = 0;
   // A folder that exists, under the caption. std::nullopt when the user cancels.
   virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) = 0;
 };
@@ -59,6 +62,7 @@ class QtDialogs final : public Dialogs {
   void showError(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) override;
   std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) override;
+  std::optional<QString> chooseFileToSaveAs(QWidget* parent, const QString& proposedName) override;
   std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) override;
 };
 

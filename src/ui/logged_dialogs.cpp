@@ -72,6 +72,11 @@ std::optional<QString> LoggedDialogs::chooseFileToSave(QWidget* parent, const QS
   return m_shown.chooseFileToSave(parent, lastName);
 }
 
+std::optional<QString> LoggedDialogs::chooseFileToSaveAs(QWidget* parent,
+                                                         const QString& proposedName) {
+  return m_shown.chooseFileToSaveAs(parent, proposedName);
+}
+
 std::optional<QString> LoggedDialogs::chooseFolder(QWidget* parent, const QString& caption) {
   return m_shown.chooseFolder(parent, caption);
 }

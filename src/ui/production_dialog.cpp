@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "image/image_buffer.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/number_text.h"
@@ -36,17 +37,9 @@ std::optional<std::uint64_t> ParseSerialNumber(const QString& text) {
   return value;
 }
 
-QString SerialFileRefusal(SerialNumberFailure failure, const QString& file) {
-  switch (failure) {
-    case SerialNumberFailure::NotANumberFile:
-      return UiText("番号ファイル「%1」は10進の数1行のファイルではありません").arg(file);
-    case SerialNumberFailure::PastLargest:
-      return UiText("シリアル番号がバイト数に収まりません");
-    case SerialNumberFailure::NotSaved:
-    case SerialNumberFailure::None:
-      break;
-  }
-  return UiText("番号ファイル「%1」を保存できません").arg(file);
+// Empty for none.
+QString NumberText(std::optional<std::uint64_t> number) {
+  return number ? QString::number(*number) : QString();
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name) {
@@ -94,6 +87,8 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
     ShowNextNumberOfFile();
   });
   connect(m_serialFile, &QLineEdit::editingFinished, this, [this] { ShowNextNumberOfFile(); });
+  connect(m_serialAddress, &QLineEdit::textChanged, this, [this] { ShowSerialAddressValidity(); });
+  connect(m_serialBytes, &QSpinBox::valueChanged, this, [this] { ShowSerialAddressValidity(); });
   auto* sizeRow = new QHBoxLayout;
   sizeRow->addWidget(m_serialBytes);
   sizeRow->addWidget(m_serialOrder, 1);
@@ -198,6 +193,21 @@ void ProductionDialog::ShowSettings(const ProductionSettings& settings) {
   m_serialFile->setText(QString::fromStdString(settings.serialNumberFile));
   m_recordFile->setText(QString::fromStdString(settings.recordFile));
   ShowNextNumberOfFile();
+  ShowSerialAddressValidity();
+}
+
+// An address that is none, or whose number would not end inside the image (such as one near
+// 2^31 from the settings file), shows red; no run starts with it.
+void ProductionDialog::ShowSerialAddressValidity() {
+  SerialNumberSpec spec;
+  spec.bytes = m_serialBytes->value();
+  const QString text = m_serialAddress->text();
+  const std::optional<std::int32_t> address = ParseAddressText(text.toStdString());
+  if (address) spec.address = *address;
+  QPalette palette;
+  const bool fits = address && spec.LiesIn(0, static_cast<std::int32_t>(kChipBytes) - 1);
+  if (!text.trimmed().isEmpty() && !fits) palette.setColor(QPalette::Text, Qt::red);
+  m_serialAddress->setPalette(palette);
 }
 
 // Once the number file exists, it and not the field gives the next number: the field shows
@@ -231,6 +241,7 @@ void ProductionDialog::done(int result) {
     qDeleteAll(m_ports);
     m_ports.clear();
     ShowPorts(ChosenPorts());
+    ShowNextNumberAfterRun();
     SetSettingsEnabled(true);
   }
   QDialog::done(result);
@@ -269,25 +280,33 @@ void ProductionDialog::NextChip() {
   chip.recordCommon.romType = chip.romType;
   chip.recordCommon.start = chip.start;
   chip.recordCommon.end = chip.end;
-  if (const QString record = m_recordFile->text().trimmed(); !record.isEmpty()) {
-    const std::optional<RecordFormat> format = RecordFormatFor(record.toStdString());
-    if (!format) return Refuse(UiText("記録ファイルは .jsonl、.json、.csv のどれかです"));
-    chip.recordFile = record.toStdString();
-    chip.recordFormat = *format;
-  }
-  if (const QString error = ReadSerialSpec(chip.serialSpec); !error.isEmpty()) {
-    return Refuse(error);
-  }
-  if (chip.serialSpec && !chip.serialSpec->LiesIn(chip.start, chip.end)) {
+  std::optional<SerialNumberSpec> serialSpec;
+  if (const QString error = ReadSerialSpec(serialSpec); !error.isEmpty()) return Refuse(error);
+  if (serialSpec && !serialSpec->LiesIn(chip.start, chip.end)) {
     return Refuse(UiText("シリアル番号のアドレスが書き込む範囲の外です"));
   }
   // Asked once for all the ports, and before any number is taken.
   if (!m_page.MayProgramBuffer()) return Refuse(UiText("中止しました"));
-  std::optional<std::uint64_t> first;
-  if (chip.serialSpec) {
-    first = TakeSerialNumbers(*chip.serialSpec, static_cast<std::size_t>(ports.size()));
-    if (!first) return;
+  const auto count = static_cast<std::size_t>(ports.size());
+  if (serialSpec && !CanGiveSerialNumbers(*serialSpec, count)) return;
+  // Opened before the first chip: a record that cannot be kept stops the run before it starts.
+  if (const QString record = m_recordFile->text().trimmed(); !record.isEmpty()) {
+    const std::optional<RecordFormat> format = RecordFormatFor(record.toStdString());
+    if (!format) return Refuse(UiText("記録ファイルは .jsonl、.json、.csv のどれかです"));
+    std::string error;
+    chip.record = RecordFile::Open(record.toStdString(), *format, error);
+    if (!chip.record) {
+      return Refuse(UiText("記録ファイルを開けません: %1").arg(QString::fromStdString(error)));
+    }
   }
+  // The ports take their numbers as their chips get ready, in the order of the list.
+  if (serialSpec) {
+    m_serialNumbers = std::make_shared<SerialNumberTurns>(
+        *serialSpec, m_serialFile->text().trimmed().toStdString(), count);
+  } else {
+    m_serialNumbers.reset();
+  }
+  chip.serialNumbers = m_serialNumbers;
 
   // A settings file that cannot be written must not stop a run: the window's own save on
   // closing tells why.
@@ -296,8 +315,7 @@ void ProductionDialog::NextChip() {
   m_message->clear();
   SetSettingsEnabled(false);
   for (std::size_t i = 0; i < m_ports.size(); ++i) {
-    // Several writers take their numbers in the order of their ports.
-    if (first) chip.serial = *first + i;
+    chip.portIndex = i;
     m_ports[i]->Start(chip, [this](const ChipRun& ended) { PortEnded(ended); });
   }
 }
@@ -319,29 +337,33 @@ QString ProductionDialog::ReadSerialSpec(std::optional<SerialNumberSpec>& spec) 
   return {};
 }
 
-// The numbers are taken before any chip gets one, and the field then shows the next: a run cut
-// short or a failed chip never gives a number twice.
-std::optional<std::uint64_t> ProductionDialog::TakeSerialNumbers(const SerialNumberSpec& spec,
-                                                                 std::size_t count) {
-  std::optional<std::uint64_t> first;
+// Whether `count` numbers can be given from the next number or the number file; why not is
+// told. Nothing is taken yet.
+bool ProductionDialog::CanGiveSerialNumbers(const SerialNumberSpec& spec, std::size_t count) {
   if (const QString file = m_serialFile->text().trimmed(); !file.isEmpty()) {
-    const ReservedSerialNumbers reserved =
-        ReserveSerialNumbers(file.toStdString(), spec.start, count, spec.Largest());
-    if (!reserved.first) {
-      Refuse(SerialFileRefusal(reserved.failure, file));
-      return std::nullopt;
+    const ReservedSerialNumbers available = PeekSerialNumbers(file.toStdString(), spec, count);
+    if (!available.first) {
+      Refuse(
+          QString::fromStdString(SerialNumberFailureText(available.failure, file.toStdString())));
     }
-    first = reserved.first;
-  } else if (count - 1 <= spec.Largest() - spec.start) {
-    first = spec.start;
-  } else {
-    Refuse(UiText("シリアル番号がバイト数に収まりません"));
-    return std::nullopt;
+    return available.first.has_value();
   }
-  // After the largest number of all, an empty field refuses the next run.
-  const std::uint64_t last = *first + (count - 1);
-  m_serialNext->setText(last == UINT64_MAX ? QString() : QString::number(last + 1));
-  return first;
+  if (!spec.FitsAfter(spec.start, count)) {
+    Refuse(UiText("シリアル番号がバイト数に収まりません"));
+    return false;
+  }
+  return true;
+}
+
+// After a run the field shows the number the next one starts from: the file's, or the one
+// after the last taken; empty after the largest number of all, which refuses the next run.
+void ProductionDialog::ShowNextNumberAfterRun() {
+  if (!m_serialNumbers) return;
+  if (!m_serialNumbers->File().empty()) {
+    m_serialNext->setText(NumberText(ReadSerialCounter(m_serialNumbers->File())));
+    return;
+  }
+  m_serialNext->setText(NumberText(m_serialNumbers->NextWithoutFile()));
 }
 
 // One row for each port of the run, in the order of the list; rows stay while the ports do.
@@ -367,6 +389,7 @@ void ProductionDialog::PortEnded(const ChipRun& chip) {
   ++(chip.outcome == OperationOutcome::Done ? m_good : m_bad);
   ShowCounters();
   if (Running()) return;
+  ShowNextNumberAfterRun();
   SetSettingsEnabled(true);
   m_nextChip->setFocus();
 }

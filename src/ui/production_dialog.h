@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "ui/settings.h"
 #include "writer/chip_run.h"
 #include "writer/serial_number.h"
+#include "writer/serial_number_turns.h"
 
 class QCheckBox;
 class QComboBox;
@@ -67,8 +69,9 @@ class ProductionDialog final : public QDialog {
   void StopPorts();
   // Why the run cannot start, or empty; the serial numbers' spec when they are asked for.
   QString ReadSerialSpec(std::optional<SerialNumberSpec>& spec) const;
-  // The first of `count` numbers, reserved in the serial number file when one is named.
-  std::optional<std::uint64_t> TakeSerialNumbers(const SerialNumberSpec& spec, std::size_t count);
+  bool CanGiveSerialNumbers(const SerialNumberSpec& spec, std::size_t count);
+  void ShowNextNumberAfterRun();
+  void ShowSerialAddressValidity();
   void ShowPorts(const QStringList& ports);
   void PortEnded(const ChipRun& chip);
   void ShowCounters();
@@ -95,6 +98,8 @@ class ProductionDialog final : public QDialog {
   QLabel* m_message;
   QPushButton* m_nextChip;
   std::vector<ProductionPort*> m_ports;
+  // The serial numbers of the last run started; none when it wrote none.
+  std::shared_ptr<SerialNumberTurns> m_serialNumbers;
   int m_good = 0;
   int m_bad = 0;
   // The ports' questions go to the window one at a time.

@@ -50,7 +50,7 @@ TEST_F(WriterCommandsTest, ProgramThenDownloadGivesTheImageBack) {
   EXPECT_EQ(read.status, 0) << read.errors;
   std::ifstream file(out, std::ios::binary);
   std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(file), {}};
-  image[0x8000] = 0x00;  // the download clears what it does not receive
+  image.resize(0x8000);  // the chip's bytes, not the image buffer's spare one
   EXPECT_EQ(saved, image);
 }
 
@@ -148,7 +148,7 @@ TEST_F(WriterCommandsTest, BadLinesStopTheTransferUnlessIgnored) {
       const CliRun stopped = Cli({command, hex, "--start", "0x10", "--end", "0x11"});
       EXPECT_EQ(stopped.status, 1) << command << '\n' << stopped.errors;
       EXPECT_NE(stopped.errors.find(c.diagnostic), std::string::npos) << stopped.errors;
-      EXPECT_NE(stopped.errors.find("1 bad line(s); nothing sent"), std::string::npos);
+      EXPECT_NE(stopped.errors.find("異常行が 1 行あるため転送しません"), std::string::npos);
       EXPECT_TRUE(writer->received().empty()) << command;
     }
     const CliRun sent =
@@ -196,10 +196,10 @@ TEST_F(WriterCommandsTest, FilesThatMissOrOverrunTheRangeSendNothingUnlessTold) 
   const std::string overrun = WriteFile("overrun.s", {atZero.begin(), atZero.end()});
   const std::string missedText =
       "範囲 0x0000～0x000F にファイルのデータがありません（データは 0xE000～0xE01F）。"
-      "オフセット -0xE000 で範囲の先頭から読み込めます。 nothing sent (--offset -0xE000)";
+      "オフセット -0xE000 で範囲の先頭から読み込めます。転送しません（--offset -0xE000）。";
   const std::string overrunText =
       "ファイルのデータ 0x0000～0x001F のうち 16 バイトが範囲 0x0000～0x000F の外にあり、"
-      "転送されません。 Nothing sent (--partial sends the range).";
+      "転送されません。何も転送しません（--partial で範囲を転送します）。";
   const std::vector<std::string> range = {"--type", "2864", "--end", "0xF"};
   const struct {
     std::vector<std::string> args;
@@ -213,7 +213,7 @@ TEST_F(WriterCommandsTest, FilesThatMissOrOverrunTheRangeSendNothingUnlessTold) 
       {{"upload", missed, "--offset", "-0xE000", "--partial"}, 0, "範囲外 16", 16},
       {{"upload", overrun}, 1, overrunText, 0},
       {{"verify", overrun}, 1, overrunText, 0},
-      {{"upload", overrun, "--partial"}, 0, "Sending the range (--partial).", 16},
+      {{"upload", overrun, "--partial"}, 0, "範囲を転送します（--partial）。", 16},
       {{"upload", missed, "--offset=-0xE000", "--split", "2:1"}, 0, "範囲外 0", 16},
   };
   for (const auto& c : cases) {
@@ -370,7 +370,7 @@ TEST_F(InterruptedCommandTest, SigintIgnoredAtStartStaysIgnored) {
   StartDownload(cli, {"/bin/sh", "-c", "trap '' INT; exec \"$@\"", "sh"}, {"--end", "0x7FF"});
   cli.signal(SIGINT);
   EXPECT_EQ(cli.wait(), 0);
-  EXPECT_EQ(fs::file_size(dir / "out.bin"), kImageBufSize);
+  EXPECT_EQ(fs::file_size(dir / "out.bin"), 0x800u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "image/format_choice.h"
@@ -85,6 +86,48 @@ TEST(LoadSummaryTest, CountsTheAddressesGivenTwoValues) {
   EXPECT_EQ(summary.conflictingAddresses, 2u);
   EXPECT_EQ(image[0], 0x55);
   EXPECT_EQ(image[1], 0x44);
+}
+
+// A chip read clears the whole buffer first, so a saved buffer of a 2764's read holds 0x00
+// from 0x2000 up: that is no data outside the range, and the dump programs its chip.
+TEST(LoadSummaryTest, ASavedBufferClearedOutsideTheRangeHasNothingOutside) {
+  const auto dump = [](std::size_t size, std::int64_t first, std::int64_t last,
+                       std::uint8_t outside) {
+    std::string bytes(size, static_cast<char>(outside));
+    for (std::int64_t a = first; a <= last; ++a) bytes[a] = static_cast<char>(a * 7 + 1);
+    return bytes;
+  };
+  std::string stray = dump(0x8001, 0, 0x1FFF, 0x00);
+  stray[0x5000] = 0x55;
+  std::string mixed = dump(0x8001, 0, 0x1FFF, 0x00);
+  std::fill(mixed.begin() + 0x4000, mixed.end(), '\xFF');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    AddressFilters filters;
+    std::int64_t start, end;
+    std::uint64_t outside;
+  };
+  const Case cases[] = {
+      {"2764 read, 0x00 beyond", dump(0x8001, 0, 0x1FFF, 0x00), {}, 0, 0x1FFF, 0},
+      {"2764 read, 0xFF beyond", dump(0x8001, 0, 0x1FFF, 0xFF), {}, 0, 0x1FFF, 0},
+      {"a range read, 0x00 around it", dump(0x8001, 0x100, 0x1FF, 0x00), {}, 0x100, 0x1FF, 0},
+      {"a stray byte beyond counts all", stray, {}, 0, 0x1FFF, 0x6000},
+      {"0x00 then 0xFF beyond is no cleared buffer", mixed, {}, 0, 0x1FFF, 0x2000},
+      {"no spare byte: no saved buffer", dump(0x8000, 0, 0x1FFF, 0x00), {}, 0, 0x1FFF, 0x6000},
+      {"an offset moves it: no saved buffer", dump(0x8001, 0, 0x1FFF, 0x00), {.offset = -0x10},
+       0, 0x1FFF, 0x6001},  // 16 bytes below 0, the zeros from 0x2000 to 0x7FF0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string file = dir.Write("dump.bin", c.bytes);
+    ImageBuffer image{};
+    LoadSummary summary;
+    LoadImageFile(
+        file, kRawImageItem, image, [](const std::string&) {}, &summary, {.filters = c.filters});
+    EXPECT_EQ(summary.OutsideRange(c.start, c.end), c.outside);
+  }
 }
 
 TEST(LoadSummaryTest, TextNamesFormatBytesRangeOutsideBytesAndBadLines) {

@@ -30,7 +30,7 @@ class RecordingDialogs final : public Dialogs {
   std::deque<QString> saveNames;
   // The folders the folder chooser returns in order; a cancel once they run out.
   std::deque<QString> folderNames;
-  // The last file names the choosers were given to start from.
+  // The last file names the choosers were given to start from (or proposed).
   QString lastOpenStart;
   QString lastSaveStart;
   // Answers to the question about unsaved edits in order; Cancel once they run out.
@@ -72,6 +72,10 @@ class RecordingDialogs final : public Dialogs {
   }
   std::optional<QString> chooseFileToSave(QWidget*, const QString& lastName) override {
     lastSaveStart = lastName;
+    return Next<std::optional<QString>>(saveNames, std::nullopt);
+  }
+  std::optional<QString> chooseFileToSaveAs(QWidget*, const QString& proposedName) override {
+    lastSaveStart = proposedName;
     return Next<std::optional<QString>>(saveNames, std::nullopt);
   }
   std::optional<QString> chooseFolder(QWidget*, const QString&) override {

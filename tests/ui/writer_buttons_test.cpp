@@ -183,7 +183,9 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
 
     QVERIFY(RunButton(w, "Button8"));
 
-    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+    // The read ends with what the chip holds.
+    QCOMPARE(w.StatusText(),
+             QStringLiteral("ROMにはデータがあります（8192 バイト中 0xFF 以外 8160 バイト）。"));
     QVERIFY(dialogs().messages.isEmpty());
     QCOMPARE(w.ImageBuf()[0x1FFF], image[0x1FFF]);
     QCOMPARE(w.ImageBuf()[0x2000], 0x00);
@@ -275,7 +277,7 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
     QVERIFY(progressDuringRun);
     QCOMPARE(dialogs().questions.size(), 1);
     QVERIFY(dialogs().questions.front().contains(QStringLiteral("操作は終わりまで続けます")));
-    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+    QCOMPARE(w.StatusText(), QStringLiteral("ROMは空です（全バイト 0xFF）。"));
     QTRY_COMPARE(!w.isVisible(), answer);
     QCOMPARE(QFile::exists(m_bench->window.settingsPath()), answer);
     QCOMPARE(dialogs().questions.size(), answer ? 2 : 1);
@@ -302,7 +304,9 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
     });
     QVERIFY(RunButton(w, "Button8"));
     QVERIFY(servedWhileOpen);
-    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+    QCOMPARE(w.StatusText(),
+             QStringLiteral("全バイトが 0x42 です: ROMが差さっていないか、向きが逆か、"
+                            "壊れているかもしれません。"));
     QCOMPARE(w.ImageBuf()[0x3FF], 0x42);
   }
 
