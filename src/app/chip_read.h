@@ -27,9 +27,10 @@ struct ChipReadForCommand {
   std::vector<std::uint8_t> bytes;  // the range read
 };
 
-// The chip read of `download`, for a command that uses the bytes itself: the same options, the
-// same status texts on standard error, the same exit statuses for what fails (a usage error has
-// been told and gives kExitUsage), and Ctrl-C, SIGTERM and SIGHUP stop it the same way.
+// The chip read of `download`, for a command that uses the bytes itself: the same options
+// (kChipLinkOptions and --reads), the same status texts on standard error, the same exit
+// statuses for what fails (a usage error has been told and gives kExitUsage), and Ctrl-C,
+// SIGTERM and SIGHUP stop it the same way.
 ChipReadForCommand ReadChipForCommand(std::string_view command, const ParsedArgs& args);
 
 }  // namespace romwriter::cli

@@ -14,7 +14,8 @@ namespace romwriter::cli {
 
 void ReportBestMatchOfRead(std::span<const std::uint8_t> read) {
   const DatabaseChoice choice = DefaultDatabases();
-  if (choice.Empty() || read.empty()) return;
+  // A blank read has been told so by the download itself.
+  if (choice.Empty() || read.empty() || HoldsOneValue(read)) return;
   const std::optional<std::vector<RomIndex>> indexes = IndexesForCommand("download", choice);
   if (!indexes) return;
   std::cerr << EscapeControlBytes(BestMatchText(IdentifyRead(read, *indexes))) << '\n';

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/chip_read.h"
+#include "app/chip_reads_option.h"
 #include "app/cli_commands.h"
 #include "app/command_image_load.h"
 #include "app/index_for_command.h"
@@ -27,7 +28,7 @@ namespace romwriter::cli {
 namespace {
 
 constexpr auto kIdentifyOptions = Join(
-    Join(kChipLinkOptions,
+    Join(Join(kChipLinkOptions, kChipReadsOption),
          std::array<OptionSpec, 4>{{
              {"format", true, "ihex, srec or raw (default: by FILE's extension, else its content)"},
              {"db", true,
@@ -50,7 +51,7 @@ struct ReadToName {
 
 // FILE loaded as convert loads it; its status as the exit status when it cannot be.
 std::optional<int> LoadFile(const ParsedArgs& args, ReadToName& read) {
-  for (const char* option : {"type", "start", "end", "id-query", "id-answer"}) {
+  for (const char* option : {"type", "start", "end", "id-query", "id-answer", "reads"}) {
     if (args.Value(option)) return Usage("--" + std::string(option) + " needs --port");
   }
   if (args.operands.size() != 1) return Usage("expects one FILE, or --port to read the chip");
@@ -99,13 +100,9 @@ DatabaseChoice ChosenDatabases(const ParsedArgs& args) {
   return choice;
 }
 
-bool AllSame(const std::vector<std::uint8_t>& bytes) {
-  return std::adjacent_find(bytes.begin(), bytes.end(), std::not_equal_to<>()) == bytes.end();
-}
-
 void PrintText(const ReadToName& read, const ReadIdentity& identity) {
   std::cout << EscapeControlBytes(read.what + ": " + DigestText(identity.digest)) << '\n';
-  if (AllSame(read.bytes)) {
+  if (HoldsOneValue(read.bytes)) {
     char value[8];
     std::snprintf(value, sizeof value, "0x%02X", read.bytes.front());
     std::cout << EscapeControlBytes(FillIn(

@@ -17,7 +17,8 @@ std::span<const Command* const> IdentifyCommands();
 std::string_view IdentifyUsageNote();
 
 // After a download, on standard error: the best match of what was read when databases are
-// there, or that none matched; nothing at all when there are no databases.
+// there, or that none matched; nothing at all when there are no databases or the read is
+// blank.
 void ReportBestMatchOfRead(std::span<const std::uint8_t> read);
 
 }  // namespace romwriter::cli

@@ -477,8 +477,10 @@ ChipReadForCommand ReadChipForCommand(std::string_view name, const ParsedArgs& a
   const WriterCommand command{name, &WriterOperations::ReadChipToBuffer, FileUse::None};
   TerminalSettings settings;
   Identification identification;
+  int chipReads = 1;
   std::string error = ReadSettings(args, command, settings);
   if (error.empty()) error = ReadIdentification(args, identification);
+  if (error.empty()) error = ReadChipReadsOption(args, chipReads);
   if (!error.empty()) return {UsageError(name, error), {}};
   settings.port = args.Values("port").front();
 
@@ -490,6 +492,7 @@ ChipReadForCommand ReadChipForCommand(std::string_view name, const ParsedArgs& a
     TerminalPanel panel(settings);
     WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(interruption));
     operations.identification = identification;
+    operations.chipReads = chipReads;
     panel.SetLineEvents(operations.rs232c1.LineEvents());
     const OperationOutcome outcome = operations.ReadChipToBuffer();
     read.exitStatus = ExitStatus(outcome);

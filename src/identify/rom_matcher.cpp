@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <tuple>
 
 namespace romwriter {
@@ -68,6 +69,10 @@ ReadIdentity IdentifyRead(std::span<const std::uint8_t> read, std::span<const Ro
   std::stable_sort(identity.matches.begin(), identity.matches.end(),
                    [&](const RomMatch& a, const RomMatch& b) { return rank(a) < rank(b); });
   return identity;
+}
+
+bool HoldsOneValue(std::span<const std::uint8_t> read) {
+  return std::adjacent_find(read.begin(), read.end(), std::not_equal_to<>()) == read.end();
 }
 
 }  // namespace romwriter

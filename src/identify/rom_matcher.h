@@ -42,4 +42,8 @@ struct ReadIdentity {
 // database gives must agree.
 ReadIdentity IdentifyRead(std::span<const std::uint8_t> read, std::span<const RomIndex> indexes);
 
+// Whether the read is one byte value throughout (an erased chip, an empty socket): no ROM to
+// look up, and a "no match" would only hide what the read says.
+bool HoldsOneValue(std::span<const std::uint8_t> read);
+
 }  // namespace romwriter

@@ -8,6 +8,7 @@
 
 #include "identify/loaded_bytes.h"
 #include "identify/match_text.h"
+#include "identify/rom_matcher.h"
 #include "ui/operation_log.h"
 #include "ui/page_controls.h"
 #include "ui/rom_database_dialog.h"
@@ -74,7 +75,8 @@ void RomIdentity::IdentifyChipRead(const ImageBuffer& image, std::int32_t start,
 void RomIdentity::Parts::Identify(std::span<const std::uint8_t> read) {
   const unsigned asked = ++lookup;
   const DatabaseChoice choice = DatabasesInUse(added);
-  if (choice.Empty() || read.empty()) {
+  // A blank chip's read is told so on the status line; there is nothing to name.
+  if (choice.Empty() || read.empty() || HoldsOneValue(read)) {
     line->hide();
     return;
   }

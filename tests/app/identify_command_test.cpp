@@ -201,6 +201,8 @@ TEST_F(IdentifyCommandTest, UsageErrors) {
       {"--port", "/dev/null", "--format", "raw"},
       {"--port", "/dev/null", chip},
       {chip, "--split", "3:0"},
+      {chip, "--reads", "2"},
+      {"--port", "/dev/null", "--reads", "0"},
   };
   for (const std::vector<std::string>& args : usages) {
     const CliRun run = Identify(args);
@@ -219,6 +221,23 @@ TEST_F(IdentifyCommandTest, ReadsTheChipFirstWithPort) {
   EXPECT_NE(run.errors.find("受信完了"), std::string::npos) << run.errors;
   EXPECT_NE(run.output.find("\"set\":\"pacman\""), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("\"variant\":\"mirrored-x4\""), std::string::npos) << run.output;
+}
+
+// A pin that reads wrong once would name nothing, or the wrong ROM: reads that differ name
+// nothing and fail as download's do.
+TEST_F(IdentifyCommandTest, ReadsTheChipAsOftenAsAskedAndNamesNothingWhenTheReadsDiffer) {
+  const std::string db = Write(dir / "databases" / "mame.xml", kKinds[1].text);
+  writer->setChip(kRom);
+  writer->setFaults({.misreadOnce = WriterFaults::Misread{0x0123, 0x20}});
+  CliRun run = Cli({"identify", "--type", "2764", "--reads", "2", "--db", db}, true, Environment());
+  EXPECT_EQ(run.status, 1) << run.errors;
+  EXPECT_NE(run.errors.find("0x0123"), std::string::npos) << run.errors;
+  EXPECT_TRUE(run.output.empty()) << run.output;
+
+  writer->setFaults({});
+  run = Cli({"identify", "--type", "2764", "--reads", "3", "--db", db}, true, Environment());
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("pacman.6e"), std::string::npos) << run.output;
 }
 
 TEST_F(IdentifyCommandTest, ANoWriterPortIsExitThree) {
@@ -243,6 +262,12 @@ TEST_F(IdentifyCommandTest, DownloadNamesWhatItReadWhenThereAreDatabases) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.errors.find("一致: pacman / pacman.6e（CRC32 " + kCrc + "）"), std::string::npos)
       << run.errors;
+
+  // A blank chip is told so by the download; a "no match" would only hide it.
+  writer->setChip(Bytes(0x2000, 0xFF));
+  run = Cli({"download", out, "--type", "2764"}, true, Environment());
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("一致"), std::string::npos) << run.errors;
 }
 
 }  // namespace
