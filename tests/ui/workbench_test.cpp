@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -105,6 +106,20 @@ class WorkbenchTest : public QObject {
     QCOMPARE(text, w.Log().Text().toUtf8());
     QVERIFY(QString::fromUtf8(text).endsWith(
         QStringLiteral(" 状態 ファイル名が指定されていません。\n")));
+  }
+
+  // A line longer than the view (a ROM's match, a long path), logged while another page is
+  // shown, leaves the starts of the lines, their times, in sight once the log is shown.
+  void logShowsTheStartOfALongLine() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    const auto* view = Find<QPlainTextEdit>(w, "LogView");
+    Find<QLineEdit>(w, "Edit1")->setText(fixture.filePath(QString(400, u'x') + ".hex"));
+    QVERIFY(!Load(w));
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kLogPage);
+    QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
   }
 
   // The window opens at its smallest size, no smaller than the form; grown, the editor shows
