@@ -42,8 +42,12 @@ RomDatabaseDialog::RomDatabaseDialog(RomIdentifier& identifier, Dialogs& dialogs
   m_list->setObjectName(QStringLiteral("DatabaseList"));
   m_list->setRootIsDecorated(false);
   m_list->setHeaderLabels({UiText("種類"), UiText("場所"), UiText("ファイル"), UiText("ROM")});
-  m_list->header()->setSectionResizeMode(kPlace, QHeaderView::Stretch);
+  // The place takes what the short columns leave: a hash folder's path is long.
   m_list->header()->setStretchLastSection(false);
+  for (const Column column : {kKind, kFiles, kRoms}) {
+    m_list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  m_list->header()->setSectionResizeMode(kPlace, QHeaderView::Stretch);
   m_state = new QLabel(this);
   m_state->setObjectName(QStringLiteral("DatabaseState"));
   m_state->setWordWrap(true);
