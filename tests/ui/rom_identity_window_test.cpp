@@ -108,6 +108,19 @@ class RomIdentityWindowTest : public QObject, protected WriterWindowTestBase {
                  QStringLiteral("一致: pacman / pacman.6e（CRC32 %1、ミラー×2）").arg(kCrc));
   }
 
+  // An erased chip's read says so on the status line: the line of the load before it goes,
+  // and no "no match" takes its place.
+  void aBlankReadIsNotLookedUp() {
+    QVERIFY(QDir().mkpath(userDatabases()));
+    WindowFixture::writeFile(userDatabases() + QStringLiteral("/mame.xml"), MameList());
+    Tmain& w = window();
+    loadFile(w, Bytes(kRom));
+    QTRY_VERIFY(IdentityLine(w).startsWith(QStringLiteral("一致: pacman")));
+    writer().setChip(std::vector<std::uint8_t>(0x8000, 0xFF));
+    QVERIFY(RunButton(w, "Button8"));
+    QCOMPARE(IdentityLine(w), QString());
+  }
+
   void noLineWithoutDatabases() {
     Tmain& w = window();
     loadFile(w, Bytes(kRom));
