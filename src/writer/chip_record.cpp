@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "writer/json_string.h"
 
@@ -108,12 +109,52 @@ std::string RecordLine(const ChipRecord& record, RecordFormat format) {
   return format == RecordFormat::Csv ? line + "\r\n" : line + "}\n";
 }
 
-std::string AppendRecord(const std::string& path, const ChipRecord& record, RecordFormat format) {
-  // The ports of a run append from threads of their own; one at a time, so that a CSV header
-  // is written once and no append is cut back over another's line.
+std::string RunRecordLine(const RunRecord& run, RecordFormat format) {
+  std::vector<Field> fields = {
+      {"time", run.time, true},
+      {"run", "start", true},
+      {"image", run.image, true},
+      {"image_crc32", Hex(run.imageCrc32, 8), true},
+      {"image_sum16", Hex(run.imageSum16, 4), true},
+      {"rom_type", run.romType, true},
+      {"start", Hex(static_cast<std::uint32_t>(run.start), 4), true},
+      {"end", Hex(static_cast<std::uint32_t>(run.end), 4), true},
+  };
+  if (run.serial) {
+    fields.push_back({"serial_address", Hex(static_cast<std::uint32_t>(run.serial->address), 4),
+                      true});
+    fields.push_back({"serial_bytes", std::to_string(run.serial->bytes)});
+    fields.push_back({"serial_order", run.serial->bigEndian ? "big" : "little", true});
+    if (!run.serial->numberFile.empty()) {
+      fields.push_back({"serial_file", run.serial->numberFile, true});
+    }
+  }
+  fields.push_back({"verify", run.verify ? "true" : "false"});
+  std::string line;
+  for (const Field& field : fields) {
+    if (format == RecordFormat::Csv) {
+      line += (line.empty() ? "# " : ", ") + std::string(field.name) + "=" + field.text;
+      continue;
+    }
+    line += (line.empty() ? "{" : ",") + JsonString(field.name) + ":" +
+            (field.quoted ? JsonString(field.text) : field.text);
+  }
+  // A line end inside a name would start a row of its own.
+  if (format == RecordFormat::Csv) {
+    for (char& c : line) {
+      if (c == '\r' || c == '\n') c = ' ';
+    }
+  }
+  return format == RecordFormat::Csv ? line + "\r\n" : line + "}\n";
+}
+
+namespace {
+
+// The ports of a run append from threads of their own; one at a time, so that a CSV header
+// is written once and no append is cut back over another's line.
+std::string AppendText(const std::string& path, std::string text, RecordFormat format) {
   static std::mutex appending;
   const std::lock_guard lock(appending);
-  std::string text = RecordLine(record, format);
   if (format == RecordFormat::Csv && IsEmptyOrMissing(path)) text = CsvHeaderLine() + text;
   std::error_code error;
   const bool existed = std::filesystem::exists(path, error);
@@ -132,6 +173,16 @@ std::string AppendRecord(const std::string& path, const ChipRecord& record, Reco
   // A part of the line would be a broken record for every reader after it.
   if (std::filesystem::exists(path, error)) std::filesystem::resize_file(path, sizeBefore, error);
   return path + ": the record could not be written whole";
+}
+
+}  // namespace
+
+std::string AppendRecord(const std::string& path, const ChipRecord& record, RecordFormat format) {
+  return AppendText(path, RecordLine(record, format), format);
+}
+
+std::string AppendRunRecord(const std::string& path, const RunRecord& run, RecordFormat format) {
+  return AppendText(path, RunRecordLine(run, format), format);
 }
 
 std::string IsoTimeNow() {

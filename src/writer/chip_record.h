@@ -28,6 +28,33 @@ struct ChipRecord {
 
 enum class RecordFormat { JsonLines, Csv };
 
+// What a production run programs, written once before its chips' lines so that the record says
+// what was burned: the image, where it goes, how the serial numbers go in and whether each chip
+// is read back.
+struct RunRecord {
+  std::string time;
+  std::string image;  // where the image came from: a file, a chip read, edits
+  std::uint32_t imageCrc32 = 0;  // over the range, before any serial number
+  std::uint16_t imageSum16 = 0;
+  std::string romType;
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  struct Serial {
+    std::int32_t address = 0;
+    int bytes = 0;
+    bool bigEndian = false;
+    std::string numberFile;  // empty: the numbers come from the window, not a file
+  };
+  std::optional<Serial> serial;
+  bool verify = false;
+};
+
+// A JSON line with "run":"start", or in a CSV file a comment line ("# run start, …") after the
+// header line, since a CSV row has the chips' columns.
+std::string RunRecordLine(const RunRecord& run, RecordFormat format);
+// Appends the run's line as AppendRecord appends a chip's; empty on success, else why not.
+std::string AppendRunRecord(const std::string& path, const RunRecord& run, RecordFormat format);
+
 // By the file name's extension; none for any other.
 std::optional<RecordFormat> RecordFormatFor(const std::string& path);
 
