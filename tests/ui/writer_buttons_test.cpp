@@ -385,7 +385,7 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
     QVERIFY(writer().waitForCompletedCommands(2, std::chrono::seconds(2)));
     QCOMPARE(writer().headers().back(), (HeaderFields{0x39, 0, 0x8000}));
     QVERIFY(dialogs().messages.isEmpty());
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("7FFF"));
   }
 
   // Enter in a question with No the default answers No.

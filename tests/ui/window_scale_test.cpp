@@ -1,0 +1,115 @@
+// The window and the production dialog on a small screen at a given scale: 1280×800 at 1×, and
+// 1600×1000 at 2× (run twice by CTest). Each fits the screen, the status line and "次のチップ"
+// are on it, a long status message does not widen the window, and the rows under the sums line
+// stay where they are when it takes its second line. The offscreen platform plays the screen.
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "window_fixture.h"
+
+namespace romwriter {
+
+// What a window manager adds around a window: its frame and title bar.
+const QSize kFrameAllowance(20, 40);
+
+class WindowScaleTest : public QObject {
+  Q_OBJECT
+
+ private:
+  static QSize Available() { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
+
+  // The whole of `control` lies inside `window`'s client area and shows.
+  static bool OnTheWindow(const QWidget& window, const QWidget& control) {
+    const QRect placed(control.mapTo(&window, QPoint(0, 0)), control.size());
+    return control.isVisible() && window.rect().contains(placed);
+  }
+
+  static void FitsTheScreen(const QWidget& window) {
+    const QSize available = Available();
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+    QVERIFY2((smallest + kFrameAllowance).boundedTo(available) == smallest + kFrameAllowance,
+             qPrintable(QStringLiteral("%1×%2 on %3×%4")
+                            .arg(smallest.width())
+                            .arg(smallest.height())
+                            .arg(available.width())
+                            .arg(available.height())));
+    QVERIFY((window.size() + kFrameAllowance).boundedTo(available) ==
+            window.size() + kFrameAllowance);
+  }
+
+ private slots:
+  void windowFitsWithItsStatusLine() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    FitsTheScreen(w);
+    QVERIFY(OnTheWindow(w, *Find<QStatusBar>(w, "StatusBar1")));
+
+    const QSize before = w.size();
+    const int smallestWidth = w.minimumSizeHint().width();
+    w.ShowStatus(std::string(600, 'x') + " " + std::string(600, 'y'));
+    QApplication::processEvents();
+    QCOMPARE(w.size(), before);
+    QCOMPARE(w.minimumSizeHint().width(), smallestWidth);
+  }
+
+  void rowsStayWhenTheSumsLineTakesItsSecondLine() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    const QWidget* below = Find<QWidget>(w, "RadioGroup1");
+    QTRY_VERIFY(below->y() > 0);
+    const int y = below->y();
+    // The named file is not in the buffer: the line under the sums says so.
+    Find<QLineEdit>(w, "Edit1")->setText(QStringLiteral("/data/monitor.hex"));
+    QVERIFY(Find<QLabel>(w, "Label12")->text().contains(u'\n'));
+    QApplication::processEvents();
+    QCOMPARE(below->y(), y);
+  }
+
+  void productionDialogFitsWithItsButtons() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    QDialog* dialog = w.OpenProductionDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    FitsTheScreen(*dialog);
+    QVERIFY(OnTheWindow(*dialog, *Find<QPushButton>(*dialog, "NextChipButton")));
+    QVERIFY(OnTheWindow(*dialog, *Find<QLabel>(*dialog, "RunSummaryLabel")));
+    dialog->close();
+  }
+};
+
+}  // namespace romwriter
+
+// Usage: window_scale_test WIDTH HEIGHT SCALE [QtTest options]. The screen and the scale are
+// set before the application exists, as a desktop sets them.
+int main(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const QByteArray width = argv[1];
+  const QByteArray height = argv[2];
+  const QByteArray scale = argv[3];
+  QTemporaryDir dir;
+  const QString config = dir.filePath(QStringLiteral("screen.json"));
+  QFile file(config);
+  if (!file.open(QIODevice::WriteOnly)) return 2;
+  file.write("{\"screens\":[{\"name\":\"bench\",\"x\":0,\"y\":0,\"width\":" + width +
+             ",\"height\":" + height + ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}");
+  file.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+  qputenv("QT_SCALE_FACTOR", scale);
+  std::vector<char*> args{argv[0]};
+  for (int i = 4; i < argc; ++i) args.push_back(argv[i]);
+  int count = static_cast<int>(args.size());
+  QApplication app(count, args.data());
+  romwriter::WindowScaleTest test;
+  return QTest::qExec(&test, count, args.data());
+}
+
+#include "window_scale_test.moc"
