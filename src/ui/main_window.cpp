@@ -1,13 +1,14 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <utility>
 
 #include "image/rom_type.h"
@@ -111,6 +112,11 @@ void Tmain::LayOutPages() {
 // larger than the screen: the pages scroll what does not fit, so a small screen at twice the
 // scale still shows the status line.
 void Tmain::FitToScreen() {
+  // The pages' room (the demo's banner) is known once their fonts are set and their layouts
+  // have been asked.
+  ensurePolished();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  layout()->activate();
   QSize size = layout()->sizeHint().expandedTo(QSize(kClientWidth, kClientHeight));
   if (const QScreen* screen = this->screen()) {
     // Room for the window's frame and title bar, which the window manager adds.
@@ -140,14 +146,14 @@ Tmain::~Tmain() = default;
 
 void Tmain::UseDemoPorts(const QStringList& devicePaths) {
   m_demoPorts.Set(devicePaths);
-  m_demoFiles = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("romwriter-demo-XXXXXX")));
+  m_demoFiles = std::make_unique<QTemporaryDir>(
+      QDir::temp().filePath(QStringLiteral("romwriter-demo-XXXXXX")));
   m_windowTitle = WindowTitle() + UiText(" [デモ: 模擬ライター]");
   ShowEditsInTitle(m_edits->pending());
   m_writerPage->UseDemoPorts(
       m_demoPorts,
       UiText("デモモード: 模擬ライターにつながっています。実物のライターやROMには書き込まず、"
              "量産の番号ファイルと記録ファイルもデモ用の一時フォルダに置きます。"));
-  FitToScreen();
 }
 
 QString Tmain::DemoFilesFolder() const {
@@ -192,6 +198,12 @@ bool Tmain::KeepOrDropEdits() {
       return false;
   }
   return false;
+}
+
+// The pages' room is known once they are laid out: the first showing fits the window to it.
+void Tmain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!std::exchange(m_fittedToScreen, true)) FitToScreen();
 }
 
 void Tmain::closeEvent(QCloseEvent* event) {

@@ -139,6 +139,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   QDialog* OpenProductionDialog();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -214,6 +215,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   QPointer<QWidget> m_focusBeforeDisable;
   ProductionDialog* m_productionDialog = nullptr;
   bool m_closeAfterOperation = false;
+  bool m_fittedToScreen = false;
   // Last, so that a run still going ends before anything it reports to goes.
   WindowOperations m_operations;
 };

@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/number_text.h"
+#include "ui/page_scroll_area.h"
 #include "ui/port_identity.h"
 #include "ui/production_port.h"
 #include "ui/ui_text.h"
@@ -104,9 +104,15 @@ ProductionDialog::ProductionDialog(Tmain& window, WriterPage& page, Dialogs& dia
   ShowPorts(ChosenPorts());
   ShowSummary();
   m_nextChip->setFocus();
-  // The dialog opens as large as it wants, but never larger than the screen: what does not fit
-  // scrolls.
-  QSize size = sizeHint().expandedTo(QSize(760, 0));
+}
+
+// As large as it wants, the summary's lines counted at the width it gets, but never larger than
+// the screen: what does not fit scrolls. Worked out when first shown, in the fonts it shows.
+void ProductionDialog::FitToScreen() {
+  constexpr int kWidth = 760;
+  QSize size(std::max(kWidth, sizeHint().width()), 0);
+  size.setHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(size.width())
+                                               : sizeHint().height());
   if (const QScreen* screen = this->screen()) {
     size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
   }
@@ -234,11 +240,8 @@ void ProductionDialog::LayOutControls() {
   columns->setContentsMargins(0, 0, 0, 0);
   columns->addLayout(settings, 1);
   columns->addWidget(results, 1);
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("ProductionScrollArea"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(content);
+  auto* scroll =
+      new PageScrollArea(content, "ProductionScrollArea", PageScrollArea::Room::Wanted, this);
 
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(m_nextChip, QDialogButtonBox::ActionRole);
@@ -261,6 +264,7 @@ void ProductionDialog::showEvent(QShowEvent* event) {
   ListPorts(ChosenPorts());
   m_verify->setChecked(m_page.VerifyAfterProgramming());
   ShowSummary();
+  if (!std::exchange(m_fitted, true)) FitToScreen();
   QDialog::showEvent(event);
 }
 
@@ -306,8 +310,7 @@ void ProductionDialog::ShowSettings(const ProductionSettings& settings) {
   }
   ListPorts(ticked);
   m_serialGroup->setChecked(settings.writeSerialNumber);
-  m_serialAddress->setText(
-      QString::fromStdString(FieldTextOfStoredNumber(settings.serialAddress)));
+  m_serialAddress->setText(QString::fromStdString(FieldTextOfStoredNumber(settings.serialAddress)));
   m_serialBytes->setValue(settings.serialBytes);
   m_serialOrder->setCurrentIndex(settings.serialBigEndian ? 1 : 0);
   m_serialFile->setText(QString::fromStdString(settings.serialNumberFile));
@@ -451,9 +454,9 @@ void ProductionDialog::NextChip() {
   // A settings file that cannot be written must not stop a run: the window's own save on
   // closing tells why. A demo keeps nothing.
   if (!Demo()) WriteProductionSettings(m_settingsPath, ChosenSettings());
-  m_window.LogOperation(
-      UiText("量産開始 %1  ポート %2").arg(SummaryText().replace(u'\n', QStringLiteral("  ")),
-                                        ports.join(QStringLiteral(", "))));
+  m_window.LogOperation(UiText("量産開始 %1  ポート %2")
+                            .arg(SummaryText().replace(u'\n', QStringLiteral("  ")),
+                                 ports.join(QStringLiteral(", "))));
   ShowPorts(ports);
   m_message->clear();
   SetSettingsEnabled(false);
@@ -506,10 +509,9 @@ QString ProductionDialog::SummaryText() const {
   std::optional<SerialNumberSpec> spec;
   const QString serialProblem = ReadSerialSpec(spec);
   const RunRecord run = DescribeRun(spec);
-  const QString range =
-      m_page.RangeHoldsAddresses()
-          ? UiText("範囲 %1～%2").arg(Hex(run.start), Hex(run.end))
-          : UiText("範囲が正しくありません");
+  const QString range = m_page.RangeHoldsAddresses()
+                            ? UiText("範囲 %1～%2").arg(Hex(run.start), Hex(run.end))
+                            : UiText("範囲が正しくありません");
   QString serial = UiText("シリアル番号 なし");
   if (!serialProblem.isEmpty()) {
     serial = UiText("シリアル番号 %1").arg(serialProblem);
@@ -524,8 +526,8 @@ QString ProductionDialog::SummaryText() const {
                     .arg(QFileInfo(QString::fromStdString(run.serial->numberFile)).fileName());
     }
   }
-  const QString crc = QStringLiteral("0x%1").arg(QString::number(run.imageCrc32, 16).toUpper(),
-                                                  8, QChar(u'0'));
+  const QString crc =
+      QStringLiteral("0x%1").arg(QString::number(run.imageCrc32, 16).toUpper(), 8, QChar(u'0'));
   return UiText("書き込むデータ: %1  CRC-32 %2  %3\nROMタイプ %4  %5  %6  書き込み後に照合 %7")
       .arg(QString::fromStdString(run.image), crc,
            QString::fromStdString(Sum16Text(run.imageSum16)), QString::fromStdString(run.romType),
@@ -620,9 +622,9 @@ void ProductionDialog::Refuse(const QString& reason) {
 }
 
 void ProductionDialog::SetSettingsEnabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           m_portList, m_addPortEdit, m_addPortButton, m_serialGroup, m_recordFile,
-           m_recordFileButton, m_verify, m_nextChip}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{m_portList, m_addPortEdit, m_addPortButton, m_serialGroup,
+                                       m_recordFile, m_recordFileButton, m_verify, m_nextChip}) {
     control->setEnabled(enabled);
   }
 }

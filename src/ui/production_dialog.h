@@ -72,6 +72,7 @@ class ProductionDialog final : public QDialog {
  private:
   void CreateControls();
   void LayOutControls();
+  void FitToScreen();
   void ListPorts(const QStringList& ticked);
   void AddPortByHand();
   void ShowSettings(const ProductionSettings& settings);
@@ -123,6 +124,7 @@ class ProductionDialog final : public QDialog {
   int m_bad = 0;
   // The operator asked the run to stop; the dialog closes once every port has ended.
   bool m_stopping = false;
+  bool m_fitted = false;
   // The ports' questions go to the window one at a time.
   std::mutex m_questionTurn;
 };

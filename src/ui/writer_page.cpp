@@ -31,8 +31,8 @@
 #include "ui/page_scroll_area.h"
 #include "ui/port_helper_dialog.h"
 #include "ui/port_identity.h"
-#include "ui/rom_type_names.h"
 #include "ui/port_name_edit.h"
+#include "ui/rom_type_names.h"
 #include "ui/serial_devices.h"
 #include "ui/spin_edit.h"
 #include "ui/window_operations.h"
@@ -94,6 +94,8 @@ void WriterPage::CreateControls() {
   m_demoBanner = new QLabel(page);
   m_demoBanner->setObjectName(QStringLiteral("DemoBanner"));
   m_demoBanner->setStyleSheet(QStringLiteral("background: #FFF3B0; color: black; padding: 4px;"));
+  // Its lines wrap: the banner must not widen the window.
+  m_demoBanner->setWordWrap(true);
   m_demoBanner->hide();
 
   ComboBox1 = MakeComboBox(page, "ComboBox1", PortBoxItems(), "COM1");
@@ -248,7 +250,8 @@ void WriterPage::LayOutControls() {
   // The status line stays at the page's foot, out of the scrolled controls.
   auto* whole = new QVBoxLayout(page);
   whole->setContentsMargins(0, 0, 0, 0);
-  whole->addWidget(new PageScrollArea(controls, "WriterPageScrollArea", page), 1);
+  whole->addWidget(
+      new PageScrollArea(controls, "WriterPageScrollArea", PageScrollArea::Room::Needed, page), 1);
   whole->addWidget(StatusBar1);
 }
 
@@ -477,6 +480,8 @@ void WriterPage::UseDemoPorts(const DemoPorts& demo, const QString& banner) {
   m_demo = demo;
   m_demoBanner->setText(banner);
   m_demoBanner->show();
+  // Shown before the window is, the banner would not reach the page's room by itself.
+  m_demoBanner->updateGeometry();
   ComboBox1->clear();
   ComboBox1->addItems(demo.Ports());
   ComboBox1->setEditText(demo.Ports().value(0));
@@ -485,9 +490,8 @@ void WriterPage::UseDemoPorts(const DemoPorts& demo, const QString& banner) {
 
 bool WriterPage::PortIsAllowed() {
   if (m_demo.Allows(PortText())) return true;
-  ShowStatus(UiText("デモモードでは模擬ライターのポートだけを使います: %1")
-                 .arg(PortText())
-                 .toStdString());
+  ShowStatus(
+      UiText("デモモードでは模擬ライターのポートだけを使います: %1").arg(PortText()).toStdString());
   m_dialogs.beep();
   return false;
 }
@@ -588,8 +592,8 @@ void WriterPage::B3Click() {
   const QString contents = FileContentsText();
   Run(Button7, OperationData::ImageFile, &WriterOperations::UploadFile,
       [this, contents](OperationOutcome outcome) {
-    NoteWriterMemory(outcome, {contents, false});
-  });
+        NoteWriterMemory(outcome, {contents, false});
+      });
 }
 // The chip's bytes go into the operation's copy of the image buffer, which the window takes
 // back once the read has ended.
@@ -645,7 +649,8 @@ void WriterPage::NoteWriterMemory(const QString& port, const QString& romType,
                                   OperationOutcome outcome, WriterMemory contents) {
   switch (outcome) {
     case OperationOutcome::Done:
-      m_writerMemories.insert_or_assign(PortDevice(port), KnownMemory{romType, std::move(contents)});
+      m_writerMemories.insert_or_assign(PortDevice(port),
+                                        KnownMemory{romType, std::move(contents)});
       break;
     case OperationOutcome::Failed:
     case OperationOutcome::Declined:
