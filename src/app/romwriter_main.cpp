@@ -1,8 +1,8 @@
 // romwriter: the window. `romwriter --demo` serves simulated writers on pseudo-terminals in the
 // same process and makes them the only ports, so every button and a production run can be tried
-// without a writer on the desk (Linux only). `romwriter --settings-path` names the settings file, also
-// where there is no display. `romwriter --list-texts` prints the texts of the window's controls,
-// menus and tooltips in the language the window would speak, without a display.
+// without a writer on the desk (Linux only). `romwriter --settings-path` names the settings file,
+// also where there is no display. `romwriter --list-texts` prints the texts of the window's
+// controls, menus and tooltips in the language the window would speak, without a display.
 
 #include <QApplication>
 #include <QStringList>

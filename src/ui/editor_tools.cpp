@@ -107,7 +107,8 @@ void EditorPage::WireEditorShortcuts() {
 }
 
 void EditorPage::PromptGoTo() {
-  const QString text = QInputDialog::getText(window(), QString(), UiText("アドレス (16進、10進は #8191)"));
+  const QString text =
+      QInputDialog::getText(window(), QString(), UiText("アドレス (16進、10進は #8191)"));
   if (!text.isEmpty()) GoToAddress(text);
 }
 
@@ -118,8 +119,8 @@ void EditorPage::PromptFind() {
 }
 
 void EditorPage::PromptFill() {
-  const QString text =
-      QInputDialog::getText(window(), QString(), UiText("先頭 終了 値 (16進、例 0100 01FF 00、10進のアドレスは #256)"));
+  const QString text = QInputDialog::getText(
+      window(), QString(), UiText("先頭 終了 値 (16進、例 0100 01FF 00、10進のアドレスは #256)"));
   if (!text.isEmpty()) Fill(text);
 }
 

@@ -93,11 +93,13 @@ void Tmain::LogOperationStart(const QString& name, OperationData data) {
     }
     case OperationData::Buffer:
       line += UiText("  データ %1  CRC-32 %2")
-                  .arg(m_writerPage->BufferSourceText(), RangeCrcText(m_imageBuf, StartAddress(), EndAddress()));
+                  .arg(m_writerPage->BufferSourceText(),
+                       RangeCrcText(m_imageBuf, StartAddress(), EndAddress()));
       break;
     case OperationData::WriterMemory: {
       const std::optional<WriterPage::WriterMemory> memory = m_writerPage->KnownWriterMemory();
-      line += UiText("  データ ライター内の%1").arg(memory ? memory->contents : UiText("不明なデータ"));
+      line +=
+          UiText("  データ ライター内の%1").arg(memory ? memory->contents : UiText("不明なデータ"));
       break;
     }
   }

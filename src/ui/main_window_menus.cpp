@@ -115,8 +115,7 @@ void Tmain::CreateMenus() {
       {"PCからROMライターにデータを転送する(&U)", Qt::Key_F8, &WriterPage::B3Click},
       {nullptr, {}, nullptr},
       {"ROMの内容を読み出しPCに転送する(&R)", Qt::Key_F9, &WriterPage::Button8Click},
-      {"ROMの内容をROMライター内に読み出す(&I)", Qt::SHIFT | Qt::Key_F9,
-       &WriterPage::Button9Click},
+      {"ROMの内容をROMライター内に読み出す(&I)", Qt::SHIFT | Qt::Key_F9, &WriterPage::Button9Click},
       {"ROMライタ内のデータとROMの比較(&C)", Qt::CTRL | Qt::SHIFT | Qt::Key_C,
        &WriterPage::Button11Click},
       {"ROMのブランクチェック(&K)", Qt::CTRL | Qt::Key_B, &WriterPage::B8Click},
@@ -223,8 +222,9 @@ QString Tmain::KeysText() const {
 void Tmain::ShowKeys() { m_dialogs.showMessage(this, QString::fromStdString(m_title), KeysText()); }
 
 void Tmain::ShowVersion() {
-  m_dialogs.showMessage(this, QString::fromStdString(m_title),
-                        UiText("romwriter Ver%1\nEPROM/EEPROM ライター制御ソフト").arg(VersionText()));
+  m_dialogs.showMessage(
+      this, QString::fromStdString(m_title),
+      UiText("romwriter Ver%1\nEPROM/EEPROM ライター制御ソフト").arg(VersionText()));
 }
 
 }  // namespace romwriter

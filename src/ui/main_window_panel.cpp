@@ -182,7 +182,8 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
   LoadOptions options = m_writerPage->LoadOptionsForFile();
   const std::optional<AddressFilters> filters = m_addressFilters->Filters();
   if (!filters) {
-    ShowStatus(UiText("オフセット「%1」は数として読めません（-E000、-0xE000、-#57344 のように入れてください）")
+    ShowStatus(UiText("オフセット「%1」は数として読めません（-E000、-0xE000、-#57344 "
+                      "のように入れてください）")
                    .arg(m_addressFilters->OffsetText())
                    .toStdString());
     Beep();

@@ -85,7 +85,8 @@ unsigned StoredBaseOf(std::string_view& digits) {
   return IsDecimal(digits) ? 10 : 16;
 }
 
-std::optional<std::int32_t> ParseSigned(std::string_view text, unsigned (*baseOf)(std::string_view&)) {
+std::optional<std::int32_t> ParseSigned(std::string_view text,
+                                        unsigned (*baseOf)(std::string_view&)) {
   text = WithoutBlanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {

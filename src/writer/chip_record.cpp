@@ -121,8 +121,8 @@ std::string RunRecordLine(const RunRecord& run, RecordFormat format) {
       {"end", Hex(static_cast<std::uint32_t>(run.end), 4), true},
   };
   if (run.serial) {
-    fields.push_back({"serial_address", Hex(static_cast<std::uint32_t>(run.serial->address), 4),
-                      true});
+    fields.push_back(
+        {"serial_address", Hex(static_cast<std::uint32_t>(run.serial->address), 4), true});
     fields.push_back({"serial_bytes", std::to_string(run.serial->bytes)});
     fields.push_back({"serial_order", run.serial->bigEndian ? "big" : "little", true});
     if (!run.serial->numberFile.empty()) {

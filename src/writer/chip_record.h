@@ -33,7 +33,7 @@ enum class RecordFormat { JsonLines, Csv };
 // is read back.
 struct RunRecord {
   std::string time;
-  std::string image;  // where the image came from: a file, a chip read, edits
+  std::string image;             // where the image came from: a file, a chip read, edits
   std::uint32_t imageCrc32 = 0;  // over the range, before any serial number
   std::uint16_t imageSum16 = 0;
   std::string romType;

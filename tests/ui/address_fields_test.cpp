@@ -46,8 +46,7 @@ class AddressFieldsTest : public QObject {
     start->setText(text);
     QCOMPARE(start->holdsAddress(), isAddress);
     if (isAddress) QCOMPARE(start->value(), address);
-    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(),
-             isAddress ? QString::number(address) : QString());
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), isAddress ? QString::number(address) : QString());
     start->setText(QStringLiteral("0"));
 
     auto* filters = Find<AddressFilterFields>(w, "AddressFilterFields");
@@ -62,7 +61,8 @@ class AddressFieldsTest : public QObject {
     QCOMPARE(editor->GoToAddress(text), isAddress);
     if (isAddress) QCOMPARE((grid->row() - 1) * 16 + grid->col() - 1, address);
     QCOMPARE(editor->Fill(text + u' ' + text + QStringLiteral(" AA")), isAddress);
-    if (isAddress) QCOMPARE(grid->cellText(address % 16 + 1, address / 16 + 1), QStringLiteral("AA"));
+    if (isAddress)
+      QCOMPARE(grid->cellText(address % 16 + 1, address / 16 + 1), QStringLiteral("AA"));
     Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(0);
 
     auto* dialog = qobject_cast<ProductionDialog*>(w.OpenProductionDialog());
@@ -71,9 +71,10 @@ class AddressFieldsTest : public QObject {
     serial->setText(text);
     QCOMPARE(serial->palette().color(QPalette::Text) == QColor(Qt::red), !isAddress);
     if (isAddress) {
-      QVERIFY2(dialog->SummaryText().contains(
-                   QStringLiteral("シリアル番号 %1 から").arg(address, 4, 16, QChar(u'0')).toUpper()),
-               qPrintable(dialog->SummaryText()));
+      QVERIFY2(
+          dialog->SummaryText().contains(
+              QStringLiteral("シリアル番号 %1 から").arg(address, 4, 16, QChar(u'0')).toUpper()),
+          qPrintable(dialog->SummaryText()));
     }
     dialog->close();
   }

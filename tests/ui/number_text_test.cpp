@@ -56,7 +56,7 @@ TEST(StoredNumberTextTest, ReadsDecimalDigitsAsDecimalAndTheRestAsHexadecimal) {
 
 TEST(StoredNumberTextTest, KeepsEachNumbersMeaningBetweenTheFileAndTheField) {
   const std::pair<const char*, const char*> storedAndShown[] = {
-      {"1000", "#1000"},       {"-4096", "-#4096"}, {"0x1F00", "0x1F00"}, {"E000", "E000"},
+      {"1000", "#1000"},      {"-4096", "-#4096"}, {"0x1F00", "0x1F00"}, {"E000", "E000"},
       {"-0xE000", "-0xE000"}, {"x10", "#16"},      {"junk", "junk"},     {"", ""},
   };
   for (const auto& [stored, shown] : storedAndShown) {
@@ -68,8 +68,8 @@ TEST(StoredNumberTextTest, KeepsEachNumbersMeaningBetweenTheFileAndTheField) {
     EXPECT_EQ(StoredTextOfFieldNumber(FieldTextOfStoredNumber(stored)), stored);
   }
   const std::pair<const char*, const char*> typedAndStored[] = {
-      {"1000", "0x1000"}, {"0100", "0x100"}, {"10", "0x10"},   {"1000d", "1000"},
-      {"#1000", "1000"},  {"-#16", "-16"},   {"-1", "-1"},     {"-1000", "-0x1000"},
+      {"1000", "0x1000"}, {"0100", "0x100"}, {"10", "0x10"}, {"1000d", "1000"},
+      {"#1000", "1000"},  {"-#16", "-16"},   {"-1", "-1"},   {"-1000", "-0x1000"},
       {"7FFF", "7FFF"},   {"$10", "$10"},    {"0x", "0x"},
   };
   for (const auto& [typed, stored] : typedAndStored) {

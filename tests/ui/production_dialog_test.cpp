@@ -4,8 +4,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -21,11 +21,11 @@
 #include <memory>
 #include <vector>
 
-#include "ui/ini_file.h"
-#include "ui/spin_edit.h"
 #include "support/bitwise_crc32.h"
+#include "ui/ini_file.h"
 #include "ui/production_dialog.h"
 #include "ui/production_port.h"
+#include "ui/spin_edit.h"
 #include "virtualwriter/virtual_writer.h"
 #include "window_fixture.h"
 
@@ -460,9 +460,9 @@ class ProductionDialogTest : public QObject {
       // Programmed to its end, never cut in the middle of the writer's command.
       const std::vector<std::uint8_t> chipBytes = m_writers[writer]->chip();
       QCOMPARE(chipBytes[0x200], static_cast<std::uint8_t>(0x200 * 7));
-      QVERIFY(logged.contains(port(writer) +
-                              QStringLiteral(": 中断 量産の中止で止めました シリアル番号 %1")
-                                  .arg(serial)));
+      QVERIFY(logged.contains(
+          port(writer) +
+          QStringLiteral(": 中断 量産の中止で止めました シリアル番号 %1").arg(serial)));
     }
     QCOMPARE(dialog->GoodChips() + dialog->BadChips(), 0);
     QCOMPARE(WindowFixture::readFile(serialFile), QByteArray("502\n"));
@@ -493,8 +493,9 @@ class ProductionDialogTest : public QObject {
     m_window->dialogs.answers = {false};
     QVERIFY(RunButton(w, "Button6"));
     QCOMPARE(m_window->dialogs.questions,
-             QStringList{QStringLiteral("ライター内のデータは「%1」のデータです。\nROMに書き込みますか？")
-                             .arg(a)});
+             QStringList{
+                 QStringLiteral("ライター内のデータは「%1」のデータです。\nROMに書き込みますか？")
+                     .arg(a)});
     QCOMPARE(m_window->dialogs.questionDefaults.back(), DefaultAnswer::Yes);
 
     Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2864"));
@@ -596,8 +597,7 @@ class ProductionDialogTest : public QObject {
     QVERIFY(settings.writeString("TEVO-ROMWRITER", "量産ポート", "/dev/ttyS0"));
     QVERIFY(settings.writeString("TEVO-ROMWRITER", "シリアル番号を書き込む", "1"));
     QVERIFY(settings.writeString("TEVO-ROMWRITER", "シリアル番号アドレス", "8188"));
-    QVERIFY(settings.writeString("TEVO-ROMWRITER", "番号ファイル",
-                                 realNumbers.toStdString()));
+    QVERIFY(settings.writeString("TEVO-ROMWRITER", "番号ファイル", realNumbers.toStdString()));
     for (int i = 0; i < 2; ++i) {
       VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
       QVERIFY2(created.writer != nullptr, created.error.c_str());
@@ -621,7 +621,8 @@ class ProductionDialogTest : public QObject {
     Find<QPushButton>(*dialog, "AddPortButton")->click();
     QTest::keyClick(dialog, Qt::Key_Return);
     QVERIFY(!dialog->Running());
-    QVERIFY(Find<QLabel>(*dialog, "ProductionMessage")->text().contains(QStringLiteral("/dev/ttyS0")));
+    QVERIFY(
+        Find<QLabel>(*dialog, "ProductionMessage")->text().contains(QStringLiteral("/dev/ttyS0")));
     list->item(2)->setCheckState(Qt::Unchecked);
 
     QVERIFY(runNextChips(*dialog));

@@ -57,7 +57,8 @@ class WorkbenchTest : public QObject {
     Find<QLineEdit>(w, "Edit1")->setText(hex);
     QVERIFY(Load(w));
 
-    const QString summary = QStringLiteral("インテルＨＥＸ: 2バイト 0x0010～0x0020 範囲外 0 異常行 2");
+    const QString summary =
+        QStringLiteral("インテルＨＥＸ: 2バイト 0x0010～0x0020 範囲外 0 異常行 2");
     QCOMPARE(LogTexts(w), (QStringList{QStringLiteral("スキップ行:1<junk line one>"),
                                        QStringLiteral("スキップ行:3<junk line two>"), summary}));
     QCOMPARE(w.StatusText(), summary);
@@ -305,9 +306,8 @@ class WorkbenchTest : public QObject {
     const QString caption = Find<QPushButton>(w, button.toLatin1().constData())->text();
     const QRegularExpression startText(
         QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 開始 ") +
-        QRegularExpression::escape(
-            caption + QStringLiteral("  ポート ") + port +
-            QStringLiteral("  ROMタイプ 2764  範囲 0x0000～0x000F")) +
+        QRegularExpression::escape(caption + QStringLiteral("  ポート ") + port +
+                                   QStringLiteral("  ROMタイプ 2764  範囲 0x0000～0x000F")) +
         u'$');
     QVERIFY2(startText.match(start.text).hasMatch(), qPrintable(start.text));
     QCOMPARE(entries.back().kind, OperationLog::Kind::Operation);
@@ -337,8 +337,9 @@ class WorkbenchTest : public QObject {
     std::size_t before = w.Log().Entries().size();
     QVERIFY(RunButton(w, "Button7"));
     QStringList logged = logSince(before);
-    QVERIFY2(logged[0].endsWith(QStringLiteral("  ファイル %1  ファイルのCRC-32 0xCBF43926").arg(file)),
-             qPrintable(logged[0]));
+    QVERIFY2(
+        logged[0].endsWith(QStringLiteral("  ファイル %1  ファイルのCRC-32 0xCBF43926").arg(file)),
+        qPrintable(logged[0]));
     QVERIFY2(logged.contains(QStringLiteral("送るデータ バッファ（「%1」から読込） 範囲 "
                                             "0x0000～0x0008 CRC-32 0xCBF43926")
                                  .arg(file)),
@@ -356,8 +357,8 @@ class WorkbenchTest : public QObject {
     logged = logSince(before);
     const QString chipCrc = QStringLiteral("0x%1").arg(
         QString::number(testing::BitwiseCrc32(chip.data(), 9), 16).toUpper(), 8, QChar(u'0'));
-    QVERIFY2(logged[0].endsWith(
-                 QStringLiteral("  データ バッファ（ROMから読み出し）  CRC-32 ") + chipCrc),
+    QVERIFY2(logged[0].endsWith(QStringLiteral("  データ バッファ（ROMから読み出し）  CRC-32 ") +
+                                chipCrc),
              qPrintable(logged[0]));
     QVERIFY(!logged[0].contains(file));
   }

@@ -96,8 +96,9 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
     const std::size_t headers = writer().headers().size();
     dialogs().answers = {false};
     QVERIFY(RunButton(w, "Button6"));
-    QCOMPARE(dialogs().questions.last(),
-             QStringLiteral("ライター内のデータはROMから読み出したデータです。\nROMに書き込みますか？"));
+    QCOMPARE(
+        dialogs().questions.last(),
+        QStringLiteral("ライター内のデータはROMから読み出したデータです。\nROMに書き込みますか？"));
     QCOMPARE(dialogs().questionDefaults.back(), DefaultAnswer::No);
     QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
     QCOMPARE(writer().headers().size(), headers);

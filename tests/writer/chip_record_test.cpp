@@ -56,8 +56,8 @@ TEST(ChipRecordTest, RunLineNamesTheImageAndTheSettingsOfTheRun) {
   run.imageSum16 = 0x5A17;
   run.romType = "2764";
   run.end = 0x1FFF;
-  run.serial = RunRecord::Serial{.address = 0x1FFC, .bytes = 4, .bigEndian = true,
-                                 .numberFile = "next.txt"};
+  run.serial =
+      RunRecord::Serial{.address = 0x1FFC, .bytes = 4, .bigEndian = true, .numberFile = "next.txt"};
   run.verify = true;
   EXPECT_EQ(RunRecordLine(run, RecordFormat::JsonLines),
             "{\"time\":\"2026-12-16T16:10:00+09:00\",\"run\":\"start\",\"image\":\"a.hex\\u000ab\","
