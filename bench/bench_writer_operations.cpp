@@ -1,14 +1,15 @@
 // Whole 27256 upload, download and program against the virtual writer on a pseudo-terminal:
-// unpaced with no programming time (the program's own cost), and with the writer's settings
-// of `romwriter-cli simulate`: 1 ms programming time a byte, its replies paced at 9600 bit/s,
-// and the bytes it receives either taken as they come (its default) or paced too (strict,
-// the line's cost, with the share of a core that the program uses meanwhile). Strict pacing
-// serves only the download over a pseudo-terminal: it takes the program's writes at once and
-// then holds them until the paced writer has read most of them, past the program's time-out.
+// unpaced with no programming time (the program's own cost, and the upload beside a minimal
+// client's), and with the writer's settings of `romwriter-cli simulate`: 1 ms programming time a
+// byte, its replies paced at 9600 bit/s, and the bytes it receives either taken as they come
+// (its default) or delivered at 9600 bit/s too (strict). The paced runs print the time that the
+// line itself takes for the operation beside the wall time (limit_s, of_limit). Strict pacing
+// cannot serve the upload over a pseudo-terminal: it takes the program's writes at once, so the
+// program asks for the checksum long before a paced writer has taken the data in.
 //
 //   bench_writer_operations --benchmark_filter=Unpaced
-//   bench_writer_operations --benchmark_filter=Replies9600   (about one and a half minutes)
-//   bench_writer_operations --benchmark_filter=Strict9600    (about one minute)
+//   bench_writer_operations --benchmark_filter=Replies9600   (about two minutes)
+//   bench_writer_operations --benchmark_filter=Strict9600    (about two minutes)
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -20,8 +21,10 @@
 #include <span>
 #include <string>
 
+#include "minimal_client.h"
 #include "virtualwriter/virtual_writer.h"
 #include "writer/chip_verify.h"
+#include "writer/identification.h"
 #include "writer/writer_operations.h"
 
 namespace romwriter {
@@ -80,9 +83,34 @@ constexpr std::chrono::microseconds kSimulatedProgramTime{1000};
 // finds them equal).
 enum class ChipStart { Erased, HoldsImage };
 
+// The line's own time for an operation at 9600 bit/s, from the protocol: every byte that must
+// cross the line after the one before it has (the PC sends the header once the writer has
+// answered, the data once the header has gone, and asks for the checksum once the data are
+// done), and the programming that the writer does not finish before the next byte has crossed.
+constexpr double kByteSeconds = 10.0 / 9600;
+constexpr double kProgramSeconds = std::chrono::duration<double>(kSimulatedProgramTime).count();
+constexpr int kIdentifiedHeaderBytes = 18 + 21 + 5;  // the query, the answer and the header
+constexpr int kChecksumBytes = kIdentifiedHeaderBytes + 2;
+constexpr int kRangeBytes = 0x8000;
+
+constexpr double TransferLimit() {
+  return (kIdentifiedHeaderBytes + kRangeBytes + kChecksumBytes) * kByteSeconds;
+}
+
+// The blank check, the range's bytes each programmed once it has crossed and the byte before
+// is done, the completion byte, and the checksum.
+double ProgramLimit() {
+  const double dataStart = (kChecksumBytes + kIdentifiedHeaderBytes) * kByteSeconds;
+  double programmed = dataStart;
+  for (int i = 1; i <= kRangeBytes; ++i) {
+    programmed = std::max(programmed, dataStart + i * kByteSeconds) + kProgramSeconds;
+  }
+  return programmed + (1 + kChecksumBytes) * kByteSeconds;
+}
+
 void RunOperation(benchmark::State& state,
                   const std::function<OperationOutcome(WriterOperations&)>& run, LinePacing pacing,
-                  ChipStart chipStart = ChipStart::Erased) {
+                  double limitSeconds = 0, ChipStart chipStart = ChipStart::Erased) {
   VirtualWriterOptions options;
   options.pacing = pacing;
   options.programTimePerByte =
@@ -117,9 +145,13 @@ void RunOperation(benchmark::State& state,
       return;
     }
   }
+  const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
-  state.counters["cpu_s_per_run"] =
-      cpu / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["cpu_s_per_run"] = cpu / runs;
+  if (limitSeconds > 0) {
+    state.counters["limit_s"] = limitSeconds;
+    state.counters["of_limit"] = wall / runs / limitSeconds;
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 0x8000);
 }
 
@@ -130,18 +162,57 @@ std::function<OperationOutcome(WriterOperations&)> Calling(Operation operation) 
 void Unpaced(benchmark::State& state, Operation operation) {
   RunOperation(state, Calling(operation), LinePacing::None);
 }
-void Replies9600(benchmark::State& state, Operation operation) {
-  RunOperation(state, Calling(operation), LinePacing::Replies);
+void Replies9600(benchmark::State& state, Operation operation, double limitSeconds) {
+  RunOperation(state, Calling(operation), LinePacing::Replies, limitSeconds);
 }
-void Strict9600(benchmark::State& state, Operation operation) {
-  RunOperation(state, Calling(operation), LinePacing::Strict);
+void Strict9600(benchmark::State& state, Operation operation, double limitSeconds) {
+  RunOperation(state, Calling(operation), LinePacing::Strict, limitSeconds);
 }
 // The whole 27256 read back and compared with the image buffer (target: under 0.5 s of the
 // program's own CPU time).
 void UnpacedVerify(benchmark::State& state) {
   RunOperation(
       state, [](WriterOperations& o) { return o.VerifyChipAgainstBuffer().outcome; },
-      LinePacing::None, ChipStart::HoldsImage);
+      LinePacing::None, 0, ChipStart::HoldsImage);
+}
+
+// The program's upload of the whole 27256 and the minimal client's, taking turns on one
+// unpaced writer, each opening and closing the port itself: the wall time of each a run, and
+// the program's over the client's (target: at most 2).
+void UnpacedUploadBesideMinimalClient(benchmark::State& state) {
+  VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
+  if (!created.writer) {
+    state.SkipWithError(created.error.c_str());
+    return;
+  }
+  VirtualWriter& writer = *created.writer;
+  writer.start();
+  QuietPanel panel(writer.slavePath());
+  WriterOperations operations(panel);
+  const std::span<const std::uint8_t> image = std::span(panel.ImageBuf()).first(kRangeBytes);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration program{};
+  Clock::duration minimal{};
+  for (auto _ : state) {
+    const Clock::time_point clientStart = Clock::now();
+    bench::MinimalClient client{std::string(kDefaultIdQuery), std::string(kDefaultIdAnswer)};
+    const bool clientDone = client.Open(writer.slavePath()) && client.Upload(image);
+    client.Close();
+    const Clock::time_point programStart = Clock::now();
+    const OperationOutcome outcome = operations.UploadFile();
+    const Clock::time_point programEnd = Clock::now();
+    if (!clientDone || outcome != OperationOutcome::Done) {
+      state.SkipWithError("an upload did not succeed");
+      return;
+    }
+    minimal += programStart - clientStart;
+    program += programEnd - programStart;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  state.counters["program_ms"] = 1e3 * seconds(program) / runs;
+  state.counters["minimal_ms"] = 1e3 * seconds(minimal) / runs;
+  state.counters["ratio"] = seconds(program) / seconds(minimal);
 }
 
 BENCHMARK_CAPTURE(Unpaced, Upload, &WriterOperations::UploadFile)->Unit(benchmark::kMillisecond);
@@ -150,19 +221,24 @@ BENCHMARK_CAPTURE(Unpaced, Download, &WriterOperations::ReadChipToBuffer)
 BENCHMARK_CAPTURE(Unpaced, Program, &WriterOperations::ProgramFromBuffer)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(UnpacedVerify)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Replies9600, Upload, &WriterOperations::UploadFile)
+BENCHMARK(UnpacedUploadBesideMinimalClient)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Replies9600, Upload, &WriterOperations::UploadFile, TransferLimit())
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Replies9600, Download, &WriterOperations::ReadChipToBuffer)
+BENCHMARK_CAPTURE(Replies9600, Download, &WriterOperations::ReadChipToBuffer, TransferLimit())
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Replies9600, Program, &WriterOperations::ProgramFromBuffer)
+BENCHMARK_CAPTURE(Replies9600, Program, &WriterOperations::ProgramFromBuffer, ProgramLimit())
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Strict9600, Download, &WriterOperations::ReadChipToBuffer)
+BENCHMARK_CAPTURE(Strict9600, Download, &WriterOperations::ReadChipToBuffer, TransferLimit())
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Strict9600, Program, &WriterOperations::ProgramFromBuffer, ProgramLimit())
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

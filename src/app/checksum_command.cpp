@@ -8,6 +8,7 @@
 
 #include "app/cli_commands.h"
 #include "app/command_image_load.h"
+#include "app/interrupt_signals.h"
 #include "app/terminal_text.h"
 #include "image/rom_type.h"
 #include "writer/range_checksum.h"
@@ -16,13 +17,15 @@ namespace romwriter::cli {
 namespace {
 
 constexpr auto kChecksumOptions =
-    Join(std::array<OptionSpec, 4>{{
-             {"type", true, "ROM type: 27256 (default), 27128, 2764 or 2864"},
-             {"start", true, "first address, decimal or 0x-hexadecimal (default 0)"},
-             {"end", true, "last address, inclusive (default and at most: the chip's last)"},
-             {"format", true, "ihex, srec or raw (default: by FILE's extension, else its content)"},
-         }},
-         kAddressFilterOptions);
+    Join(Join(std::array<OptionSpec, 4>{{
+                  {"type", true, "ROM type: 27256 (default), 27128, 2764 or 2864"},
+                  {"start", true, "first address, decimal or 0x-hexadecimal (default 0)"},
+                  {"end", true, "last address, inclusive (default and at most: the chip's last)"},
+                  {"format", true,
+                   "ihex, srec or raw (default: by FILE's extension, else its content)"},
+              }},
+              kAddressFilterOptions),
+         kIgnoreBadLinesOption);
 
 int Usage(const std::string& message) {
   std::cerr << "romwriter-cli checksum: " << EscapeControlBytes(message) << '\n';
@@ -46,10 +49,22 @@ int RunChecksum(const ParsedArgs& args) {
   if (!formatIndex) return kExitUsage;
   LoadOptions load;
   if (std::string error = ReadLoadOptions(args, load); !error.empty()) return Usage(error);
+  // A signal ends the load at its next read, and the command with the shell's status for it.
+  CancellationToken interruption;
+  const InterruptSignals stopOnSignals(interruption);
   ImageBuffer image;
-  if (!LoadImageForCommand("checksum", fileName, *formatIndex, load, start, end, image)) {
-    return kExitFailure;
+  // The sums of a part of a larger image are a question worth asking; those of a range the
+  // file gives nothing in are a blank chip's, and never the answer wanted.
+  FileChecks checks = ReadFileChecks(args, RomCapacity(romType));
+  checks.partial = true;
+  const bool loaded =
+      LoadImageForCommand("checksum", fileName, *formatIndex, load, start, end, checks,
+                          interruption, image);
+  if (interruption.IsCancelled()) {
+    std::cerr << "romwriter-cli checksum: interrupted\n";
+    return InterruptedExitStatus(interruption);
   }
+  if (!loaded) return kExitFailure;
   const RangeChecksum sums = ChecksumOf(ImageRange(image, start, end));
   std::cout << RangeChecksumText(start, end, sums) << '\n';
   return kExitOk;

@@ -7,6 +7,7 @@
 #include "image/format_choice.h"
 #include "image/image_loader.h"
 #include "image/load_diagnostics.h"
+#include "writer/load_range_check.h"
 
 namespace romwriter::cli {
 
@@ -44,8 +45,50 @@ std::string ReadLoadOptions(const ParsedArgs& args, LoadOptions& options) {
   return {};
 }
 
+FileChecks ReadFileChecks(const ParsedArgs& args, std::int64_t chipBytes) {
+  return {args.HasFlag("ignore-bad-lines"), args.HasFlag("partial"), chipBytes};
+}
+
+namespace {
+
+void PrintRefusal(const std::string& fileName, const std::string& text) {
+  std::cerr << EscapeControlBytes(fileName + ": " + text) << '\n';
+}
+
+// As the writer commands answer the operator panel's questions, without a question.
+bool TakeLoadedFile(const std::string& fileName, const LoadSummary& summary, std::int64_t start,
+                    std::int64_t end, const FileChecks& checks) {
+  if (summary.badLines != 0 && !checks.ignoreBadLines) {
+    PrintRefusal(fileName, std::to_string(summary.badLines) +
+                               " bad line(s); refused (--ignore-bad-lines takes it all the same)");
+    return false;
+  }
+  switch (FitOf(summary, start, end)) {
+    case RangeFit::Inside:
+      return true;
+    case RangeFit::Partly:
+      if (checks.partial) return true;
+      PrintRefusal(fileName, BytesOutsideRangeText(summary, start, end) +
+                                 RawOverrunText(summary, start, end) +
+                                 " Refused (--partial takes the range).");
+      return false;
+    case RangeFit::Missed:
+      break;
+  }
+  std::string text = RangeMissedText(summary, start, end, checks.chipBytes) + " Refused";
+  if (const std::optional<std::int64_t> offset =
+          OffsetForMissedRange(summary, start, end, checks.chipBytes)) {
+    text += " (--offset " + SignedHexText(*offset) + ")";
+  }
+  PrintRefusal(fileName, text + '.');
+  return false;
+}
+
+}  // namespace
+
 bool LoadImageForCommand(std::string_view command, const std::string& fileName, int formatIndex,
                          const LoadOptions& options, std::int64_t start, std::int64_t end,
+                         const FileChecks& checks, const CancellationToken& interruption,
                          ImageBuffer& image) {
   // A file of many bad records writes a line for each: standard error, unbuffered by default
   // (std::cerr flushes after every insertion), would cost a system call for each of them.
@@ -67,14 +110,14 @@ bool LoadImageForCommand(std::string_view command, const std::string& fileName, 
     case LoadResult::Status::EmptyName:
       return false;  // the load has said so already
     case LoadResult::Status::IoFailed:
-      ReportFileError(command, fileName, loaded.error.code);
+      if (!interruption.IsCancelled()) ReportFileError(command, fileName, loaded.error.code);
       return false;
     case LoadResult::Status::Loaded:
       break;
   }
   summary.badLines = diagnostics.BadLines();
   std::cerr << EscapeControlBytes(fileName + ": " + LoadSummaryText(summary, start, end)) << '\n';
-  return true;
+  return TakeLoadedFile(fileName, summary, start, end, checks);
 }
 
 }  // namespace romwriter::cli

@@ -9,6 +9,7 @@
 #include "app/cli_options.h"
 #include "image/image_buffer.h"
 #include "image/image_loader.h"
+#include "platform/cancellation_token.h"
 
 namespace romwriter::cli {
 
@@ -23,6 +24,25 @@ inline constexpr std::array<OptionSpec, 2> kAddressFilterOptions{{
     {"split", true, "W:I keeps the bytes whose address modulo W (2 or 4) is I, at address / W"},
 }};
 
+// The options of a command without a writer that refuses a file as the writer commands do.
+inline constexpr std::array<OptionSpec, 1> kIgnoreBadLinesOption{{
+    {"ignore-bad-lines", false, "use FILE even when some of its lines could not be read"},
+}};
+inline constexpr std::array<OptionSpec, 1> kPartialOption{{
+    {"partial", false, "use the range even when some of FILE's bytes lie outside it"},
+}};
+
+// What a command takes of a file that did not load cleanly, and the size of the chip whose
+// window an offset is offered for.
+struct FileChecks {
+  bool ignoreBadLines = false;
+  bool partial = false;
+  std::int64_t chipBytes = 0;
+};
+
+// --ignore-bad-lines and --partial.
+FileChecks ReadFileChecks(const ParsedArgs& args, std::int64_t chipBytes);
+
 // The load's options from --offset, --split and --format (without it, the format goes by the
 // file's name or, when that says raw, its content); an error message when they do not parse.
 std::string ReadLoadOptions(const ParsedArgs& args, LoadOptions& options);
@@ -30,9 +50,13 @@ std::string ReadLoadOptions(const ParsedArgs& args, LoadOptions& options);
 // The window's file load for a command without the window: the image buffer erased, then the
 // file read into it, the records' diagnostics and then the load's summary (with the bytes
 // outside `start` to `end`) on standard error. False, with the reason written, when the file
-// cannot be read.
+// cannot be read, and as the writer commands refuse to send it: when it has bad lines (unless
+// `checks` ignore them), gives no byte in the range (naming the offset that would bring it in)
+// or bytes outside it (unless `checks` take the range alone). A read that a signal ended is
+// the caller's to report, once `interruption` is set.
 bool LoadImageForCommand(std::string_view command, const std::string& fileName, int formatIndex,
                          const LoadOptions& options, std::int64_t start, std::int64_t end,
+                         const FileChecks& checks, const CancellationToken& interruption,
                          ImageBuffer& image);
 
 // "romwriter-cli COMMAND: FILE: reason" for a file that cannot be read or written.

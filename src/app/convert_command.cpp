@@ -1,6 +1,7 @@
 // romwriter-cli convert: the window's file load, then the buffer editor's save, without the
 // window: any image file the window loads becomes the raw image file it would save, or the
-// Intel HEX or S-record file of a range.
+// raw, Intel HEX or S-record file of a range. A file that `program` would refuse to send is
+// refused here too, so that a conversion never hides what the transfer would have stopped at.
 
 #include <array>
 #include <iostream>
@@ -14,19 +15,21 @@
 #include "app/interrupt_signals.h"
 #include "app/terminal_text.h"
 #include "image/format_choice.h"
+#include "image/raw_image_file.h"
 #include "image/record_image_file.h"
 
 namespace romwriter::cli {
 namespace {
 
 constexpr auto kConvertOptions = Join(
-    std::array<OptionSpec, 4>{{
-        {"format", true, "ihex, srec or raw (default: by INPUT's extension, else its content)"},
-        {"to", true, "ihex, srec or raw: the format OUTPUT is written in (default: raw)"},
-        {"start", true, "first address written to an ihex or srec OUTPUT (default: 0)"},
-        {"end", true, "last address written to an ihex or srec OUTPUT (default: 0x7FFF)"},
-    }},
-    kAddressFilterOptions);
+    Join(std::array<OptionSpec, 4>{{
+             {"format", true, "ihex, srec or raw (default: by INPUT's extension, else its content)"},
+             {"to", true, "ihex, srec or raw: the format OUTPUT is written in (default: raw)"},
+             {"start", true, "first address written to OUTPUT (default: 0)"},
+             {"end", true, "last address written to OUTPUT (default: 0x7FFF)"},
+         }},
+         kAddressFilterOptions),
+    Join(kIgnoreBadLinesOption, kPartialOption));
 
 // The last address a record OUTPUT can hold: the image's byte beyond the largest chip.
 constexpr std::int32_t kLastImageAddress = static_cast<std::int32_t>(kImageBufSize) - 1;
@@ -34,9 +37,17 @@ constexpr std::int32_t kLastChipAddress = kLastImageAddress - 1;
 
 struct OutputChoice {
   int formatIndex = kRawImageItem;
+  bool ranged = false;  // --start or --end: else a raw OUTPUT is the whole image
   std::uint32_t first = 0;
   std::uint32_t last = kLastChipAddress;
 };
+
+// The size of the chip whose window an offset is offered for: the range's, as a power of two.
+std::int64_t ChipBytesOf(const OutputChoice& output) {
+  std::int64_t bytes = 1;
+  while (bytes < std::int64_t{output.last} - output.first + 1) bytes *= 2;
+  return bytes;
+}
 
 // The output's format and range from --to, --start and --end; an error message when they do
 // not make sense.
@@ -46,10 +57,7 @@ std::string ReadOutputChoice(const ParsedArgs& args, OutputChoice& choice) {
     if (!chosen) return "unknown output format '" + *to + "' (ihex, srec, raw)";
     choice.formatIndex = *chosen;
   }
-  const bool ranged = args.Value("start") != nullptr || args.Value("end") != nullptr;
-  if (ranged && choice.formatIndex == kRawImageItem) {
-    return "--start and --end need --to ihex or srec: a raw image file is the whole buffer";
-  }
+  choice.ranged = args.Value("start") != nullptr || args.Value("end") != nullptr;
   for (auto [option, target] : {std::pair{"start", &choice.first}, {"end", &choice.last}}) {
     const std::string* text = args.Value(option);
     if (!text) continue;
@@ -62,6 +70,17 @@ std::string ReadOutputChoice(const ParsedArgs& args, OutputChoice& choice) {
   }
   if (choice.first > choice.last) return "--start lies above --end";
   return {};
+}
+
+std::optional<IoError> Write(const std::string& fileName, const OutputChoice& output,
+                             const ImageBuffer& image, const CancellationToken& interruption) {
+  if (output.formatIndex == kRawImageItem && output.ranged) {
+    return WriteRawImageFile(
+        fileName, std::span(image).subspan(output.first, output.last - output.first + 1),
+        &interruption);
+  }
+  return WriteImageFile(fileName, output.formatIndex, image, output.first, output.last,
+                        &interruption);
 }
 
 int RunConvert(const ParsedArgs& args) {
@@ -85,12 +104,15 @@ int RunConvert(const ParsedArgs& args) {
   CancellationToken interruption;
   const InterruptSignals stopOnSignals(interruption);
   ImageBuffer image;
-  if (!LoadImageForCommand("convert", input, *formatIndex, load, output.first, output.last,
-                           image)) {
-    return kExitFailure;
+  const bool loaded =
+      LoadImageForCommand("convert", input, *formatIndex, load, output.first, output.last,
+                          ReadFileChecks(args, ChipBytesOf(output)), interruption, image);
+  if (interruption.IsCancelled()) {
+    std::cerr << "romwriter-cli convert: interrupted\n";
+    return InterruptedExitStatus(interruption);
   }
-  const std::optional<IoError> written = WriteImageFile(outputFile, output.formatIndex, image,
-                                                        output.first, output.last, &interruption);
+  if (!loaded) return kExitFailure;
+  const std::optional<IoError> written = Write(outputFile, output, image, interruption);
   if (interruption.IsCancelled()) {
     std::cerr << "romwriter-cli convert: interrupted\n";
     return InterruptedExitStatus(interruption);
@@ -108,7 +130,7 @@ const Command kConvertCommand{
     "convert",
     "INPUT OUTPUT",
     "load an Intel HEX, S-record or raw image file and write it as a raw image file, or a range "
-    "of it as Intel HEX or S-records",
+    "of it as raw bytes, Intel HEX or S-records",
     kConvertOptions,
     RunConvert,
 };

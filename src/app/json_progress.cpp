@@ -57,7 +57,8 @@ void JsonProgress::WriteObject(std::string_view members) {
   out_ << "{" << head_ << "," << members << "}\n" << std::flush;
 }
 
-void JsonProgress::Finish(std::string_view outcome, int exitStatus) {
+void JsonProgress::Finish(std::string_view outcome, int exitStatus,
+                          std::string_view findingMembers) {
   // The writer may report its end before the last progress byte; a run that succeeded has
   // moved every byte.
   if (exitStatus == 0) {
@@ -66,7 +67,7 @@ void JsonProgress::Finish(std::string_view outcome, int exitStatus) {
     }
   }
   WriteObject("\"outcome\":\"" + std::string(outcome) +
-              "\",\"exit_status\":" + std::to_string(exitStatus));
+              "\",\"exit_status\":" + std::to_string(exitStatus) + std::string(findingMembers));
 }
 
 void JsonProgress::FinishStep(ProgressBarId bar) {

@@ -29,7 +29,9 @@ class JsonProgress {
   void Hide(ProgressBarId bar);
   // Any object a script would read before the last one, e.g. a differing byte of a verify.
   void WriteObject(std::string_view members);
-  void Finish(std::string_view outcome, int exitStatus);
+  // The last object: the outcome, the exit status and then `findingMembers`, what the run
+  // found on the chip (FindingJsonMembers: each member after a comma).
+  void Finish(std::string_view outcome, int exitStatus, std::string_view findingMembers = {});
 
  private:
   struct Step {

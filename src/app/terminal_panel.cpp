@@ -72,11 +72,14 @@ void TerminalPanel::ShowMessage(std::string_view text) {
 
 bool TerminalPanel::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) {
   if (settings_.answer) {
-    PrintLine(std::string(text) + (*settings_.answer ? " -> Yes (--yes)" : " -> No (--no)"));
+    PrintLine(FillIn(*settings_.answer ? Translate("%1 → はい（--yes）") : Translate("%1 → いいえ（--no）"),
+                     {text}));
     return *settings_.answer;
   }
   if (!terminal_ || isatty(STDIN_FILENO) != 1) {
-    PrintLine(std::string(text) + " -> No (no terminal to ask on; --yes answers Yes)");
+    PrintLine(FillIn(
+        Translate("%1 → いいえ（問い合わせる端末がありません。--yes で「はい」になります）"),
+        {text}));
     return false;
   }
   const std::lock_guard question(QuestionLock());
@@ -138,30 +141,32 @@ bool TerminalPanel::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& sum
   if (loaded.status != LoadResult::Status::Loaded) return false;
   summary.badLines = diagnostics.BadLines();
   PrintLine(settings_.imageFile + ": " + LoadSummaryText(summary, settings_.start, settings_.end));
-  if (settings_.serialSpec) StampSerialNumber(image_, *settings_.serialSpec, settings_.serialNumber);
   return true;
 }
 
 // The diagnostics are on the terminal already; only the decision is left to tell.
 bool TerminalPanel::SendDespiteBadLines(const LoadDiagnostics& diagnostics) {
-  const std::string lines =
-      settings_.imageFile + ": " + std::to_string(diagnostics.BadLines()) + " bad line(s)";
-  PrintLine(settings_.ignoreBadLines ? lines + "; sending it all the same (--ignore-bad-lines)"
-                                     : lines + "; nothing sent (--ignore-bad-lines sends it)");
+  PrintLine(FillIn(
+      settings_.ignoreBadLines
+          ? Translate("%1: 異常行が %2 行ありますが、そのまま転送します（--ignore-bad-lines）。")
+          : Translate("%1: 異常行が %2 行あるため転送しません（--ignore-bad-lines で転送します）。"),
+      {settings_.imageFile, std::to_string(diagnostics.BadLines())}));
   return settings_.ignoreBadLines;
 }
 
 bool TerminalPanel::LoadAgainWithOffset(std::string_view text, std::optional<std::int64_t> offset) {
-  std::string line = settings_.imageFile + ": " + std::string(text) + " nothing sent";
-  if (offset) line += " (--offset " + SignedHexText(*offset) + ")";
-  PrintLine(line);
+  PrintLine(settings_.imageFile + ": " +
+            (offset ? FillIn(Translate("%1転送しません（--offset %2）。"),
+                             {text, SignedHexText(*offset)})
+                    : FillIn(Translate("%1転送しません。"), {text})));
   return false;
 }
 
 bool TerminalPanel::SendDespiteBytesOutside(std::string_view text) {
-  const std::string line = settings_.imageFile + ": " + std::string(text);
-  PrintLine(settings_.partial ? line + " Sending the range (--partial)."
-                              : line + " Nothing sent (--partial sends the range).");
+  PrintLine(settings_.imageFile + ": " +
+            FillIn(settings_.partial ? Translate("%1範囲を転送します（--partial）。")
+                                     : Translate("%1何も転送しません（--partial で範囲を転送します）。"),
+                   {text}));
   return settings_.partial;
 }
 

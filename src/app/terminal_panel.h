@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "writer/serial_number.h"
 #include "image/image_loader.h"
 #include "serial/line_event_dispatcher.h"
 #include "writer/operator_panel.h"
@@ -29,9 +28,6 @@ struct TerminalSettings {
   // --force: a 27xx whose bytes need an erase first may be programmed over; without it such a
   // chip is refused even with --yes.
   bool force = false;
-  // Written into the image after every load: this chip's serial number.
-  std::optional<SerialNumberSpec> serialSpec;
-  std::uint64_t serialNumber = 0;
   // Put before every line, and the progress shown as lines of their own, when several ports
   // share the terminal.
   std::string linePrefix;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/cli_commands.h"
+#include "app/chip_reads_option.h"
 #include "app/cli_platform.h"
 #include "app/command_image_load.h"
 #include "app/interrupt_signals.h"
@@ -26,15 +28,19 @@
 #include "app/terminal_panel.h"
 #include "app/terminal_text.h"
 #include "app/verify_report.h"
+#include "image/chip_dump_file.h"
 #include "image/format_choice.h"
-#include "image/raw_image_file.h"
 #include "image/rom_type.h"
+#include "platform/text_pattern.h"
+#include "platform/translation.h"
+#include "writer/chip_findings.h"
 #include "writer/chip_record.h"
 #include "writer/chip_run.h"
 #include "writer/operation_thread.h"
 #include "writer/outcome_report.h"
 #include "writer/range_checksum.h"
 #include "writer/serial_counter.h"
+#include "writer/serial_number_turns.h"
 #include "writer/writer_operations.h"
 
 namespace romwriter::cli {
@@ -76,11 +82,16 @@ constexpr std::array<OptionSpec, 3> kProductionOptions{{
      "(BYTES 1-8, default 4, little-endian)"},
     {"serial-file", true, "keep the next serial number in FILE between runs"},
 }};
+constexpr std::array<OptionSpec, 1> kWholeBufferOption{{
+    {"whole-buffer", false,
+     "save the whole 32,769-byte image buffer (the window's raw format), not the bytes read"},
+}};
 constexpr auto kProgramFileOptions =
-    Join(Join(Join(kProgrammingOptions, kFileOptions), kForceOption),
+    Join(Join(Join(kProgrammingOptions, kFileOptions), Join(kForceOption, kChipReadsOption)),
          Join(kProductionOptions, kRecordOption));
 constexpr auto kUploadOptions = Join(kLinkOptions, kFileOptions);
-constexpr auto kVerifyOptions = Join(kUploadOptions, kRecordOption);
+constexpr auto kVerifyOptions = Join(Join(kUploadOptions, kChipReadsOption), kRecordOption);
+constexpr auto kDownloadOptions = Join(Join(kLinkOptions, kChipReadsOption), kWholeBufferOption);
 constexpr auto kBlankCheckOptions = Join(kLinkOptions, kRecordOption);
 
 using Operation = OperationOutcome (WriterOperations::*)();
@@ -102,7 +113,7 @@ int UsageError(std::string_view command, std::string_view message) {
 
 // The operation has closed the port and nothing was saved.
 int Interrupted(std::string_view command, const CancellationToken& interruption) {
-  std::cerr << "romwriter-cli " << command << ": interrupted\n";
+  std::cerr << "romwriter-cli " << command << ": " << Translate("中断しました") << '\n';
   return InterruptedExitStatus(interruption);
 }
 
@@ -161,6 +172,8 @@ std::string ReadIdentification(const ParsedArgs& args, Identification& identific
 // the record of every chip.
 struct RunOptions {
   bool verifyAfterProgramming = false;
+  int chipReads = 1;           // --reads
+  bool wholeBuffer = false;    // --whole-buffer: download saves the 32,769-byte image buffer
   std::optional<SerialNumberSpec> serial;
   std::string serialFile;
   std::string recordFile;
@@ -170,6 +183,10 @@ struct RunOptions {
 std::string ReadRunOptions(const ParsedArgs& args, const TerminalSettings& settings,
                            RunOptions& options) {
   options.verifyAfterProgramming = args.HasFlag("verify");
+  options.wholeBuffer = args.HasFlag("whole-buffer");
+  if (std::string error = ReadChipReadsOption(args, options.chipReads); !error.empty()) {
+    return error;
+  }
   if (const std::string* serial = args.Value("serial")) {
     ParsedSerialNumberSpec parsed = ParseSerialNumberSpec(*serial);
     if (!parsed.spec) return parsed.error;
@@ -191,36 +208,59 @@ std::string ReadRunOptions(const ParsedArgs& args, const TerminalSettings& setti
   return {};
 }
 
-// The first serial number of the run, reserved with the file's when one is kept; std::nullopt
-// with the reason told when none can be given.
-std::optional<std::uint64_t> FirstSerialNumber(const WriterCommand& command,
-                                               const RunOptions& options, std::size_t chips) {
+// Whether the run's serial numbers can be given, checked before any chip; the reason told
+// when not. The numbers themselves are taken chip by chip, as each is ready to be programmed.
+int CheckSerialNumbers(const WriterCommand& command, const RunOptions& options, std::size_t chips) {
   if (options.serialFile.empty()) {
-    if (options.serial->start + (chips - 1) <= options.serial->Largest()) {
-      return options.serial->start;
-    }
-    UsageError(command.name, "the serial numbers would not fit in --serial's BYTES");
-    return std::nullopt;
+    if (options.serial->FitsAfter(options.serial->start, chips)) return kExitOk;
+    return UsageError(command.name, "the serial numbers would not fit in --serial's BYTES");
   }
-  const ReservedSerialNumbers reserved = ReserveSerialNumbers(
-      options.serialFile, options.serial->start, chips, options.serial->Largest());
-  if (!reserved.first) {
-    std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(reserved.error)
-              << '\n';
-  }
-  return reserved.first;
+  const ReservedSerialNumbers available =
+      PeekSerialNumbers(options.serialFile, *options.serial, chips);
+  if (available.first) return kExitOk;
+  std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(available.error)
+            << '\n';
+  return kExitFailure;
 }
 
-// Everything the ports of a run share, all of it read-only while they run.
+// Everything the ports of a run share, all of it read-only while they run but for the serial
+// numbers and the record, which take one port at a time.
 struct RunContext {
   const ParsedArgs& args;
   const WriterCommand& command;
   const RunOptions& options;
   const Identification& identification;
   const CancellationToken& interruption;
+  SerialNumberTurns* serialNumbers = nullptr;
+  RecordFile* record = nullptr;
   bool json = false;
   bool severalPorts = false;
 };
+
+// The download's file: the bytes read, as dumps are compared (raw), or records of the range by
+// the name's extension; --whole-buffer keeps the raw image buffer. Says what it saved, with the
+// sums of the bytes read.
+bool SaveDownload(TerminalPanel& panel, const RunContext& run) {
+  const std::string& fileName = run.args.operands[0];
+  const std::int32_t start = panel.StartAddress();
+  const std::int32_t end = panel.EndAddress();
+  const int format = FormatIndexForFileName(fileName);
+  const DumpShape shape = run.options.wholeBuffer ? DumpShape::WholeBuffer : DumpShape::ChipSize;
+  if (std::optional<IoError> error =
+          WriteChipDump(fileName, format, panel.ImageBuf(), static_cast<std::uint32_t>(start),
+                        static_cast<std::uint32_t>(end), shape, &run.interruption)) {
+    if (run.interruption.IsCancelled()) return false;
+    std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(fileName)
+              << ": " << ErrorBoxText(IoErrorText(error->code)) << '\n';
+    return false;
+  }
+  const bool wholeBuffer = shape == DumpShape::WholeBuffer && format == kRawImageItem;
+  panel.ShowStatus(FillIn(
+      wholeBuffer ? Translate("%1 にバッファ全体（32769 バイト）を保存しました。読み出した範囲: %2")
+                  : Translate("%1 に読み出した範囲を保存しました: %2"),
+      {fileName, RangeChecksumText(start, end, ChecksumOf(ImageRange(panel.ImageBuf(), start, end)))}));
+  return true;
+}
 
 // Any command's operation but program: a download whose file cannot be saved has failed. An
 // interrupted operation has closed the port, and nothing is saved after it.
@@ -229,15 +269,9 @@ VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel, co
   if (!run.command.operation) return VerifyAndReport(operations, json, linePrefix);
   const OperationOutcome outcome = (operations.*run.command.operation)();
   if (run.interruption.IsCancelled()) return {outcome, std::nullopt};
-  if (outcome == OperationOutcome::Done && run.command.file == FileUse::ImageToSave) {
-    const std::string& fileName = run.args.operands[0];
-    if (std::optional<IoError> error =
-            WriteRawImageFile(fileName, panel.ImageBuf(), &run.interruption)) {
-      if (run.interruption.IsCancelled()) return {OperationOutcome::Failed, std::nullopt};
-      std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(fileName)
-                << ": " << ErrorBoxText(IoErrorText(error->code)) << '\n';
-      return {OperationOutcome::Failed, std::nullopt};
-    }
+  if (outcome == OperationOutcome::Done && run.command.file == FileUse::ImageToSave &&
+      !SaveDownload(panel, run)) {
+    return {OperationOutcome::Failed, std::nullopt};
   }
   return {outcome, std::nullopt};
 }
@@ -245,10 +279,10 @@ VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel, co
 // The command's operation on the port's chip: program as the window's production runs program
 // it, its read-back's differences listed as verify lists them.
 ChipRun RunOnChip(WriterOperations& operations, TerminalPanel& panel, const RunContext& run,
-                  JsonProgress* json, const TerminalSettings& settings) {
-  std::optional<std::uint64_t> serial;
-  if (settings.serialSpec) serial = settings.serialNumber;
+                  JsonProgress* json, const TerminalSettings& settings, std::size_t portIndex) {
   if (run.command.operation == &WriterOperations::ProgramFromFile) {
+    std::optional<SerialNumberTurn> serial;
+    if (run.serialNumbers) serial = SerialNumberTurn{run.serialNumbers, portIndex};
     ChipRun chip = ProgramChip(operations, panel, run.command.operation, serial);
     if (run.interruption.IsCancelled()) {
       chip.chipEqual.reset();
@@ -259,36 +293,13 @@ ChipRun RunOnChip(WriterOperations& operations, TerminalPanel& panel, const RunC
   }
   ChipRun chip;
   chip.port = settings.port;
-  chip.serial = serial;
   const auto started = std::chrono::steady_clock::now();
   const VerifyReport report = RunOperation(operations, panel, run, json, settings.linePrefix);
   chip.seconds = SecondsSince(started);
   chip.outcome = report.outcome;
   chip.exitStatus = ExitStatus(report.outcome);
   chip.chipEqual = report.chipEqual;
-  return chip;
-}
-
-// One port's run, with a panel, a connection and a progress stream of its own.
-ChipRun RunOnPort(const RunContext& run, TerminalSettings settings) {
-  settings.linePrefix = run.severalPorts ? settings.port + ": " : std::string();
-  std::optional<JsonProgress> json;
-  if (run.json) json.emplace(run.command.name, std::cout, run.severalPorts ? settings.port : "");
-  JsonProgress* jsonOut = json ? &*json : nullptr;
-  TerminalPanel panel(settings, jsonOut);
-  WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(run.interruption));
-  operations.mayProgramOverConflicts = settings.force;
-  operations.verifyAfterProgramming = run.options.verifyAfterProgramming;
-  operations.identification = run.identification;
-  panel.SetLineEvents(operations.rs232c1.LineEvents());
-
-  ChipRun chip = RunOnChip(operations, panel, run, jsonOut, settings);
-  if (run.interruption.IsCancelled()) {
-    chip.exitStatus = InterruptedExitStatus(run.interruption);
-    if (json) json->Finish("interrupted", chip.exitStatus);
-  } else if (json) {
-    json->Finish(OutcomeName(chip.outcome), chip.exitStatus);
-  }
+  chip.findings = operations.LastFindings();
   return chip;
 }
 
@@ -299,19 +310,52 @@ std::optional<std::uint32_t> FileCrc32(const std::string& path) {
   return ChecksumOf({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).crc32;
 }
 
-void RecordChip(const RunContext& run, const TerminalSettings& settings, const ChipRun& chip) {
+void PrintError(const RunContext& run, const std::string& text) {
+  const std::lock_guard output(OutputLock());
+  std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(text) << '\n';
+}
+
+void RecordOnFile(const RunContext& run, const TerminalSettings& settings, ChipRun& chip) {
   ChipRecord common;
   common.romType = settings.romType;
   common.file = settings.imageFile;
   if (!settings.imageFile.empty()) common.fileCrc32 = FileCrc32(settings.imageFile);
   common.start = settings.start;
   common.end = settings.end;
-  if (std::string error = AppendRecord(run.options.recordFile, RecordOfChip(common, chip),
-                                       run.options.recordFormat);
-      !error.empty()) {
-    const std::lock_guard output(OutputLock());
-    std::cerr << "romwriter-cli " << run.command.name << ": " << EscapeControlBytes(error) << '\n';
+  if (std::string error = RecordChip(*run.record, common, chip); !error.empty()) {
+    PrintError(run, error);
   }
+}
+
+// One port's run, with a panel, a connection and a progress stream of its own; its chip
+// recorded before its outcome is told, since a chip whose record failed has failed.
+ChipRun RunOnPort(const RunContext& run, TerminalSettings settings, std::size_t portIndex) {
+  settings.linePrefix = run.severalPorts ? settings.port + ": " : std::string();
+  std::optional<JsonProgress> json;
+  if (run.json) json.emplace(run.command.name, std::cout, run.severalPorts ? settings.port : "");
+  JsonProgress* jsonOut = json ? &*json : nullptr;
+  TerminalPanel panel(settings, jsonOut);
+  WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(run.interruption));
+  operations.mayProgramOverConflicts = settings.force;
+  operations.verifyAfterProgramming = run.options.verifyAfterProgramming;
+  operations.chipReads = run.options.chipReads;
+  operations.identification = run.identification;
+  panel.SetLineEvents(operations.rs232c1.LineEvents());
+
+  ChipRun chip = RunOnChip(operations, panel, run, jsonOut, settings, portIndex);
+  if (run.record) RecordOnFile(run, settings, chip);
+  if (SerialNumberUnused(chip)) {
+    PrintError(run, settings.port + ": serial number " + std::to_string(*chip.serial) +
+                        " was taken but not programmed (" + std::string(OutcomeName(chip.outcome)) +
+                        "); it is not given again");
+  }
+  if (run.interruption.IsCancelled()) {
+    chip.exitStatus = InterruptedExitStatus(run.interruption);
+    if (json) json->Finish("interrupted", chip.exitStatus);
+  } else if (json) {
+    json->Finish(OutcomeName(chip.outcome), chip.exitStatus, FindingJsonMembers(chip.findings));
+  }
+  return chip;
 }
 
 // Every port at once, each on a thread of its own as the window runs its operation, so one
@@ -323,10 +367,7 @@ std::vector<ChipRun> RunOnEveryPort(const RunContext& run,
   std::vector<ChipRun> results(perPort.size());
   std::vector<OperationThread> threads(perPort.size());
   for (std::size_t i = 0; i < perPort.size(); ++i) {
-    threads[i].Start([&run, &perPort, &results, i] {
-      results[i] = RunOnPort(run, perPort[i]);
-      if (!run.options.recordFile.empty()) RecordChip(run, perPort[i], results[i]);
-    });
+    threads[i].Start([&run, &perPort, &results, i] { results[i] = RunOnPort(run, perPort[i], i); });
   }
   const InterruptSignalsElsewhere onTheOperationsThreads;
   for (OperationThread& thread : threads) thread.Wait();
@@ -376,25 +417,39 @@ int RunWriterCommand(const ParsedArgs& args, const WriterCommand& command) {
   }
   const std::vector<std::string> ports = args.Values("port");
   std::vector<TerminalSettings> perPort(ports.size(), settings);
-  if (options.serial) {
-    // Several writers take their numbers in the order of their ports on the command line.
-    const std::optional<std::uint64_t> first = FirstSerialNumber(command, options, ports.size());
-    if (!first) return options.serialFile.empty() ? kExitUsage : kExitFailure;
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-      perPort[i].serialSpec = options.serial;
-      perPort[i].serialNumber = *first + i;
-    }
-  }
   for (std::size_t i = 0; i < ports.size(); ++i) perPort[i].port = ports[i];
 
+  // Before any file of the run is touched: a signal then never leaves a number file's
+  // replacement half done.
   CancellationToken interruption;
   const InterruptSignals stopOnSignals(interruption);
+  // A record that cannot be kept, or numbers that cannot be given, stop the run before its
+  // first chip.
+  std::unique_ptr<RecordFile> record;
+  if (!options.recordFile.empty()) {
+    std::string error;
+    record = RecordFile::Open(options.recordFile, options.recordFormat, error);
+    if (!record) {
+      std::cerr << "romwriter-cli " << command.name << ": " << EscapeControlBytes(error) << '\n';
+      return kExitFailure;
+    }
+  }
+  std::optional<SerialNumberTurns> serialNumbers;
+  if (options.serial) {
+    if (const int status = CheckSerialNumbers(command, options, ports.size()); status != kExitOk) {
+      return status;
+    }
+    // Several writers take their numbers in the order of their ports on the command line.
+    serialNumbers.emplace(*options.serial, options.serialFile, ports.size());
+  }
+
   // A reader of the output that goes away (a script that has seen enough of the progress)
   // would otherwise end the program mid-command, the writer left waiting for the rest of its
   // data; the writes fail instead and the operation runs to its end.
   OutliveOutputReader();
-  const RunContext run{args,         command, options,         identification,
-                       interruption, json,    ports.size() > 1};
+  const RunContext run{args,           command,      options,
+                       identification, interruption, serialNumbers ? &*serialNumbers : nullptr,
+                       record.get(),   json,         ports.size() > 1};
   const std::vector<ChipRun> results = RunOnEveryPort(run, perPort);
   if (interruption.IsCancelled()) return Interrupted(command.name, interruption);
   if (run.severalPorts) PrintResultTable(results);
@@ -434,8 +489,9 @@ const Command kUploadCommand{
     "upload", "FILE", "load an image file and send it into the writer's memory", kUploadOptions,
     [](const ParsedArgs& args) { return RunWriterCommand(args, kUpload); }};
 const Command kDownloadCommand{
-    "download", "FILE", "read the chip and save it as a raw image file (32,769 bytes)",
-    kLinkOptions, [](const ParsedArgs& args) { return RunWriterCommand(args, kDownload); }};
+    "download", "FILE",
+    "read the chip and save the bytes read (8,192 for a 2764), or their records for .hex, .s19...",
+    kDownloadOptions, [](const ParsedArgs& args) { return RunWriterCommand(args, kDownload); }};
 const Command kReadIntoWriterCommand{
     "read-into-writer", "", "have the writer read the chip into its own memory", kLinkOptions,
     [](const ParsedArgs& args) { return RunWriterCommand(args, kReadIntoWriter); }};

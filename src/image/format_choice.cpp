@@ -48,16 +48,28 @@ int FormatIndexForFileName(std::string_view fileName) {
 }
 
 std::optional<int> FormatIndexForContent(std::string_view start) {
-  const auto digitAt = [start](std::size_t i) {
-    return i < start.size() && hex_digits::Value(start[i]) != hex_digits::kNotADigit;
-  };
-  // A record's start character, then its first fields: binary data rarely begins so.
-  if (start.starts_with(':') && digitAt(1) && digitAt(2)) return kIntelHexItem;
-  if (start.starts_with('S') && start.size() > 1 && start[1] >= '0' && start[1] <= '9' &&
-      digitAt(2) && digitAt(3)) {
-    return kSRecordItem;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (start.starts_with(kByteOrderMark)) start.remove_prefix(kByteOrderMark.size());
+  std::string_view line = start.substr(0, start.find_first_of("\r\n\x1A"));
+  line = line.substr(0, line.find_last_not_of(" \t") + 1);
+  int format = 0;
+  std::size_t shortestDigits = 0;  // count, address, type and checksum; or count, address, checksum
+  if (line.starts_with(':')) {
+    format = kIntelHexItem;
+    line.remove_prefix(1);
+    shortestDigits = 10;
+  } else if (line.size() > 1 && line[0] == 'S' && line[1] >= '0' && line[1] <= '9') {
+    format = kSRecordItem;
+    line.remove_prefix(2);
+    shortestDigits = 8;
+  } else {
+    return std::nullopt;
   }
-  return std::nullopt;
+  const bool allDigits = std::all_of(line.begin(), line.end(), [](char c) {
+    return hex_digits::Value(c) != hex_digits::kNotADigit;
+  });
+  if (!allDigits || line.size() < shortestDigits) return std::nullopt;
+  return format;
 }
 
 std::optional<int> FormatIndexForFormatName(std::string_view formatName) {

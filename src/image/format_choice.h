@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -17,8 +18,14 @@ inline constexpr int kRawImageItem = 2;
 // anything else, no extension included, the raw image file.
 int FormatIndexForFileName(std::string_view fileName);
 
-// The text format whose record line a file begins with (the first bytes of the file: ":" and
-// two hexadecimal digits, or "S", a digit and two hexadecimal digits); none for anything else.
+// How much of a file's start FormatIndexForContent looks at: a byte-order mark, the longest
+// record and its line end.
+inline constexpr std::size_t kContentSniffBytes = 3 + 521 + 1;
+
+// The text format whose record a file's first line is (after a UTF-8 byte-order mark): ":" or
+// "S" and a digit, then nothing but the hexadecimal digits of at least the shortest record,
+// up to the line's end or the end of `start`, blanks after them allowed. None for anything
+// else: the Z80's "LD A,(nn)" is 3A, so a binary image may well begin with ":10".
 std::optional<int> FormatIndexForContent(std::string_view start);
 
 // The item named on a command line: "ihex", "srec" or "raw"; std::nullopt for anything else.

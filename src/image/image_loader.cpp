@@ -15,8 +15,6 @@
 namespace romwriter {
 namespace {
 
-// Enough of the file's start to tell a record line from binary data.
-constexpr std::size_t kSniffBytes = 4;
 constexpr std::size_t kRawChunk = 64 * 1024;
 
 // The file's bytes, after the few that were read first to look at its content.
@@ -25,11 +23,11 @@ class FileBytes {
   explicit FileBytes(InputFile& file) : file_(file) {}
 
   std::optional<IoError> ReadStart() {
-    while (start_.size() < kSniffBytes) {
-      std::array<char, kSniffBytes> some{};
+    while (start_.size() < kContentSniffBytes) {
+      std::array<char, kContentSniffBytes> some{};
       std::size_t count = 0;
       if (std::optional<IoError> error =
-              file_.ReadSome(std::span(some).first(kSniffBytes - start_.size()), count)) {
+              file_.ReadSome(std::span(some).first(kContentSniffBytes - start_.size()), count)) {
         return error;
       }
       if (count == 0) break;
@@ -56,20 +54,22 @@ class FileBytes {
   std::size_t taken_ = 0;
 };
 
-std::optional<IoError> ReadRawBytes(FileBytes& bytes, ByteSink& sink, const StatusSink& status) {
+// `length` counts the bytes read, which is the next byte's address.
+std::optional<IoError> ReadRawBytes(FileBytes& bytes, ByteSink& sink, const StatusSink& status,
+                                    std::uint64_t& length) {
   std::vector<char> chunk(kRawChunk);
-  std::uint64_t address = 0;
+  length = 0;
   for (;;) {
-    if (address >= kReadBound) {
+    if (length >= kReadBound) {
       status(ReadBoundText());
       return std::nullopt;
     }
     std::size_t count = 0;
     if (std::optional<IoError> error = bytes.ReadSome(chunk, count)) return error;
     if (count == 0) return std::nullopt;
-    sink.Put(static_cast<std::int64_t>(address),
+    sink.Put(static_cast<std::int64_t>(length),
              std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), count));
-    address += count;
+    length += count;
   }
 }
 
@@ -87,25 +87,25 @@ RecordOutcome TextRecordReader::Read(std::string_view line, std::uint64_t lineNu
 std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, ByteSink& sink,
                                      const StatusSink& status, std::string* headerText) {
   TextRecordReader reader(format);
-  std::uint64_t lineNumber = 0;
   RecordOutcome outcome = RecordOutcome::Continue;
   while (outcome == RecordOutcome::Continue) {
     std::optional<std::string_view> line = lines.Next();
     if (!line) break;
-    ++lineNumber;
     if (lines.cut()) {
-      ReportLongLine(status, lineNumber, *line);
+      ReportLongLine(status, lines.lineNumber(), *line);
     } else {
-      outcome = reader.Read(*line, lineNumber, sink, status);
+      outcome = reader.Read(*line, lines.lineNumber(), sink, status);
     }
   }
   if (headerText != nullptr) *headerText = reader.HeaderText();
-  if (outcome == RecordOutcome::EndOfFile) return std::nullopt;
-  if (lines.error()) return lines.error();
-  // Records after an empty line are not loaded, as the reading rules say, but not unseen.
-  if (const std::uint64_t left = lines.CountLinesLeft(); left != 0) {
-    status(LineDiagnostic(kUnreadLinesLabel, lineNumber + 1,
-                          FillIn(Translate("%1行"), {std::to_string(left)})));
+  // Records after the end record are not loaded, but not unseen: two files joined with `cat`
+  // would lose the second one without a word.
+  if (outcome == RecordOutcome::EndOfFile) {
+    const std::uint64_t endLine = lines.lineNumber();
+    if (const std::uint64_t left = lines.CountLinesLeftBeginningWith(':'); left != 0) {
+      status(LineDiagnostic(kLinesAfterEndLabel, endLine,
+                            FillIn(Translate("%1行"), {std::to_string(left)})));
+    }
   }
   if (lines.error()) return lines.error();
   if (lines.boundReached()) status(ReadBoundText());
@@ -136,22 +136,29 @@ LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuff
     }
   }
   const bool raw = found.formatIndex != kIntelHexItem && found.formatIndex != kSRecordItem;
+  // Only records can give an address twice, so only the lines of a text file are named.
+  std::optional<TextLineReader> lines;
   // Only the chip addresses reach the image from a text file; a raw image also fills the
   // spare byte at 0x8000, so that a saved image loads back whole.
   ImagePlacement placement(
       image, raw ? kImageBufSize : kChipBytes,
-      raw ? ImagePlacement::ErasedBytes::Ignore : ImagePlacement::ErasedBytes::Count);
+      raw ? ImagePlacement::ErasedBytes::Ignore : ImagePlacement::ErasedBytes::Count,
+      [&](std::int64_t firstAddress, std::uint64_t count) {
+        status(LineDiagnostic(kConflictingValueLabel, lines ? lines->lineNumber() : 0,
+                              SignedHexText(firstAddress)),
+               count);
+      });
   SplitFilter split(options.filters.splitWidth, options.filters.splitIndex, placement);
   OffsetFilter offset(options.filters.offset, split);
   std::optional<IoError> error;
   if (raw) {
-    error = ReadRawBytes(bytes, offset, status);
+    error = ReadRawBytes(bytes, offset, status, found.rawFileBytes);
   } else {
-    TextLineReader lines(
+    lines.emplace(
         [&bytes](std::span<char> into, std::size_t& count) { return bytes.ReadSome(into, count); });
     const TextFormat format =
         found.formatIndex == kIntelHexItem ? TextFormat::IntelHex : TextFormat::SRecord;
-    error = ReadTextImage(lines, format, offset, status, &found.headerText);
+    error = ReadTextImage(*lines, format, offset, status, &found.headerText);
   }
   if (error) {
     // What a text file gave before its read failed is no image; a raw image keeps its start.
@@ -161,6 +168,10 @@ LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuff
   if (summary != nullptr) {
     found.addresses = placement.Addresses();
     found.erasedAddresses = placement.ErasedAddresses();
+    found.conflictingAddresses = placement.ConflictingAddresses();
+    found.wholeBufferImage =
+        raw && found.rawFileBytes == kImageBufSize && options.filters == AddressFilters{};
+    found.zeroAddresses = placement.ZeroAddresses();
     found.defined = placement.TakeStored();
     *summary = std::move(found);
   }

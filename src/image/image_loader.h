@@ -43,8 +43,9 @@ struct LoadOptions {
 // 0xFF only once the file is open, so a name that cannot be opened leaves the previous image
 // as it was. A read that fails later leaves the image erased, apart from what a raw image
 // read delivered before the failure. `status` receives every line diagnostic, in order; the
-// last one is what the status line ends up showing. A `summary`, when asked for, receives what
-// the file held once it has loaded.
+// last one is what the status line ends up showing; a record that gives a chip address
+// another value than an earlier record gave it is one of them, and the later value stays. A
+// `summary`, when asked for, receives what the file held once it has loaded.
 LoadResult LoadImageFile(const std::string& fileName, int formatIndex, ImageBuffer& image,
                          const StatusSink& status, LoadSummary* summary = nullptr,
                          const LoadOptions& options = {});
@@ -67,9 +68,8 @@ class TextRecordReader {
 
 // The text part of the load: every line that the reading rules reach goes to the format's
 // record reader, and no line is read after the Intel HEX end-of-file record. An over-long
-// line, lines left unread after an empty line and a stop at the read bound are each reported
-// as a bad line. `headerText`,
-// when given, receives the S-record header's text.
+// line, record lines after the end record and a stop at the read bound are each reported as a
+// bad line. `headerText`, when given, receives the S-record header's text.
 std::optional<IoError> ReadTextImage(TextLineReader& lines, TextFormat format, ByteSink& sink,
                                      const StatusSink& status, std::string* headerText = nullptr);
 

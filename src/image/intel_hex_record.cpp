@@ -25,7 +25,15 @@ constexpr std::size_t kDataPosition = 10;
 
 // The data length each type other than data must have.
 int ExpectedCount(std::uint16_t type) {
-  return type == kExtendedSegmentAddress || type == kExtendedLinearAddress ? 2 : 4;
+  switch (type) {
+    case kEndOfFile:
+      return 0;
+    case kExtendedSegmentAddress:
+    case kExtendedLinearAddress:
+      return 2;
+    default:
+      return 4;
+  }
 }
 
 }  // namespace
@@ -44,7 +52,6 @@ RecordOutcome IntelHexReader::Read(std::string_view line, std::uint64_t lineNumb
   const std::uint16_t high = RecordPair(line, kAddressHighPosition);
   const std::uint16_t low = RecordPair(line, kAddressLowPosition);
   const std::uint16_t type = RecordPair(line, kTypePosition);
-  if (type == kEndOfFile) return RecordOutcome::EndOfFile;
   if (type > kStartLinearAddress) {
     ReportLine(status, kUnknownRecordTypeLabel, lineNumber, line);
     return RecordOutcome::Continue;
@@ -57,7 +64,9 @@ RecordOutcome IntelHexReader::Read(std::string_view line, std::uint64_t lineNumb
     ReportLine(status, kChecksumMismatchLabel, lineNumber, line);
     return RecordOutcome::Continue;
   }
-  if (!HexDigitsAt(line, kCountPosition, checksumPosition + 1) ||
+  // An end record is one only when it is whole: a data record damaged into type 01 must not
+  // end the file.
+  if (!RecordFieldsAt(line, kCountPosition, checksumPosition + 1) ||
       (type != kData && count != ExpectedCount(type))) {
     ReportLine(status, kShortLineLabel, lineNumber, line);
     return RecordOutcome::Continue;
@@ -74,6 +83,8 @@ RecordOutcome IntelHexReader::Read(std::string_view line, std::uint64_t lineNumb
     case kExtendedLinearAddress:
       base_ = value << 16;
       break;
+    case kEndOfFile:
+      return RecordOutcome::EndOfFile;
     default:
       break;  // a start address means nothing to a ROM image
   }

@@ -14,7 +14,8 @@ enum class RecordOutcome { Continue, EndOfFile };
 // bytes to the sink at their full address, reports bad lines, and tells when the end-of-file
 // record came. It keeps the address base that the extended address records (02 and 04) set for
 // the data records after them; the start address records (03 and 05) place nothing. A line that
-// fails its checksum or is not made of hexadecimal digits gives no byte and changes no base.
+// fails its checksum, is not made of hexadecimal digits or holds more than blanks after its
+// checksum gives no byte, changes no base and ends nothing: an end record counts only whole.
 class IntelHexReader {
  public:
   RecordOutcome Read(std::string_view line, std::uint64_t lineNumber, ByteSink& sink,

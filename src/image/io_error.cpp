@@ -36,6 +36,8 @@ IoError IoErrorFromErrno(int err) {
       return {kIoAccessDenied};
     case EIO:
       return {kIoDeviceError};
+    case EINTR:
+      return {kIoInterrupted};
     default:
       return {err};
   }
@@ -51,6 +53,10 @@ std::string IoErrorText(int code) {
       return Translate("オープンしたファイルが多すぎます");
     case kIoAccessDenied:
       return Translate("ファイルへのアクセスが拒否されました");
+    case kIoInterrupted:
+      return Translate("中断されました");
+    case kIoNotARegularFile:
+      return Translate("通常のファイルではありません");
     default:
       return FillIn(Translate("I/O エラー (%1)"), {std::to_string(code)});
   }

@@ -7,7 +7,8 @@ namespace romwriter {
 
 // An image file's open, read, write or close failed. The code is the one the error box names:
 // 2 no such file, 3 no such folder or a name the system refuses, 4 too many open files,
-// 5 access denied, and the system's own number for everything else.
+// 5 access denied, 995 stopped by a signal, and the system's own number for everything else;
+// a name that is no file (a pipe, a device) has a code of its own below every system's.
 struct IoError {
   int code;
 
@@ -18,6 +19,9 @@ inline constexpr int kIoFileNotFound = 2;
 inline constexpr int kIoBadFileName = 3;
 inline constexpr int kIoTooManyOpenFiles = 4;
 inline constexpr int kIoAccessDenied = 5;
+// Windows' number for an operation aborted, which errno's EINTR (4) stands for here.
+inline constexpr int kIoInterrupted = 995;
+inline constexpr int kIoNotARegularFile = -1;
 
 // Classifies an errno value. ENOENT becomes "no such file": use IoErrorForPath when the
 // failing name is known, so that a missing folder is told apart.

@@ -45,8 +45,11 @@ inline constexpr char kAddressOverLabel[] = "アドレスオーバー行:";
 inline constexpr char kChecksumMismatchLabel[] = "チェックサム不一致:";
 inline constexpr char kUnknownRecordTypeLabel[] = "レコードタイプ不明行:";
 inline constexpr char kLongLineLabel[] = "長すぎる行:";
-// At the empty line that ended the reading, with how many lines after it hold something.
-inline constexpr char kUnreadLinesLabel[] = "空行以降の未読行:";
+// At the end record that ended the reading, with how many record lines came after it.
+inline constexpr char kLinesAfterEndLabel[] = "終了レコード以降の未読行:";
+// A record that gives an address another value than an earlier record gave it, with the first
+// such address: srec_cat refuses such a file.
+inline constexpr char kConflictingValueLabel[] = "アドレス重複行:";
 
 // label, line number, "<", detail, ">" with no blanks, e.g. "スキップ行:12<garbage>", the label
 // in the current language.

@@ -1,5 +1,6 @@
 #include "image/load_summary.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "image/format_choice.h"
@@ -13,7 +14,13 @@ std::uint64_t LoadSummary::OutsideImage() const {
 }
 
 std::uint64_t LoadSummary::OutsideRange(std::int64_t start, std::int64_t end) const {
-  return addresses.Count() - addresses.CountWithin(start, end);
+  const std::uint64_t outside = addresses.Count() - addresses.CountWithin(start, end);
+  if (outside == 0 || !wholeBufferImage) return outside;
+  const std::int64_t first = std::max<std::int64_t>(start, 0);
+  const std::int64_t last = std::min<std::int64_t>(end, kChipBytes - 1);
+  const std::uint64_t chipInside = last >= first ? static_cast<std::uint64_t>(last - first + 1) : 0;
+  const std::uint64_t zerosOutside = zeroAddresses.Count() - zeroAddresses.CountWithin(start, end);
+  return zerosOutside == kChipBytes - chipInside ? 0 : outside;
 }
 
 std::string FormatName(int formatIndex) {
@@ -45,6 +52,9 @@ std::string LoadSummaryText(const LoadSummary& summary, std::int64_t start, std:
   }
   text += FillIn(Translate(" 範囲外 %1"), {std::to_string(summary.OutsideRange(start, end))});
   text += FillIn(Translate(" 異常行 %1"), {std::to_string(summary.badLines)});
+  if (summary.conflictingAddresses != 0) {
+    text += FillIn(Translate(" 重複 %1"), {std::to_string(summary.conflictingAddresses)});
+  }
   if (!summary.headerText.empty()) text += FillIn(Translate(" ヘッダ「%1」"), {summary.headerText});
   return text;
 }

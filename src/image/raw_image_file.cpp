@@ -8,10 +8,11 @@ std::optional<IoError> ReadRawImage(InputFile& file, ImageBuffer& image, std::si
   return file.ReadUpTo(image, count);
 }
 
-std::optional<IoError> WriteRawImageFile(const std::string& fileName, const ImageBuffer& image,
+std::optional<IoError> WriteRawImageFile(const std::string& fileName,
+                                         std::span<const std::uint8_t> bytes,
                                          const CancellationToken* cancellation) {
   const std::error_code error =
-      SaveFileAtomically(fileName, image, NonRegularTarget::kWriteInPlace, cancellation);
+      SaveFileAtomically(fileName, bytes, NonRegularTarget::kWriteInPlace, cancellation);
   if (!error) return std::nullopt;
   return IoErrorForPath(error.value(), fileName);
 }

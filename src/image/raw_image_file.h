@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "image/image_buffer.h"
@@ -16,11 +18,13 @@ class CancellationToken;
 // tells how many bytes were read.
 std::optional<IoError> ReadRawImage(InputFile& file, ImageBuffer& image, std::size_t& count);
 
-// Writes the whole image, exactly 32,769 bytes, whole or not at all: a failed save (full disk,
-// lost device, a folder that takes no new file, a kill) leaves the file that was there as it
-// was. A read-only file is refused as access denied rather than replaced. Devices and pipes are
-// written in place. A save stopped by `cancellation` fails with EINTR and leaves no trace.
-std::optional<IoError> WriteRawImageFile(const std::string& fileName, const ImageBuffer& image,
+// Writes the bytes, the whole image (exactly 32,769 bytes) or a range of it, whole or not at
+// all: a failed save (full disk, lost device, a folder that takes no new file, a kill) leaves
+// the file that was there as it was. A read-only file is refused as access denied rather than
+// replaced. Devices and pipes are written in place. A save stopped by `cancellation` fails as
+// interrupted (kIoInterrupted) and leaves no trace.
+std::optional<IoError> WriteRawImageFile(const std::string& fileName,
+                                         std::span<const std::uint8_t> bytes,
                                          const CancellationToken* cancellation = nullptr);
 
 }  // namespace romwriter

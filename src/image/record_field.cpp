@@ -16,11 +16,13 @@ std::uint32_t ReadRecordBytes(std::string_view line, std::size_t firstPosition, 
   return sum;
 }
 
-bool HexDigitsAt(std::string_view line, std::size_t first, std::size_t last) {
+bool RecordFieldsAt(std::string_view line, std::size_t first, std::size_t last) {
   if (last > line.size()) return false;
-  const std::string_view field = line.substr(first - 1, last - first + 1);
-  return std::all_of(field.begin(), field.end(),
-                     [](char c) { return hex_digits::Value(c) != hex_digits::kNotADigit; });
+  const std::string_view fields = line.substr(first - 1, last - first + 1);
+  const std::string_view after = line.substr(last);
+  return std::all_of(fields.begin(), fields.end(),
+                     [](char c) { return hex_digits::Value(c) != hex_digits::kNotADigit; }) &&
+         after.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 void DeliverRecordData(std::span<const std::uint8_t> data, std::uint64_t address,

@@ -29,9 +29,10 @@ using RecordBytes = std::array<std::uint8_t, 255>;
 std::uint32_t ReadRecordBytes(std::string_view line, std::size_t firstPosition, int count,
                               RecordBytes& into);
 
-// Whether the line holds hexadecimal digits at every position from `first` to `last`: a record
-// that does not is cut short or damaged, whatever its checksum says.
-bool HexDigitsAt(std::string_view line, std::size_t first, std::size_t last);
+// Whether the line holds hexadecimal digits at every position from `first` to `last` and
+// nothing after them but blanks: a record that does not is cut short or damaged, whatever its
+// checksum says.
+bool RecordFieldsAt(std::string_view line, std::size_t first, std::size_t last);
 
 // The highest address a file can give a byte: records carry at most 32 bits of address.
 inline constexpr std::uint64_t kLastFileAddress = 0xFFFFFFFF;

@@ -11,7 +11,7 @@ constexpr std::size_t kCountPosition = 3;
 constexpr std::size_t kAddressPosition = 5;
 constexpr std::uint32_t kChecksumResult = 0xFF;
 
-enum class RecordKind { Data, Header, Count, PassedOver };
+enum class RecordKind { Data, Header, Count, Termination, Unknown };
 
 struct RecordType {
   RecordKind kind;
@@ -32,8 +32,14 @@ RecordType TypeOf(char typeCharacter) {
       return {RecordKind::Count, 2};
     case '6':
       return {RecordKind::Count, 3};
+    case '7':
+      return {RecordKind::Termination, 4};
+    case '8':
+      return {RecordKind::Termination, 3};
+    case '9':
+      return {RecordKind::Termination, 2};
     default:
-      return {RecordKind::PassedOver, 0};  // termination records and anything unknown
+      return {RecordKind::Unknown, 0};  // S4 is reserved; srec_cat refuses it too
   }
 }
 
@@ -50,7 +56,10 @@ void SRecordReader::Read(std::string_view line, std::uint64_t lineNumber, ByteSi
     return;
   }
   const RecordType type = TypeOf(line[1]);
-  if (type.kind == RecordKind::PassedOver) return;
+  if (type.kind == RecordKind::Unknown) {
+    ReportLine(status, kUnknownRecordTypeLabel, lineNumber, line);
+    return;
+  }
   // Every data line counts, a bad one too: the count record tells whether lines went missing.
   const std::uint64_t dataRecordsBefore = dataRecords_;
   if (type.kind == RecordKind::Data) ++dataRecords_;
@@ -75,7 +84,10 @@ void SRecordReader::Read(std::string_view line, std::uint64_t lineNumber, ByteSi
     ReportLine(status, kChecksumMismatchLabel, lineNumber, line);
     return;
   }
-  if (dataCount < 0 || !HexDigitsAt(line, kCountPosition, checksumPosition + 1)) {
+  // A termination record holds its start address only: one with data is a damaged data line
+  // (the type is not part of the checksum).
+  if (dataCount < 0 || (type.kind == RecordKind::Termination && dataCount != 0) ||
+      !RecordFieldsAt(line, kCountPosition, checksumPosition + 1)) {
     ReportLine(status, kShortLineLabel, lineNumber, line);
     return;
   }
@@ -91,8 +103,9 @@ void SRecordReader::Read(std::string_view line, std::uint64_t lineNumber, ByteSi
     case RecordKind::Count:
       if (address != dataRecordsBefore) ReportLine(status, kRecordCountLabel, lineNumber, line);
       break;
-    case RecordKind::PassedOver:
-      break;
+    case RecordKind::Termination:
+    case RecordKind::Unknown:
+      break;  // a start address means nothing to a ROM image, and the file may go on
   }
 }
 

@@ -72,19 +72,21 @@ void TextLineReader::SkipRestOfCutLine() {
   }
 }
 
-std::uint64_t TextLineReader::CountLinesLeft() {
-  if (!std::exchange(endedAtEmptyLine_, false)) return 0;
+std::uint64_t TextLineReader::CountLinesLeftBeginningWith(char first) {
+  SkipRestOfCutLine();
   std::uint64_t lines = 0;
-  bool inLine = false;
-  while (HasByte()) {
+  bool atLineStart = true;
+  while (!finished_ && HasByte()) {
     const char c = buffer_[begin_++];
     if (c == kCtrlZ) break;
     if (IsLineEnd(c)) {
-      inLine = false;
-    } else if (!std::exchange(inLine, true)) {
-      ++lines;
+      atLineStart = true;
+    } else {
+      if (atLineStart && c == first) ++lines;
+      atLineStart = false;
     }
   }
+  finished_ = true;
   return lines;
 }
 
@@ -94,19 +96,41 @@ std::string_view TextLineReader::Take(std::size_t length, std::size_t consumed) 
   return line;
 }
 
-// LF alone ends a line too: files written on this platform end their lines so, and reading
-// them as one long line would load only the first record.
+// Windows editors begin a UTF-8 text with the mark EF BB BF; it is no byte of the records.
+void TextLineReader::SkipByteOrderMark() {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (!std::exchange(atFileStart_, false)) return;
+  while (end_ - begin_ < kMark.size() && Fill()) {
+  }
+  if (std::string_view(buffer_.data() + begin_, end_ - begin_).starts_with(kMark)) {
+    begin_ += kMark.size();
+  }
+}
+
+// Empty lines are passed over here, each counted, so that the records after them are read.
 std::optional<std::string_view> TextLineReader::Next() {
   SkipRestOfCutLine();
-  if (finished_) return std::nullopt;
-  SkipLfAfterCr();
-  if (!firstLine_ && (!HasByte() || IsLineEnd(buffer_[begin_]))) {
-    endedAtEmptyLine_ = begin_ < end_ && buffer_[begin_] != kCtrlZ;
-    finished_ = true;
-    return std::nullopt;
+  SkipByteOrderMark();
+  while (!finished_) {
+    SkipLfAfterCr();
+    if (!HasByte() || buffer_[begin_] == kCtrlZ) break;
+    ++lineNumber_;
+    if (IsLineEnd(buffer_[begin_])) {
+      lfMayFollow_ = buffer_[begin_++] == kCr;
+      continue;
+    }
+    handedOn_ = true;
+    return TakeLine();
   }
-  firstLine_ = false;
+  finished_ = true;
+  if (std::exchange(handedOn_, true) || error_) return std::nullopt;
+  lineNumber_ = 1;
+  return std::string_view();
+}
 
+// LF alone ends a line too: files written on this platform end their lines so, and reading
+// them as one long line would load only the first record.
+std::optional<std::string_view> TextLineReader::TakeLine() {
   std::size_t scanned = 0;  // bytes after begin_ known to hold no line end
   for (;;) {
     const char* from = buffer_.data() + begin_;

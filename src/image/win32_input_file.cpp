@@ -2,6 +2,7 @@
 // calls reach every name. Failures carry the system's own error code, which is the code the
 // error box names (2 no such file, 3 no such folder, 4 too many open files, 5 access denied,
 // a folder included).
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -22,7 +23,12 @@ std::variant<InputFile, IoError> InputFile::Open(const std::string& fileName) {
                 0) != 0) {
     return IoErrorForPath(static_cast<int>(_doserrno), fileName);
   }
-  return InputFile(UniqueFd(fd));
+  InputFile file{UniqueFd(fd)};
+  // A pipe or a device (CON, COM1) may never end or never send: an image is a file.
+  if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
+    return IoError{kIoNotARegularFile};
+  }
+  return file;
 }
 
 std::optional<IoError> InputFile::ReadSome(std::span<char> buffer, std::size_t& count) {

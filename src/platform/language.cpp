@@ -21,6 +21,18 @@ bool IsPlainCLocale(std::string_view locale) {
          locale.starts_with("C.");  // C.UTF-8: the C locale's texts with UTF-8 bytes
 }
 
+// LANGUAGE's first entry is what gettext tries first; we have a text for every entry, so the
+// first one decides. Empty entries (":ja", "ja::en") name nothing, and gettext passes them by.
+std::string_view FirstEntry(std::string_view list) {
+  while (!list.empty()) {
+    const std::size_t colon = list.find(':');
+    if (const std::string_view entry = list.substr(0, colon); !entry.empty()) return entry;
+    if (colon == std::string_view::npos) break;
+    list.remove_prefix(colon + 1);
+  }
+  return {};
+}
+
 }  // namespace
 
 Language LanguageOfLocale(const LocaleVariables& variables) {
@@ -28,10 +40,7 @@ Language LanguageOfLocale(const LocaleVariables& variables) {
                                 : !variables.lcMessages.empty() ? variables.lcMessages
                                                                 : variables.lang;
   if (IsPlainCLocale(messages)) return Language::Japanese;
-  // LANGUAGE's first entry is what gettext tries first; we have a text for every entry, so
-  // the first one decides.
-  const std::string_view preferred = std::string_view(variables.language).substr(
-      0, variables.language.find(':'));
+  const std::string_view preferred = FirstEntry(variables.language);
   return NamesJapanese(preferred.empty() ? std::string_view(messages) : preferred)
              ? Language::Japanese
              : Language::English;

@@ -8,12 +8,12 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "platform/linux_followed_link.h"
 #include "platform/unique_fd.h"
 
 namespace romwriter {
@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr mode_t kNewFileMode = 0666;     // narrowed by the umask, as for any new file
 constexpr mode_t kPermissionBits = 0777;  // set-user-ID, set-group-ID and sticky never carry over
-constexpr int kMaxLinkHops = 40;          // as the kernel's own limit before ELOOP
 constexpr int kTemporaryNameAttempts = 100;
 constexpr std::size_t kRandomNameLength = 12;
 constexpr std::string_view kNameAlphabet =
@@ -34,54 +33,6 @@ std::error_code Error(int code) { return {code, std::system_category()}; }
 
 bool Cancelled(const CancellationToken* cancellation) {
   return cancellation != nullptr && cancellation->IsCancelled();
-}
-
-// The descriptor that a link of /proc/<pid>/fd (or /dev/fd, /dev/stdout, which lead there)
-// stands for, when it is one of this process's own. Such a link names an open file, not a
-// path: /dev/stdout of `>> log` is log opened for appending, of `| cat` a pipe with no path.
-std::optional<int> OwnDescriptorLink(const std::string& path) {
-  std::error_code error;
-  const fs::path folder = fs::canonical(fs::path(path).parent_path(), error);
-  if (error || folder != fs::path("/proc") / std::to_string(::getpid()) / "fd") return std::nullopt;
-  const std::string name = fs::path(path).filename().string();
-  int fd = -1;
-  const auto [end, parsed] = std::from_chars(name.data(), name.data() + name.size(), fd);
-  if (parsed != std::errc() || end != name.data() + name.size()) return std::nullopt;
-  return fd;
-}
-
-// The kernel's rule of fs.protected_symlinks, kept whatever the setting (containers often
-// turn it off): in a sticky folder that everyone may write to, such as /tmp, a link is
-// followed only by its owner or when the folder's owner made it, so that nobody can steer
-// another user's save.
-bool ProtectedLink(const std::string& path) {
-  struct stat link {};
-  struct stat folder {};
-  const std::string folderPath = fs::path(path).parent_path().string();
-  if (::lstat(path.c_str(), &link) != 0 ||
-      ::stat(folderPath.empty() ? "." : folderPath.c_str(), &folder) != 0) {
-    return false;
-  }
-  const bool sharedSticky = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-  return sharedSticky && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
-}
-
-// Resolves the last component's symbolic links, so that the save lands where the link points
-// even when nothing is there yet. Folders on the way are left to the kernel. Stops at a link
-// of this process's descriptors, which `descriptor` then names.
-std::error_code FollowLinks(std::string& path, std::optional<int>& descriptor) {
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error))) return {};
-    descriptor = OwnDescriptorLink(path);
-    if (descriptor) return {};
-    if (ProtectedLink(path)) return Error(EACCES);
-    fs::path target = fs::read_symlink(path, error);
-    if (error) return error;
-    if (target.is_relative()) target = fs::path(path).parent_path() / target;
-    path = target.string();
-  }
-  return Error(ELOOP);
 }
 
 std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes) {

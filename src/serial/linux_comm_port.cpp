@@ -129,6 +129,7 @@ class LinuxCommPort final : public CommPort {
     const bool input = (flags & PURGE_RXCLEAR) != 0;
     if (!output && !input) return true;
     const int queue = output && input ? TCIOFLUSH : output ? TCOFLUSH : TCIFLUSH;
+    if (output) outputBound_ = 0;
     return tcflush(fd_.get(), queue) == 0 || Fail(false);
   }
 
@@ -174,6 +175,7 @@ class LinuxCommPort final : public CommPort {
       const ssize_t count = ::write(fd_.get(), buffer.data() + done, buffer.size() - done);
       if (count > 0) {
         done += static_cast<std::size_t>(count);
+        outputBound_ += count;
         events_->NoteWrite();
         continue;
       }
@@ -183,7 +185,7 @@ class LinuxCommPort final : public CommPort {
     }
     if (done == buffer.size() && !WaitForOutputQueue(deadline)) done = 0;
     // A write given up on must not go on trickling out after the caller was told it failed.
-    if (done < buffer.size()) tcflush(fd_.get(), TCOFLUSH);
+    if (done < buffer.size()) FlushOutput();
     return done;
   }
 
@@ -221,17 +223,26 @@ class LinuxCommPort final : public CommPort {
   // The kernel takes several KiB ahead of a UART, seconds at 9600 bit/s: the writer would
   // still be reading an upload's data when the checksum query's answer is due. A write
   // therefore completes only once at most the transmit queue size is left to go out, as a
-  // Win32 write does. Pseudo-terminals report an empty queue and pass at once.
+  // Win32 write does. Pseudo-terminals report an empty queue and pass at once. The queue only
+  // drains between two looks, so it is looked at (a trip into the system) only once the bytes
+  // written since the last look could have filled it past the limit.
   bool WaitForOutputQueue(const Deadline& deadline) {
+    if (outputBound_ <= txQueueLimit_) return true;
     for (;;) {
       int queued = 0;
-      if (ioctl(fd_.get(), TIOCOUTQ, &queued) != 0) return true;
+      if (ioctl(fd_.get(), TIOCOUTQ, &queued) != 0) queued = 0;
+      outputBound_ = queued;
       if (queued <= txQueueLimit_) return true;
       const int waitMs = std::clamp(ByteTimeMs(queued - txQueueLimit_), 1, 50);
       if (deadline.Expired() || Cancelled(cancellation_)) return false;
       pollfd cancelled{cancellation_ ? cancellation_->Descriptor() : -1, POLLIN, 0};
       poll(&cancelled, 1, std::min(waitMs, deadline.PollTimeout()));
     }
+  }
+
+  void FlushOutput() {
+    tcflush(fd_.get(), TCOFLUSH);
+    outputBound_ = 0;
   }
 
   int ByteTimeMs(int bytes) const {
@@ -252,6 +263,8 @@ class LinuxCommPort final : public CommPort {
   LineState kept_{.BaudRate = 9600, .Flags = 1};
   CommTimeouts timeouts_;
   int txQueueLimit_ = 0;
+  // The most the transmit queue can hold: what it held at the last look, and all written since.
+  std::int64_t outputBound_ = 0;
   // InputQueued also runs on the watcher's thread.
   std::atomic<int> lastError_{0};
 };

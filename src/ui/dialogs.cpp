@@ -133,6 +133,16 @@ std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent, const QStrin
   return RunFileDialog(dialog);
 }
 
+std::optional<QString> QtDialogs::chooseFileToSaveAs(QWidget* parent,
+                                                     const QString& proposedName) {
+  QFileDialog dialog(parent);
+  StartAt(dialog, proposedName);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.selectFile(QFileInfo(proposedName).fileName());
+  return RunFileDialog(dialog);
+}
+
 std::string FileErrorText(const QString& fileName, int code) {
   return fileName.toStdString() + '\n' + IoErrorText(code);
 }

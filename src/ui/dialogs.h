@@ -41,6 +41,9 @@ class Dialogs {
   virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) = 0;
   // Asks before replacing an existing file. std::nullopt when the user cancels.
   virtual std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) = 0;
+  // The same, opening in the folder of `proposedName` with its file name filled in.
+  virtual std::optional<QString> chooseFileToSaveAs(QWidget* parent,
+                                                    const QString& proposedName) = 0;
 };
 
 // The boxes and file dialogs of the desktop.
@@ -57,6 +60,7 @@ class QtDialogs final : public Dialogs {
   void showError(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) override;
   std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) override;
+  std::optional<QString> chooseFileToSaveAs(QWidget* parent, const QString& proposedName) override;
 };
 
 // The file's name on a line of its own, then the text for the system's error code.

@@ -1,5 +1,6 @@
 #include "ui/editor_page.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,11 +9,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "image/format_choice.h"
 #include "image/io_error.h"
-#include "image/record_image_file.h"
+#include "image/chip_dump_file.h"
 #include "ui/dialogs.h"
 #include "ui/fonts.h"
 #include "ui/grid_model.h"
@@ -38,12 +40,17 @@ constexpr char16_t kDeleteKey = u'\x7f';
 bool IsHexDigit(QChar key) { return (key >= u'0' && key <= u'9') || (key >= u'A' && key <= u'F'); }
 
 // "保存しました: /path/a.hex インテルＨＥＸ 0x0000～0x7FFF", for the log.
-QString SavedText(const QString& name, int format, std::int32_t first, std::int32_t last) {
-  if (format != kIntelHexItem && format != kSRecordItem) {
-    return UiText("保存しました: %1 バイナリ %2バイト").arg(name, QString::number(kImageBufSize));
-  }
+QString SavedText(const QString& name, int format, std::int32_t first, std::int32_t last,
+                  DumpShape shape) {
   const QString from = QString::fromStdString(HexDisplayText(first));
   const QString to = QString::fromStdString(HexDisplayText(last));
+  if (format != kIntelHexItem && format != kSRecordItem) {
+    if (shape == DumpShape::ChipSize) {
+      return UiText("保存しました: %1 バイナリ %2バイト %3～%4")
+          .arg(name, QString::number(last - first + 1), from, to);
+    }
+    return UiText("保存しました: %1 バイナリ %2バイト").arg(name, QString::number(kImageBufSize));
+  }
   return (format == kIntelHexItem ? UiText("保存しました: %1 インテルＨＥＸ %2～%3")
                                   : UiText("保存しました: %1 モトローラＳ %2～%3"))
       .arg(name, from, to);
@@ -77,6 +84,12 @@ EditorPage::EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs,
       UiText("アドレス範囲をインテルHEXかSレコードで保存します。形式はファイル名の拡張子"
              "で決まります（ライターとは通信しません）"));
   connect(m_saveRecordsButton, &QPushButton::clicked, this, &EditorPage::SaveRecordsClick);
+  m_saveChipSizeButton = MakeButton(this, "SaveChipSizeButton", UiText("ROMサイズで保存"));
+  m_saveChipSizeButton->setToolTip(
+      UiText("アドレス範囲のバイトだけを保存します（2764 全体なら 8192 バイト）。読み出したROMの"
+             "ダンプとして他のダンプと比べられます。.hex や .s19 の名前ならその形式です"
+             "（ライターとは通信しません）"));
+  connect(m_saveChipSizeButton, &QPushButton::clicked, this, &EditorPage::SaveChipSizeClick);
   StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
   connect(m_gridModel, &GridModel::cellEdited, this,
           [this](int address, const QString&, const QString& after) {
@@ -95,6 +108,7 @@ void EditorPage::LayOutControls() {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Button3);
   buttons->addWidget(m_saveRecordsButton);
+  buttons->addWidget(m_saveChipSizeButton);
   buttons->addWidget(m_editMenuButton);
   buttons->addSpacing(kGridMargin);
   buttons->addWidget(m_cursorLabel, 1);
@@ -194,14 +208,19 @@ bool EditorPage::SaveImage() {
   return SaveAs(*name, FormatIndexForFileName(name->toStdString()), 0, kGridBytes - 1);
 }
 
+bool EditorPage::RangeToSave(std::int32_t& first, std::int32_t& last) {
+  std::tie(first, last) = m_range();
+  if (first >= 0 && first <= last) return true;
+  ShowErrorBox(m_dialogs, window(), m_title, Translate("保存する範囲がありません"));
+  return false;
+}
+
 void EditorPage::SaveRecordsClick() {
   const std::optional<QString> name = m_dialogs.chooseFileToSave(window(), m_lastFileName());
   if (!name) return;
-  const auto [start, end] = m_range();
-  if (start < 0 || start > end) {
-    ShowErrorBox(m_dialogs, window(), m_title, Translate("保存する範囲がありません"));
-    return;
-  }
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  if (!RangeToSave(start, end)) return;
   std::optional<int> format = FormatIndexForFileName(name->toStdString());
   // A name without an extension says nothing of the format; it is not taken as raw.
   if (QFileInfo(*name).suffix().isEmpty()) {
@@ -216,26 +235,39 @@ void EditorPage::SaveRecordsClick() {
   SaveAs(*name, *format, start, end);
 }
 
+void EditorPage::SaveChipSizeClick() {
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  if (!RangeToSave(start, end)) return;
+  const QString fileName = (m_romType ? m_romType() : QString()) + QStringLiteral(".bin");
+  const QString last = m_lastFileName();
+  const QString proposal = last.isEmpty() ? fileName : QFileInfo(last).dir().filePath(fileName);
+  const std::optional<QString> name = m_dialogs.chooseFileToSaveAs(window(), proposal);
+  if (!name) return;
+  SaveAs(*name, FormatIndexForFileName(name->toStdString()), start, end, DumpShape::ChipSize);
+}
+
 // Writes the grid into the buffer, then `first` to `last` of it as a file of `format`: records
-// hold that range only, a raw image file the whole buffer.
-bool EditorPage::SaveAs(const QString& name, int format, std::int32_t first, std::int32_t last) {
+// hold that range only, a raw image file the whole buffer or, as a chip is saved, the range.
+bool EditorPage::SaveAs(const QString& name, int format, std::int32_t first, std::int32_t last,
+                        DumpShape shape) {
   GridToBuffer();
   if (std::optional<IoError> error =
-          WriteImageFile(name.toStdString(), format, m_imageBuf, static_cast<std::uint32_t>(first),
-                         static_cast<std::uint32_t>(last))) {
+          WriteChipDump(name.toStdString(), format, m_imageBuf, static_cast<std::uint32_t>(first),
+                        static_cast<std::uint32_t>(last), shape)) {
     ShowErrorBox(m_dialogs, window(), m_title, FileErrorText(name, error->code));
     return false;
   }
   const bool records = format == kIntelHexItem || format == kSRecordItem;
-  // A record file holds the range only: edits outside it are still not saved anywhere.
-  if (records) {
+  // A file of the range holds the range only: edits outside it are still not saved anywhere.
+  if (records || shape == DumpShape::ChipSize) {
     m_edits.forget(first, last);
   } else {
     m_edits.forget();
   }
   // Undo then goes back to what was saved, not past it within the cell being typed into.
   m_history.EndTyping();
-  emit saved(SavedText(name, format, first, last));
+  emit saved(SavedText(name, format, first, last, shape));
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/chip_dump_file.h"
 #include "image/image_buffer.h"
 #include "ui/edit_history.h"
 
@@ -43,8 +44,13 @@ class EditorPage final : public QWidget {
   // Saves the address range as Intel HEX or S-records by the chosen name's extension (a name
   // without one asks which), or the raw image file for another extension.
   void SaveRecordsClick();
+  // Saves the address range as a chip read is saved, the bytes and nothing else (8,192 for a
+  // whole 2764) or their records for a .hex or .s19 name; the chooser offers the ROM type's
+  // name ending in .bin.
+  void SaveChipSizeClick();
   using RangeReader = std::function<std::pair<std::int32_t, std::int32_t>()>;
   void SetRangeReader(RangeReader range) { m_range = std::move(range); }
+  void SetRomTypeReader(std::function<QString()> romType) { m_romType = std::move(romType); }
 
   // The editing tools (editor_tools.cpp). Addresses and values are hexadecimal text; a text
   // that makes no sense, or a search that finds nothing, beeps, says why on the page's line
@@ -104,7 +110,9 @@ class EditorPage final : public QWidget {
   StringGrid* StringGrid1;
   QPushButton* Button3;
   QPushButton* m_saveRecordsButton;
+  QPushButton* m_saveChipSizeButton;
   RangeReader m_range;
+  std::function<QString()> m_romType;
 
   void WireEditorShortcuts();
   void LayOutControls();
@@ -117,7 +125,10 @@ class EditorPage final : public QWidget {
   // Says on the page's line why a tool did nothing, with a beep; false for the tool to return.
   bool Refuse(const QString& why);
   void ShowLine(const QString& text);
-  bool SaveAs(const QString& name, int format, std::int32_t first, std::int32_t last);
+  // The writer page's range, or false with the error box shown when its fields hold none.
+  bool RangeToSave(std::int32_t& first, std::int32_t& last);
+  bool SaveAs(const QString& name, int format, std::int32_t first, std::int32_t last,
+              DumpShape shape = DumpShape::WholeBuffer);
   bool Replay(const EditHistory::Step* step, QString EditHistory::CellChange::*side);
 
   EditHistory m_history;

@@ -14,8 +14,6 @@
 namespace romwriter {
 namespace {
 
-// The profile functions hand back at most a buffer of 2,048 bytes, the last for the NUL.
-constexpr std::size_t kMaxValueBytes = 2047;
 // Far above any real settings file; a larger one is not ours, and reading it whole would cost
 // seconds and hundreds of megabytes for nothing.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
@@ -159,7 +157,9 @@ std::optional<std::string> IniFile::readValue(std::string_view section,
   const KeyPlace place = FindKey(lines, DiskBytes(section), DiskBytes(key));
   if (!place.keyLine) return std::nullopt;
   const std::string_view value = ParseKeyLine(lines[*place.keyLine].text)->value;
-  return ProgramText(value.substr(0, kMaxValueBytes));
+  // Whole, however long: the profile functions would cut a value to 2,047 bytes, and a file
+  // name cut short names another file, where a record would go on being appended.
+  return ProgramText(value);
 }
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {

@@ -21,8 +21,8 @@ class IniFile {
   // over 1 MiB (which is never written either); std::nullopt when it can, or is missing.
   std::optional<std::string> readProblem() const;
 
-  // std::nullopt when the file, the section or the key is missing. Only the first 2,047
-  // bytes of a stored value are read.
+  // std::nullopt when the file, the section or the key is missing. A value is read whole,
+  // whatever its length.
   std::optional<std::string> readValue(std::string_view section, std::string_view key) const;
   std::string readString(std::string_view section, std::string_view key,
                          std::string_view fallback) const {

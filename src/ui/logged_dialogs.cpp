@@ -81,4 +81,9 @@ std::optional<QString> LoggedDialogs::chooseFileToSave(QWidget* parent, const QS
   return m_shown.chooseFileToSave(parent, lastName);
 }
 
+std::optional<QString> LoggedDialogs::chooseFileToSaveAs(QWidget* parent,
+                                                         const QString& proposedName) {
+  return m_shown.chooseFileToSaveAs(parent, proposedName);
+}
+
 }  // namespace romwriter

@@ -23,6 +23,7 @@ class LoggedDialogs final : public Dialogs {
   void showError(QWidget* parent, const QString& title, const QString& text) override;
   std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) override;
   std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) override;
+  std::optional<QString> chooseFileToSaveAs(QWidget* parent, const QString& proposedName) override;
 
  private:
   Dialogs& m_shown;

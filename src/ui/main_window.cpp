@@ -79,6 +79,7 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     return m_writerPage->RangeHoldsAddresses() ? std::pair(StartAddress(), EndAddress())
                                                : std::pair(-1, -1);
   });
+  m_editorPage->SetRomTypeReader([this] { return m_writerPage->RomTypeText(); });
   connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
   connect(m_edits, &ImageEdits::pendingChanged, this, &Tmain::ShowEditsInTitle);
   connect(m_writerPage, &WriterPage::rangeChanged, this, &Tmain::ShowRangeChecksum);

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "image/rom_type.h"
 #include "ui/address_filter_fields.h"
 #include "ui/editor_page.h"
 #include "ui/image_edits.h"
@@ -71,9 +72,12 @@ void Tmain::LoadButtonClick() {
     const std::int32_t start = StartAddress();
     const std::int32_t end = EndAddress();
     // A file that gave no byte at all has its summary on the status line already.
-    const std::optional<std::int64_t> offset = OffsetToRangeStart(summary, start);
-    if (!offset || FitOf(summary, start, end) != RangeFit::Missed ||
-        !LoadAgainWithOffset(RangeMissedText(summary, start, end), offset)) {
+    if (!OffsetToRangeStart(summary, start) || FitOf(summary, start, end) != RangeFit::Missed) {
+      break;
+    }
+    const std::int64_t chipBytes = RomCapacity(RomTypeText());
+    if (!LoadAgainWithOffset(RangeMissedText(summary, start, end, chipBytes),
+                             OffsetForMissedRange(summary, start, end, chipBytes))) {
       break;
     }
   }

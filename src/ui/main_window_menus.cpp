@@ -72,6 +72,11 @@ void Tmain::CreateMenus() {
   file->addMenu(recent);
   m_idleOnlyActions.push_back(recent->menuAction());
   file->addSeparator();
+  // A chip read is saved as people compare dumps: the chip's own bytes, offered first.
+  add(file, UiText("ROMサイズで保存(&R)…"), QKeySequence(), [this] {
+    ShowPage(kEditorPageIndex);
+    m_editorPage->SaveChipSizeClick();
+  });
   add(file, UiText("バッファを保存(&S)…"), QKeySequence::Save, [this] {
     ShowPage(kEditorPageIndex);
     m_editorPage->Button3Click();

@@ -19,6 +19,7 @@ void Tmain::LoadSettings() {
   m_addressFilters->SetOffsetText(QString::fromStdString(FieldTextOfStoredNumber(settings.offset)));
   m_addressFilters->SetSplitText(QString::fromStdString(settings.split));
   m_writerPage->SetVerifyAfterProgramming(settings.verifyAfterProgramming);
+  m_writerPage->SetChipReads(settings.chipReads);
   m_languageChoice = settings.language;
   ShowLanguageChoice();
   m_recentFiles = ReadRecentFiles(m_settingsPath);
@@ -51,6 +52,7 @@ bool Tmain::SaveSettings() {
       .offset = StoredTextOfFieldNumber(m_addressFilters->OffsetText().toStdString()),
       .split = m_addressFilters->SplitText().toStdString(),
       .verifyAfterProgramming = m_writerPage->VerifyAfterProgramming(),
+      .chipReads = m_writerPage->ChipReads(),
       .language = m_languageChoice,
   };
   std::optional<std::string> failure = WriteSettings(m_settingsPath, settings);

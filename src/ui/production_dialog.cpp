@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "ui/address_rule.h"
+#include "image/image_buffer.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 #include "ui/number_text.h"
@@ -44,17 +45,9 @@ std::optional<std::uint64_t> ParseSerialNumber(const QString& text) {
   return value;
 }
 
-QString SerialFileRefusal(SerialNumberFailure failure, const QString& file) {
-  switch (failure) {
-    case SerialNumberFailure::NotANumberFile:
-      return UiText("番号ファイル「%1」は10進の数1行のファイルではありません").arg(file);
-    case SerialNumberFailure::PastLargest:
-      return UiText("シリアル番号がバイト数に収まりません");
-    case SerialNumberFailure::NotSaved:
-    case SerialNumberFailure::None:
-      break;
-  }
-  return UiText("番号ファイル「%1」を保存できません").arg(file);
+// Empty for none.
+QString NumberText(std::optional<std::uint64_t> number) {
+  return number ? QString::number(*number) : QString();
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name) {
@@ -416,40 +409,37 @@ void ProductionDialog::NextChip() {
   chip.recordCommon.romType = chip.romType;
   chip.recordCommon.start = chip.start;
   chip.recordCommon.end = chip.end;
-  if (const QString record = m_recordFile->text().trimmed(); !record.isEmpty()) {
-    const std::optional<RecordFormat> format = RecordFormatFor(record.toStdString());
-    if (!format) return Refuse(UiText("記録ファイルは .jsonl、.json、.csv のどれかです"));
-    chip.recordFile = record.toStdString();
-    chip.recordFormat = *format;
-  }
-  if (const QString error = ReadSerialSpec(chip.serialSpec); !error.isEmpty()) {
-    return Refuse(error);
-  }
-  if (chip.serialSpec && !chip.serialSpec->LiesIn(chip.start, chip.end)) {
+  std::optional<SerialNumberSpec> serialSpec;
+  if (const QString error = ReadSerialSpec(serialSpec); !error.isEmpty()) return Refuse(error);
+  if (serialSpec && !serialSpec->LiesIn(chip.start, chip.end)) {
     return Refuse(UiText("シリアル番号のアドレスが書き込む範囲の外です"));
   }
   // Asked once for all the ports, and before any number is taken.
   if (!m_page.MayProgramBuffer()) return Refuse(UiText("中止しました"));
-  const RunRecord run = DescribeRun(chip.serialSpec);
-  std::optional<std::uint64_t> first;
-  if (chip.serialSpec) {
-    first = TakeSerialNumbers(*chip.serialSpec, static_cast<std::size_t>(ports.size()));
-    if (!first) return;
-  }
-  // The record says what the run burns before any chip is burned; a record file that cannot
-  // take it stops the run, and the numbers just taken are named, as they will not be given.
-  if (!chip.recordFile.empty()) {
-    if (const std::string error = AppendRunRecord(chip.recordFile, run, chip.recordFormat);
-        !error.empty()) {
-      QString refusal = UiText("記録できません: %1").arg(QString::fromStdString(error));
-      if (first) {
-        refusal += u'\n' + UiText("シリアル番号 %1～%2 は使われません")
-                               .arg(*first)
-                               .arg(*first + static_cast<std::uint64_t>(ports.size()) - 1);
-      }
-      return Refuse(refusal);
+  const auto count = static_cast<std::size_t>(ports.size());
+  if (serialSpec && !CanGiveSerialNumbers(*serialSpec, count)) return;
+  // Opened before the first chip: a record that cannot be kept stops the run before it starts.
+  // Its first line says what the run burns.
+  if (const QString record = m_recordFile->text().trimmed(); !record.isEmpty()) {
+    const std::optional<RecordFormat> format = RecordFormatFor(record.toStdString());
+    if (!format) return Refuse(UiText("記録ファイルは .jsonl、.json、.csv のどれかです"));
+    std::string error;
+    chip.record = RecordFile::Open(record.toStdString(), *format, error);
+    if (!chip.record) {
+      return Refuse(UiText("記録ファイルを開けません: %1").arg(QString::fromStdString(error)));
+    }
+    if (error = chip.record->Append(DescribeRun(serialSpec)); !error.empty()) {
+      return Refuse(UiText("記録できません: %1").arg(QString::fromStdString(error)));
     }
   }
+  // The ports take their numbers as their chips get ready, in the order of the list.
+  if (serialSpec) {
+    m_serialNumbers = std::make_shared<SerialNumberTurns>(
+        *serialSpec, m_serialFile->text().trimmed().toStdString(), count);
+  } else {
+    m_serialNumbers.reset();
+  }
+  chip.serialNumbers = m_serialNumbers;
 
   // A settings file that cannot be written must not stop a run: the window's own save on
   // closing tells why. A demo keeps nothing.
@@ -461,8 +451,7 @@ void ProductionDialog::NextChip() {
   m_message->clear();
   SetSettingsEnabled(false);
   for (std::size_t i = 0; i < m_ports.size(); ++i) {
-    // Several writers take their numbers in the order of their ports.
-    if (first) chip.serial = *first + i;
+    chip.portIndex = i;
     m_ports[i]->Start(chip, [this](const ChipRun& ended) { PortEnded(ended); });
   }
 }
@@ -536,41 +525,45 @@ QString ProductionDialog::SummaryText() const {
 
 void ProductionDialog::ShowSummary() {
   m_summary->setText(SummaryText());
-  // The address red while it is no address or its number would not lie in the range, as the
-  // writer page's fields are.
-  bool wrong = false;
-  if (m_serialGroup->isChecked()) {
-    const std::optional<std::int32_t> address =
-        ParseAddressText(m_serialAddress->text().toStdString());
-    wrong = !address || *address < m_window.StartAddress() ||
-            std::int64_t{*address} + m_serialBytes->value() - 1 > m_window.EndAddress();
-  }
+  // The address red while it is no address or its number would not lie in the range (such as
+  // one near 2^31 from the settings file), as the writer page's fields are; no run starts so.
+  const QString text = m_serialAddress->text();
+  const std::optional<std::int32_t> address = ParseAddressText(text.toStdString());
+  SerialNumberSpec spec;
+  spec.bytes = m_serialBytes->value();
+  if (address) spec.address = *address;
+  const bool fits = address && spec.LiesIn(m_window.StartAddress(), m_window.EndAddress());
+  const bool wrong = (m_serialGroup->isChecked() || !text.trimmed().isEmpty()) && !fits;
   ShowAsWrong(m_serialAddress, wrong);
 }
 
-// The numbers are taken before any chip gets one, and the field then shows the next: a run cut
-// short or a failed chip never gives a number twice.
-std::optional<std::uint64_t> ProductionDialog::TakeSerialNumbers(const SerialNumberSpec& spec,
-                                                                 std::size_t count) {
-  std::optional<std::uint64_t> first;
+// Whether `count` numbers can be given from the next number or the number file; why not is
+// told. Nothing is taken yet.
+bool ProductionDialog::CanGiveSerialNumbers(const SerialNumberSpec& spec, std::size_t count) {
   if (const QString file = m_serialFile->text().trimmed(); !file.isEmpty()) {
-    const ReservedSerialNumbers reserved =
-        ReserveSerialNumbers(file.toStdString(), spec.start, count, spec.Largest());
-    if (!reserved.first) {
-      Refuse(SerialFileRefusal(reserved.failure, file));
-      return std::nullopt;
+    const ReservedSerialNumbers available = PeekSerialNumbers(file.toStdString(), spec, count);
+    if (!available.first) {
+      Refuse(
+          QString::fromStdString(SerialNumberFailureText(available.failure, file.toStdString())));
     }
-    first = reserved.first;
-  } else if (count - 1 <= spec.Largest() - spec.start) {
-    first = spec.start;
-  } else {
-    Refuse(UiText("シリアル番号がバイト数に収まりません"));
-    return std::nullopt;
+    return available.first.has_value();
   }
-  // After the largest number of all, an empty field refuses the next run.
-  const std::uint64_t last = *first + (count - 1);
-  m_serialNext->setText(last == UINT64_MAX ? QString() : QString::number(last + 1));
-  return first;
+  if (!spec.FitsAfter(spec.start, count)) {
+    Refuse(UiText("シリアル番号がバイト数に収まりません"));
+    return false;
+  }
+  return true;
+}
+
+// After a run the field shows the number the next one starts from: the file's, or the one
+// after the last taken; empty after the largest number of all, which refuses the next run.
+void ProductionDialog::ShowNextNumberAfterRun() {
+  if (!m_serialNumbers) return;
+  if (!m_serialNumbers->File().empty()) {
+    m_serialNext->setText(NumberText(ReadSerialCounter(m_serialNumbers->File())));
+    return;
+  }
+  m_serialNext->setText(NumberText(m_serialNumbers->NextWithoutFile()));
 }
 
 // One row for each port of the run, in the order of the list; rows stay while the ports do.
@@ -608,6 +601,7 @@ void ProductionDialog::PortEnded(const ChipRun& chip) {
   }
   ShowCounters();
   if (Running()) return;
+  ShowNextNumberAfterRun();
   SetSettingsEnabled(true);
   m_nextChip->setFocus();
   if (!std::exchange(m_stopping, false)) return;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "writer/chip_record.h"
 #include "writer/chip_run.h"
 #include "writer/serial_number.h"
+#include "writer/serial_number_turns.h"
 
 class QCheckBox;
 class QComboBox;
@@ -85,8 +87,8 @@ class ProductionDialog final : public QDialog {
   QString ReadSerialSpec(std::optional<SerialNumberSpec>& spec) const;
   // The run's description: what the record's first line and the log keep.
   RunRecord DescribeRun(const std::optional<SerialNumberSpec>& spec) const;
-  // The first of `count` numbers, reserved in the serial number file when one is named.
-  std::optional<std::uint64_t> TakeSerialNumbers(const SerialNumberSpec& spec, std::size_t count);
+  bool CanGiveSerialNumbers(const SerialNumberSpec& spec, std::size_t count);
+  void ShowNextNumberAfterRun();
   void ShowPorts(const QStringList& ports);
   void PortEnded(const ChipRun& chip);
   void ShowCounters();
@@ -120,6 +122,8 @@ class ProductionDialog final : public QDialog {
   QPushButton* m_nextChip;
   QPushButton* m_close;
   std::vector<ProductionPort*> m_ports;
+  // The serial numbers of the last run started; none when it wrote none.
+  std::shared_ptr<SerialNumberTurns> m_serialNumbers;
   int m_good = 0;
   int m_bad = 0;
   // The operator asked the run to stop; the dialog closes once every port has ended.

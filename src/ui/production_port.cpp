@@ -75,9 +75,6 @@ void ProductionPort::Stop() {
 void ProductionPort::Start(ProductionChip chip, Ended ended) {
   if (m_thread.Running()) return;
   m_chip = std::move(chip);
-  if (m_chip.serialSpec && m_chip.serial) {
-    StampSerialNumber(m_chip.image, *m_chip.serialSpec, *m_chip.serial);
-  }
   ShowResult(QStringLiteral("..."), QString());
   m_reason->clear();
   m_stopRequest = false;
@@ -92,14 +89,14 @@ void ProductionPort::Start(ProductionChip chip, Ended ended) {
         operations.stopRequest = &m_stopRequest;
         operations.identification = m_chip.identification;
         m_panel.SetLineEvents(operations.rs232c1.LineEvents());
-        end->first =
-            ProgramChip(operations, m_panel, &WriterOperations::ProgramFromBuffer, m_chip.serial);
-        // A chip whose run was cut short keeps its number in the record as a failed one does.
-        if (!m_chip.recordFile.empty()) {
-          end->second =
-              AppendRecord(m_chip.recordFile, RecordOfChip(m_chip.recordCommon, end->first),
-                           m_chip.recordFormat);
+        std::optional<SerialNumberTurn> serial;
+        if (m_chip.serialNumbers) {
+          serial = SerialNumberTurn{m_chip.serialNumbers.get(), m_chip.portIndex};
         }
+        end->first = ProgramChip(operations, m_panel, &WriterOperations::ProgramFromBuffer, serial);
+        // A chip whose run was cut short keeps its number in the record as a failed one does.
+        if (m_chip.record)
+          end->second = RecordChip(*m_chip.record, m_chip.recordCommon, end->first);
       },
       // Once the thread can take the next chip.
       [this, end, ended = std::move(ended)] {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@
 #include "writer/chip_run.h"
 #include "writer/identification_text.h"
 #include "writer/operation_thread.h"
-#include "writer/serial_number.h"
+#include "writer/serial_number_turns.h"
 
 class QLabel;
 class QProgressBar;
@@ -28,12 +29,13 @@ struct ProductionChip {
   std::int32_t end = 0;
   std::string romType;
   ImageBuffer image{};  // the window's buffer; the serial number goes into this copy
-  std::optional<SerialNumberSpec> serialSpec;
-  std::optional<std::uint64_t> serial;
+  // The run's serial numbers, shared by its ports, and this port's place among them; none when
+  // no number is written.
+  std::shared_ptr<SerialNumberTurns> serialNumbers;
+  std::size_t portIndex = 0;
   bool verifyAfterProgramming = false;
   Identification identification;
-  std::string recordFile;  // empty: no record kept
-  RecordFormat recordFormat = RecordFormat::JsonLines;
+  std::shared_ptr<RecordFile> record;  // none: no record kept
   ChipRecord recordCommon;  // what every chip's record shares: the ROM type and the range
 };
 

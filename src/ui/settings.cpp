@@ -1,11 +1,13 @@
 #include "ui/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
 
 #include "ui/ini_file.h"
 #include "ui/ui_text.h"
+#include "writer/chip_reads.h"
 
 namespace romwriter {
 namespace {
@@ -30,6 +32,7 @@ constexpr std::string_view kBigEndian = "be";
 
 constexpr std::string_view kPageSection = "WriterPage";
 constexpr std::string_view kVerifyKey = "VerifyAfterProgramming";
+constexpr std::string_view kChipReadsKey = "ChipReads";
 
 constexpr std::string_view kWriterSection = "Writer";
 constexpr std::string_view kIdQueryKey = "IdQuery";
@@ -66,12 +69,18 @@ std::vector<std::string> SplitPorts(std::string_view joined) {
   return ports;
 }
 
-// 1 to 8, else the default.
-int SerialBytes(const std::string& text, int fallback) {
-  int bytes = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+// A whole number from `least` to `most`, else the default.
+int NumberBetween(const std::string& text, int least, int most, int fallback) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   const bool whole = error == std::errc() && end == text.data() + text.size();
-  return whole && bytes >= 1 && bytes <= 8 ? bytes : fallback;
+  return whole && number >= least && number <= most ? number : fallback;
+}
+
+// Without regard to ASCII letter case, as the file's names are read: "BE" is "be".
+bool SameLetters(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Empty for the locale's language.
@@ -91,6 +100,8 @@ Settings ReadSettings(const std::string& path) {
       .offset = ini.readString(kSection, kOffsetKey, defaults.offset),
       .split = ini.readString(kSection, kSplitKey, defaults.split),
       .verifyAfterProgramming = ini.readString(kPageSection, kVerifyKey, "0") == "1",
+      .chipReads = NumberBetween(ini.readString(kPageSection, kChipReadsKey, ""), 1,
+                                 kMostChipReads, defaults.chipReads),
       .language = LanguageFromCode(ini.readString(kSection, kLanguageKey, "")),
   };
 }
@@ -112,8 +123,8 @@ ProductionSettings ReadProductionSettings(const std::string& path) {
       .writeSerialNumber = ini.readString(kSection, kSerialNumberKey, "0") == "1",
       .serialAddress = ini.readString(kSection, kSerialAddressKey, defaults.serialAddress),
       .serialBytes =
-          SerialBytes(ini.readString(kSection, kSerialBytesKey, ""), defaults.serialBytes),
-      .serialBigEndian = ini.readString(kSection, kSerialOrderKey, kLittleEndian) == kBigEndian,
+          NumberBetween(ini.readString(kSection, kSerialBytesKey, ""), 1, 8, defaults.serialBytes),
+      .serialBigEndian = SameLetters(ini.readString(kSection, kSerialOrderKey, ""), kBigEndian),
       .serialNumberFile = ini.readString(kSection, kSerialNumberFileKey, defaults.serialNumberFile),
       .recordFile = ini.readString(kSection, kRecordFileKey, defaults.recordFile),
   };
@@ -130,7 +141,9 @@ std::optional<std::string> WriteSettings(const std::string& path, const Settings
                        WriteOnceSet(ini, kSection, kSplitKey, settings.split) &&
                        WriteOnceSet(ini, kSection, kLanguageKey, LanguageText(settings.language)) &&
                        WriteOnceSet(ini, kPageSection, kVerifyKey,
-                                    FlagText(settings.verifyAfterProgramming), FlagText(false));
+                                    FlagText(settings.verifyAfterProgramming), FlagText(false)) &&
+                       WriteOnceSet(ini, kPageSection, kChipReadsKey,
+                                    std::to_string(settings.chipReads), "1");
   if (written) return std::nullopt;
   return ini.writeError();
 }

@@ -22,6 +22,9 @@ struct Settings {
   // "書き込み後に照合", in a section of its own ([WriterPage] VerifyAfterProgramming=1), written
   // only once it has been set, so a file that never had it gets none.
   bool verifyAfterProgramming = false;
+  // "読み出し回数": how many times every read of the chip reads it ([WriterPage] ChipReads=2),
+  // 1 to kMostChipReads, written only once set.
+  int chipReads = 1;
   // The window's language, chosen in its 表示 menu ("ja" or "en"); none follows the locale.
   // Written only once it has been chosen; a language that is no longer wanted is written empty.
   std::optional<Language> language;

@@ -14,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -36,6 +38,8 @@
 #include "ui/serial_devices.h"
 #include "ui/spin_edit.h"
 #include "ui/window_operations.h"
+#include "writer/chip_findings.h"
+#include "writer/chip_reads.h"
 #include "writer/range_checksum.h"
 #include "writer/writer_operations.h"
 
@@ -125,6 +129,9 @@ void WriterPage::CreateControls() {
   Button13 = MakeButton(page, "Button13", UiText("ROMとバッファを照合"));
   m_verifyAfterProgramming = new QCheckBox(UiText("書き込み後に照合"), page);
   m_verifyAfterProgramming->setObjectName(QStringLiteral("VerifyAfterProgrammingCheckBox"));
+  m_chipReads = new QSpinBox(page);
+  m_chipReads->setObjectName(QStringLiteral("ChipReadsSpinBox"));
+  m_chipReads->setRange(1, kMostChipReads);
 
   // The choice takes one line: its caption stands beside it, not on a frame.
   RadioGroup1 = new QGroupBox(page);
@@ -222,6 +229,14 @@ void WriterPage::LayOutControls() {
   for (int item = 0; item < static_cast<int>(byColumn.size()); ++item) {
     operations->addWidget(byColumn[item], item % 4, item / 4);
   }
+  // How every read of the chip reads it, beside the button that reads it into the PC.
+  auto* reads = new QHBoxLayout;
+  reads->addWidget(MakeLabel(page, UiText("読み出し回数")));
+  reads->addWidget(m_chipReads);
+  operations->addLayout(reads, 0, 2);
+  // A grown page widens the buttons, not the room beside them.
+  operations->setColumnStretch(0, 1);
+  operations->setColumnStretch(1, 1);
   operations->setHorizontalSpacing(kGroupSpacing);
 
   auto* foot = new QHBoxLayout;
@@ -261,6 +276,9 @@ void WriterPage::SetToolTips() {
        "シリアルポートの一覧を表示し、選んだポートにライターがいるか確認します"
        "（確認するときだけライターと通信します）"},
       {Button13, "ROMを読み出し、バッファとの違いを一覧にします（ライターと通信します）"},
+      {m_chipReads,
+       "ROMをPCに読み出すたびに、この回数読んで比べます。読むたびに違うときは、"
+       "違うアドレスとビットを示して失敗にします（接触不良の発見に）"},
       {Button5, "書き込むイメージファイルを選びます（ライターとは通信しません）"},
       {Button1,
        "ファイルを読み込み、ブランクチェックのあとライターに転送してROMに書き込みます"
@@ -505,6 +523,8 @@ void WriterPage::AddBesideFileFormat(QWidget* control) { m_formatRow->addWidget(
 void WriterPage::Run(const QPushButton* button, OperationData data, Operation operation,
                      std::function<void(OperationOutcome)> ended) {
   if (!RangeIsReady() || !PortIsAllowed()) return;
+  // The connection's settings are touched only while no operation runs.
+  if (!m_operations.Running()) m_operations.Writer().chipReads = ChipReads();
   auto outcome = std::make_shared<OperationOutcome>(OperationOutcome::Failed);
   const bool started =
       m_operations.Start([operation = std::move(operation),
@@ -604,6 +624,10 @@ void WriterPage::Button8Click() {
     ShowStopped();
     return;
   }
+  ReadChip();
+}
+
+void WriterPage::ReadChip() {
   auto before = std::make_shared<ImageBuffer>(m_image);
   const std::int32_t start = StartAddress();
   const std::int32_t end = EndAddress();
@@ -615,7 +639,31 @@ void WriterPage::Button8Click() {
           emit chipReadIntoBuffer();
         }
         NoteChipRead(outcome);
+        const std::optional<ChipReadAnalysis>& read = m_operations.Writer().LastFindings().contents;
+        // The question waits until this operation has ended, so that Yes can start the next.
+        if (outcome == OperationOutcome::Done && read &&
+            read->contents == ChipContents::Repeated) {
+          QTimer::singleShot(0, this, &WriterPage::OfferReadingAsSmallerType);
+        }
       });
+}
+
+// A chip read as a larger type than it is repeats itself: read as its own type, the image is
+// the chip's size and its sums are the ones a reference dump has.
+void WriterPage::OfferReadingAsSmallerType() {
+  const std::optional<ChipReadAnalysis>& read = m_operations.Writer().LastFindings().contents;
+  if (m_operations.Running() || !read || read->contents != ChipContents::Repeated) return;
+  const QString type = QString::fromUtf8(read->smallerType.data(),
+                                         static_cast<qsizetype>(read->smallerType.size()));
+  const QString question =
+      UiText("読み出した内容は同じ %1 バイトの %2 回の繰り返しです。\n%3 として読み直しますか？")
+          .arg(RomCapacity(read->smallerType))
+          .arg(read->copies)
+          .arg(type);
+  if (!m_dialogs.askYesNo(window(), m_title, question, DefaultAnswer::Yes)) return;
+  SetRomTypeText(type);
+  ApplyRomType();
+  ReadChip();
 }
 void WriterPage::Button9Click() {
   Run(Button9, OperationData::None, &WriterOperations::ReadChipIntoWriter,
@@ -730,6 +778,8 @@ QString WriterPage::FileName() const { return Edit1->text(); }
 void WriterPage::SetFileName(const QString& fileName) { Edit1->setText(fileName); }
 int WriterPage::FileFormatIndex() const { return RadioGroup1Items->checkedId(); }
 bool WriterPage::VerifyAfterProgramming() const { return m_verifyAfterProgramming->isChecked(); }
+int WriterPage::ChipReads() const { return m_chipReads->value(); }
+void WriterPage::SetChipReads(int reads) { m_chipReads->setValue(reads); }
 void WriterPage::SetVerifyAfterProgramming(bool verify) {
   m_verifyAfterProgramming->setChecked(verify);
 }

@@ -29,6 +29,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QSpinBox;
 class QPushButton;
 class QStatusBar;
 
@@ -144,6 +145,9 @@ class WriterPage final : public QWidget {
   // The check box "書き込み後に照合": programming reads the chip back and compares it.
   bool VerifyAfterProgramming() const;
   void SetVerifyAfterProgramming(bool verify);
+  // "読み出し回数": how many times every read of the chip into the PC reads it.
+  int ChipReads() const;
+  void SetChipReads(int reads);
   void SetFileName(const QString& fileName);
   int FileFormatIndex() const;
   // How the file is to be loaded: its format goes by its content too unless the user picked
@@ -179,6 +183,10 @@ class WriterPage final : public QWidget {
   // NoteWriterMemory for the page's port and ROM type.
   void NoteWriterMemory(OperationOutcome outcome, WriterMemory contents);
   void NoteChipRead(OperationOutcome outcome);
+  // Reads the chip into the image buffer, the buffer's edits already asked about.
+  void ReadChip();
+  // After a read that found copies of a smaller type's chip: offers to read it as that type.
+  void OfferReadingAsSmallerType();
   // "「/data/monitor.hex」のデータ": what an upload of the image file puts into the writer.
   QString FileContentsText() const;
   // Programming from the file or the buffer, with the read-back the check box asks for.
@@ -245,6 +253,7 @@ class WriterPage final : public QWidget {
   QPushButton* Button12;
   QPushButton* Button13;
   QCheckBox* m_verifyAfterProgramming;
+  QSpinBox* m_chipReads;
   QLabel* Label12;
   QProgressBar* ProgressBar1;
   QProgressBar* ProgressBar2;

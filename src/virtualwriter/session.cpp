@@ -120,16 +120,16 @@ bool Session::programRange(const HeaderFields& header, const ChipKind& kind,
     const Cell cell = CellAt(header, i, kind);
     const std::optional<std::uint8_t> value = next(cell);
     if (!value) return false;
-    if (!line_.pause(options_.programTimePerByte)) return false;
+    if (!line_.work(options_.programTimePerByte)) return false;
     if (!programCell(cell, *value, kind)) return sendWriteStatus(kWriteError);
     const std::size_t done = i + 1;
-    if (every != 0 && done % every == 0 && !sendWriteStatus(ProgressByte(done / every))) {
+    if (every != 0 && done % every == 0 && !sendProgress(ProgressByte(done / every))) {
       return false;
     }
   }
   const std::size_t blocks = every == 0 ? 0 : header.count / every;
   for (std::size_t extra = 1; extra <= faults_.surplusProgressBytes; ++extra) {
-    if (!sendWriteStatus(ProgressByte(blocks + extra))) return false;
+    if (!sendProgress(ProgressByte(blocks + extra))) return false;
   }
   return sendWriteStatus(kWriteComplete);
 }
@@ -154,11 +154,10 @@ bool Session::receiveIntoMemory(const HeaderFields& header, const ChipKind& kind
 // The writer reads the chip into its memory as it sends it, so the checksum that the PC
 // asks for next is the sum of what it received.
 bool Session::sendChip(const HeaderFields& header, const ChipKind& kind) {
-  if (!line_.pause(faults_.replyDelay)) return false;
+  if (!line_.work(faults_.replyDelay)) return false;
   for (std::size_t i = 0; i < header.count; ++i) {
     const Cell cell = CellAt(header, i, kind);
-    const std::uint8_t byte = state_.withContents(
-        [&](WriterContents& c) { return c.memory[cell.memory] = c.chip[cell.chip]; });
+    const std::uint8_t byte = state_.readCellToMemory(cell.chip, cell.memory);
     if (!line_.send(std::span(&byte, 1))) return false;
   }
   return true;
@@ -216,17 +215,28 @@ bool Session::sendWord(std::uint16_t word) {
   return reply(bytes);
 }
 
-// A stalled run goes on programming: only its write-status bytes stop.
-bool Session::sendWriteStatus(std::uint8_t status) {
+// True once a stall fault holds the write-status bytes back (a stalled run goes on programming:
+// only its write-status bytes stop); otherwise counts the one about to go.
+bool Session::holdBackStatus() {
   if (faults_.statusBytesBeforeStall && statusBytesSent_ >= *faults_.statusBytesBeforeStall) {
     return true;
   }
   ++statusBytesSent_;
-  return reply(std::span(&status, 1));
+  return false;
+}
+
+bool Session::sendWriteStatus(std::uint8_t status) {
+  return holdBackStatus() || reply(std::span(&status, 1));
+}
+
+// Progress goes out while the next bytes are programmed: the writer's line runs beside its
+// programming and holds it up only when told to be slow to reply.
+bool Session::sendProgress(std::uint8_t status) {
+  return holdBackStatus() || (line_.work(faults_.replyDelay) && line_.sendAlongside(status));
 }
 
 bool Session::reply(std::span<const std::uint8_t> bytes) {
-  return line_.pause(faults_.replyDelay) && line_.send(bytes);
+  return line_.work(faults_.replyDelay) && line_.send(bytes);
 }
 
 }  // namespace romwriter::virtualwriter

@@ -46,7 +46,9 @@ class Session {
   bool sendChecksum(const HeaderFields& header, const ChipKind& kind);
   bool sendResultWord(std::uint16_t result);
   bool sendWord(std::uint16_t word);
+  bool holdBackStatus();
   bool sendWriteStatus(std::uint8_t status);
+  bool sendProgress(std::uint8_t status);
   bool reply(std::span<const std::uint8_t> bytes);
 
   Line& line_;

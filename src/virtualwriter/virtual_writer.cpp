@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/unique_fd.h"
 #include "virtualwriter/chip_file.h"
@@ -44,14 +46,15 @@ struct VirtualWriter::Impl {
 
   // Readies everything but the line itself: the stop event and the chip from its file.
   static std::unique_ptr<Impl> Create(const VirtualWriterOptions& options, std::string& error);
-  // Returns the departures it has dealt with.
-  std::uint64_t freeLine();
+  // Returns the bytes that may be the next program's.
+  std::vector<std::uint8_t> freeLine(Line& ended);
 };
 
 namespace {
 
 // A line whose far side has gone away gives no event when it comes back, so the writer
-// looks again after this long.
+// looks again after this long. A program that leaves a pseudo-terminal is told by its
+// openings, and the next one is served at once.
 constexpr std::chrono::milliseconds kReopenPoll{20};
 
 void CopyOrErase(std::span<const std::uint8_t> from, std::span<std::uint8_t> to) {
@@ -61,6 +64,21 @@ void CopyOrErase(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
 
 std::string SystemError(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Reads what waits on the line into `into`, without waiting.
+void ReadWaiting(const UniqueFd& line, std::vector<std::uint8_t>& into) {
+  std::array<std::uint8_t, 4096> chunk;
+  for (;;) {
+    const ssize_t got = ::read(line.get(), chunk.data(), chunk.size());
+    if (got > 0) {
+      into.insert(into.end(), chunk.begin(), chunk.begin() + got);
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
 }
 
 // Bytes sent before a hang-up were on the wire and a real port would have received them,
@@ -151,33 +169,45 @@ void VirtualWriter::stop() {
 }
 
 // The program closed the port, perhaps killed with no chance to tidy up. What it left unread
-// is nobody's. Unless the next program has opened the port already, so are the bytes it sent
-// last, and the exclusive mode it may have set, which would outlive it since the writer holds
-// the device open: the next program would find the port busy.
-std::uint64_t VirtualWriter::Impl::freeLine() {
+// is nobody's, and so are the bytes it sent last, and the exclusive mode it may have set, which
+// would outlive it since the writer holds the device open: the next program would find the port
+// busy. The next program may have opened the port already and sent its query, so the line is
+// read out first and the openings looked at after: a program writes only once its opening has
+// been told, so what was read before a look that finds nobody holding the port is all the last
+// program's. Found held, the port is the next program's, and so is everything read.
+std::vector<std::uint8_t> VirtualWriter::Impl::freeLine(Line& ended) {
+  std::vector<std::uint8_t> left = ended.takeUnclaimed();
   if (slave) {
+    // Nothing has been sent to the next program yet: whatever waits there is the last one's.
     ::tcflush(slave.get(), TCIFLUSH);
+    ReadWaiting(line, left);
     if (openings) openings->update();
     if (!openings || !openings->held()) {
       ::ioctl(slave.get(), TIOCNXCL);
-      ::tcflush(line.get(), TCIFLUSH);
+      left.clear();
     }
   }
   state.recordLineFreed();
-  return openings ? openings->departures() : 0;
+  return left;
 }
 
 void VirtualWriter::serve() {
   Impl& impl = *impl_;
   // Counted across lines, so that a program that comes and goes between two is not missed.
   std::uint64_t departuresSeen = 0;
+  std::vector<std::uint8_t> waiting;
   while (!impl.hungUp) {
     Line line(impl.line.get(), impl.stopEvent.get(), impl.state, impl.options.pacing,
-              impl.openings ? &*impl.openings : nullptr, departuresSeen);
+              impl.openings ? &*impl.openings : nullptr, departuresSeen, std::move(waiting));
     virtualwriter::Session(line, impl.state, impl.options).run();
     switch (line.end()) {
+      case LineEnd::Left:
+        waiting = impl.freeLine(line);
+        departuresSeen = impl.openings->departures();
+        break;
       case LineEnd::Closed:
-        departuresSeen = impl.freeLine();
+        waiting = impl.freeLine(line);
+        departuresSeen = impl.openings ? impl.openings->departures() : 0;
         if (!line.pause(kReopenPoll)) return;
         break;
       case LineEnd::HungUp:

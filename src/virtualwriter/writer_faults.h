@@ -32,6 +32,14 @@ struct WriterFaults {
   // Codes 1 and 2 send this many progress bytes more than the range explains, after the last
   // byte is programmed and before completion.
   std::size_t surplusProgressBytes = 0;
+  // A loose pin or a dirty socket: the first read of this chip address to the PC (code 4)
+  // after the faults were set gives its byte with `flippedBits` inverted, and every later read
+  // the byte as it is. The writer sums what it read, so its checksum matches the wrong byte.
+  struct Misread {
+    std::uint16_t address = 0;
+    std::uint8_t flippedBits = 0;
+  };
+  std::optional<Misread> misreadOnce;
   // Waited before every reply: an identification answer, a result word, a checksum, each
   // write-status byte, and the data of a read to the PC.
   std::chrono::milliseconds replyDelay{0};

@@ -24,6 +24,16 @@ WriterFaults WriterState::faults() const {
   return faults_;
 }
 
+std::uint8_t WriterState::readCellToMemory(std::size_t chip, std::size_t memory) {
+  std::lock_guard lock(mutex_);
+  std::uint8_t byte = contents_.chip[chip];
+  if (faults_.misreadOnce && faults_.misreadOnce->address == chip) {
+    byte ^= faults_.misreadOnce->flippedBits;
+    faults_.misreadOnce.reset();
+  }
+  return contents_.memory[memory] = byte;
+}
+
 bool WriterState::lineMayCarryMore() const {
   std::lock_guard lock(mutex_);
   return !faults_.hangUpAfterBytes || bytesSinceFaults_ < *faults_.hangUpAfterBytes;

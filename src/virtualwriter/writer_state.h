@@ -41,6 +41,9 @@ class WriterState {
 
   void setFaults(const WriterFaults& faults);
   WriterFaults faults() const;
+  // Reads a chip cell into the memory cell as a read to the PC does, and gives the byte read:
+  // the misread fault's wrong byte the first time its address is read, then never again.
+  std::uint8_t readCellToMemory(std::size_t chip, std::size_t memory);
 
   // False once a hang-up fault says that the line must close before the next byte.
   bool lineMayCarryMore() const;

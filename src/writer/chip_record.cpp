@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -49,8 +48,8 @@ std::string Optional(const std::optional<T>& value, std::string (*text)(T)) {
   return value ? text(*value) : std::string();
 }
 
-std::array<Field, 14> Fields(const ChipRecord& r) {
-  return {{
+std::vector<Field> Fields(const ChipRecord& r) {
+  std::vector<Field> fields{{
       {"time", r.time, true},
       {"port", r.port, true},
       {"rom_type", r.romType, true},
@@ -70,11 +69,17 @@ std::array<Field, 14> Fields(const ChipRecord& r) {
       {"exit_status", std::to_string(r.exitStatus)},
       {"seconds", Seconds(r.seconds)},
   }};
+  for (FindingField& finding : FindingFields(r.findings)) {
+    fields.push_back({finding.name, std::move(finding.text), finding.quoted});
+  }
+  return fields;
 }
 
-bool IsEmptyOrMissing(const std::string& path) {
-  std::error_code error;
-  return !std::filesystem::exists(path, error) || std::filesystem::file_size(path, error) == 0;
+// What the user is told of a record file that cannot be used: anything but a regular file is
+// refused with EINVAL, whose own text ("Invalid argument") would say nothing.
+std::string FileErrorText(std::error_code error) {
+  if (error == std::errc::invalid_argument) return "not a regular file";
+  return error.message();
 }
 
 }  // namespace
@@ -148,41 +153,36 @@ std::string RunRecordLine(const RunRecord& run, RecordFormat format) {
   return format == RecordFormat::Csv ? line + "\r\n" : line + "}\n";
 }
 
-namespace {
-
-// The ports of a run append from threads of their own; one at a time, so that a CSV header
-// is written once and no append is cut back over another's line.
-std::string AppendText(const std::string& path, std::string text, RecordFormat format) {
-  static std::mutex appending;
-  const std::lock_guard lock(appending);
-  if (format == RecordFormat::Csv && IsEmptyOrMissing(path)) text = CsvHeaderLine() + text;
-  std::error_code error;
-  const bool existed = std::filesystem::exists(path, error);
-  const std::uintmax_t sizeBefore = existed ? std::filesystem::file_size(path, error) : 0;
-  {
-    // Unbuffered, so the line goes out in one write; opened for appending, that write lands at
-    // the end whatever another program appended meanwhile.
-    std::ofstream out;
-    out.rdbuf()->pubsetbuf(nullptr, 0);
-    out.open(path, std::ios::binary | std::ios::app);
-    if (!out) return path + ": cannot be opened for appending";
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (out) return {};
+std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, RecordFormat format,
+                                             std::string& error) {
+  std::error_code failure;
+  std::optional<SharedFile> file = SharedFile::Open(path, failure);
+  if (!file) {
+    error = path + ": " + FileErrorText(failure);
+    return nullptr;
   }
-  // A part of the line would be a broken record for every reader after it.
-  if (std::filesystem::exists(path, error)) std::filesystem::resize_file(path, sizeBefore, error);
-  return path + ": the record could not be written whole";
+  return std::unique_ptr<RecordFile>(new RecordFile(path, format, std::move(*file)));
 }
 
-}  // namespace
-
-std::string AppendRecord(const std::string& path, const ChipRecord& record, RecordFormat format) {
-  return AppendText(path, RecordLine(record, format), format);
+std::string RecordFile::Append(const ChipRecord& record) {
+  return AppendLine(RecordLine(record, format_));
 }
 
-std::string AppendRunRecord(const std::string& path, const RunRecord& run, RecordFormat format) {
-  return AppendText(path, RunRecordLine(run, format), format);
+std::string RecordFile::Append(const RunRecord& run) {
+  return AppendLine(RunRecordLine(run, format_));
+}
+
+std::string RecordFile::AppendLine(std::string text) {
+  const std::lock_guard threads(appending_);
+  const SharedFileLock processes(file_);
+  if (processes.Error()) return path_ + ": " + FileErrorText(processes.Error());
+  std::uint64_t size = 0;
+  if (std::error_code error = file_.Size(size)) return path_ + ": " + FileErrorText(error);
+  if (format_ == RecordFormat::Csv && size == 0) text = CsvHeaderLine() + text;
+  if (std::error_code error = file_.Append(text)) {
+    return path_ + ": the record could not be written whole (" + FileErrorText(error) + ")";
+  }
+  return {};
 }
 
 std::string IsoTimeNow() {

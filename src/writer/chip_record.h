@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/shared_file.h"
+#include "writer/chip_findings.h"
 
 namespace romwriter {
 
@@ -21,6 +26,8 @@ struct ChipRecord {
   std::optional<std::uint16_t> sum16;
   std::optional<std::uint32_t> crc32;
   std::optional<bool> verified;  // whether the chip read back equal; none when not read back
+  // What the chip's reads found, as fields after the ones above (FindingFields).
+  ChipFindings findings;
   std::string outcome;
   int exitStatus = 0;
   double seconds = 0;
@@ -52,8 +59,6 @@ struct RunRecord {
 // A JSON line with "run":"start", or in a CSV file a comment line ("# run start, …") after the
 // header line, since a CSV row has the chips' columns.
 std::string RunRecordLine(const RunRecord& run, RecordFormat format);
-// Appends the run's line as AppendRecord appends a chip's; empty on success, else why not.
-std::string AppendRunRecord(const std::string& path, const RunRecord& run, RecordFormat format);
 
 // By the file name's extension; none for any other.
 std::optional<RecordFormat> RecordFormatFor(const std::string& path);
@@ -63,11 +68,40 @@ std::string RecordLine(const ChipRecord& record, RecordFormat format);
 // The CSV file's first line.
 std::string CsvHeaderLine();
 
-// Appends the line (after the CSV header when the file is new or empty) in one write, never
-// truncating what is there; a write that fails is cut off again, so the file holds the line
-// whole or not at all. Appends from several threads go one at a time. Empty on success, else
-// why it failed.
-std::string AppendRecord(const std::string& path, const ChipRecord& record, RecordFormat format);
+// The record file of a run, opened before its first chip, so that a record that cannot be
+// kept (a folder, a pipe, a missing folder, a file that cannot be written, a link another user
+// planted) stops the run before any chip is programmed.
+class RecordFile {
+ public:
+  // The file at path, created when missing; none, with `error` naming the file and the
+  // reason, when it cannot be opened for appending.
+  static std::unique_ptr<RecordFile> Open(const std::string& path, RecordFormat format,
+                                          std::string& error);
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+  // Appends the record's line (after the CSV header when the file is empty) in one write,
+  // never truncating what is there; a write that fails is cut off again, so the file holds the
+  // line whole or not at all. Appends from several threads and processes go one at a time.
+  // Empty on success, else why it failed, naming the file.
+  std::string Append(const ChipRecord& record);
+  // The run's line, before its chips' lines, appended the same way.
+  std::string Append(const RunRecord& run);
+
+ private:
+  std::string AppendLine(std::string text);
+
+  RecordFile(std::string path, RecordFormat format, SharedFile file)
+      : path_(std::move(path)), format_(format), file_(std::move(file)) {}
+
+  std::string path_;
+  RecordFormat format_;
+  SharedFile file_;
+  // The file's lock keeps other processes out; the threads of this one share its descriptor.
+  std::mutex appending_;
+};
 
 // The local time now, as ChipRecord::time holds it.
 std::string IsoTimeNow();

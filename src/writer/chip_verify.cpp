@@ -6,6 +6,8 @@
 
 #include "platform/text_pattern.h"
 #include "platform/translation.h"
+#include "writer/chip_findings.h"
+#include "writer/difference_classes.h"
 #include "writer/operation_guards.h"
 #include "writer/range_checksum.h"
 
@@ -50,7 +52,7 @@ std::string VerificationBoxText(const std::vector<ByteDifference>& differences) 
   const std::size_t shown = std::min(differences.size(), kAddressesInBox);
   for (std::size_t i = 0; i < shown; ++i) text += " " + HexAddress(differences[i].address);
   if (shown < differences.size()) text += " …";
-  return text;
+  return text + "\r" + DifferenceClassesText(ClassifyDifferences(differences));
 }
 
 ChipVerification WriterOperations::VerifyChipAgainstBuffer() {
@@ -64,9 +66,11 @@ ChipVerification WriterOperations::CompareChipWithBuffer() {
   ChipVerification result;
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
+  *lastFindings_ = {};
   ImageBuffer chip{};
   result.outcome = ReadChipRange(start, end, chip, Translate("受信完了"));
   if (result.outcome != OperationOutcome::Done) return result;
+  ReportChipContents(start, end, chip);
   result.differences = DifferingBytes(start, ImageRange(chip, start, end),
                                       ImageRange(panel_.ImageBuf(), start, end));
   if (result.differences.empty()) {
@@ -75,6 +79,8 @@ ChipVerification WriterOperations::CompareChipWithBuffer() {
   }
   panel_.ShowStatus(
       FillIn(Translate("照合不一致 %1バイト"), {std::to_string(result.differences.size())}));
+  panel_.ShowStatus(
+      DifferenceClassesText(lastFindings_->differences.emplace(ClassifyDifferences(result.differences))));
   panel_.Beep();
   result.outcome = OperationOutcome::Failed;
   return result;

@@ -7,7 +7,13 @@ std::uint64_t SerialNumberSpec::Largest() const {
 }
 
 bool SerialNumberSpec::LiesIn(std::int32_t rangeStart, std::int32_t rangeEnd) const {
-  return address >= rangeStart && address + bytes - 1 <= rangeEnd;
+  // In 64 bits: an address near the top of 32 bits plus its bytes would wrap below the range.
+  return address >= rangeStart && std::int64_t{address} + bytes - 1 <= rangeEnd;
+}
+
+bool SerialNumberSpec::FitsAfter(std::uint64_t first, std::uint64_t count) const {
+  // Counted down from the largest, which never wraps: first + count can pass 2^64.
+  return count > 0 && first <= Largest() && count - 1 <= Largest() - first;
 }
 
 void StampSerialNumber(ImageBuffer& image, const SerialNumberSpec& spec, std::uint64_t number) {

@@ -19,6 +19,8 @@ struct SerialNumberSpec {
   // Whether every byte of the number lies in the range start..end (inclusive): a number outside
   // the range programmed would never reach the chip.
   bool LiesIn(std::int32_t start, std::int32_t end) const;
+  // Whether `count` numbers from `first` on all fit in `bytes`.
+  bool FitsAfter(std::uint64_t first, std::uint64_t count) const;
 };
 
 // Writes `number` into the image at the spec's address, in its byte order.

@@ -4,8 +4,11 @@
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <numeric>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "image/rom_type.h"
 #include "platform/text_pattern.h"
@@ -13,6 +16,8 @@
 #include "protocol/command_header.h"
 #include "serial/deadline.h"
 #include "serial/open_failure_reason.h"
+#include "writer/chip_findings.h"
+#include "writer/chip_reads.h"
 #include "writer/chip_verify.h"
 #include "writer/load_range_check.h"
 #include "writer/operation_guards.h"
@@ -56,6 +61,17 @@ std::string ChecksumMismatchText(std::uint16_t writerSum, std::int32_t pcSum) {
 
 bool IsZeroWord(const std::array<std::uint8_t, 2>& word) { return word[0] == 0 && word[1] == 0; }
 
+// The image's bytes from `address` on that go to the port in one write, none past `end`.
+std::span<const std::uint8_t> WriteStep(const ImageBuffer& image, std::int32_t address,
+                                        std::int32_t end) {
+  return std::span(image).subspan(static_cast<std::size_t>(address),
+                                  static_cast<std::size_t>(std::min(kBytesPerWrite, end - address + 1)));
+}
+
+std::int32_t Sum(std::span<const std::uint8_t> bytes) {
+  return std::accumulate(bytes.begin(), bytes.end(), std::int32_t{0});
+}
+
 }  // namespace
 
 WriterOperations::WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts,
@@ -64,7 +80,8 @@ WriterOperations::WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts
     : rs232c1(std::move(ports), {}, std::move(lineEvents)),
       panel_(panel),
       timeouts_(timeouts),
-      lastReadBack_(std::make_unique<ChipVerification>()) {
+      lastReadBack_(std::make_unique<ChipVerification>()),
+      lastFindings_(std::make_unique<ChipFindings>()) {
   rs232c1.bps = 9600;
   rs232c1.charbit = 8;
   rs232c1.stopbit = "1";
@@ -87,6 +104,9 @@ WriterOperations::WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts
   rs232c1.OnOpen = [this](Trs232c& sender) { rs232c1Open(sender); };
   rs232c1.OnClose = [this](Trs232c& sender) { rs232c1Close(sender); };
 }
+
+// The findings and the read-back are complete types here.
+WriterOperations::~WriterOperations() = default;
 
 // ---- The link ----
 
@@ -360,16 +380,19 @@ OperationOutcome WriterOperations::LoadImageToSend() {
     if (diagnostics.BadLines() != 0 && !panel_.SendDespiteBadLines(diagnostics)) {
       return OperationOutcome::Declined;
     }
+    const std::int64_t chipBytes = RomCapacity(panel_.RomTypeText());
     switch (FitOf(summary, start, end)) {
       case RangeFit::Inside:
         return OperationOutcome::Done;
       case RangeFit::Partly:
-        return panel_.SendDespiteBytesOutside(BytesOutsideRangeText(summary, start, end))
+        return panel_.SendDespiteBytesOutside(BytesOutsideRangeText(summary, start, end) +
+                                              RawOverrunText(summary, start, end))
                    ? OperationOutcome::Done
                    : OperationOutcome::Declined;
       case RangeFit::Missed:
-        if (load == 0 && panel_.LoadAgainWithOffset(RangeMissedText(summary, start, end),
-                                                    OffsetToRangeStart(summary, start))) {
+        if (load == 0 &&
+            panel_.LoadAgainWithOffset(RangeMissedText(summary, start, end, chipBytes),
+                                       OffsetForMissedRange(summary, start, end, chipBytes))) {
           continue;
         }
         return OperationOutcome::Declined;
@@ -383,7 +406,15 @@ OperationOutcome WriterOperations::LoadImageToSend() {
 WriterOperations::PreCheck WriterOperations::BlankPreCheck(PreCheckImage image) {
   // A link failure says nothing about the chip: the run ends on the failure's own report.
   const BlankCheckReply reply = RunBlankCheck();
-  if (reply.link != OperationOutcome::Done || reply.blank) return {reply.link};
+  if (reply.link != OperationOutcome::Done) return {reply.link};
+  if (image == PreCheckImage::Buffer && beforeProgramming) {
+    // A run asked to stop takes no serial number.
+    if (StopRequested()) return {OperationOutcome::Cancelled};
+    if (OperationOutcome ready = beforeProgramming(); ready != OperationOutcome::Done) {
+      return {ready};
+    }
+  }
+  if (reply.blank) return {OperationOutcome::Done};
   if (image == PreCheckImage::Buffer && NeedsOverprogramCheck(panel_.RomTypeText())) {
     return OverprogramPreCheck();
   }
@@ -400,6 +431,7 @@ bool WriterOperations::StopRequested() const {
 OperationOutcome WriterOperations::ProgramRom() {
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
+  *lastFindings_ = {};
   StartWriteProgress(start, end);
   if (StopRequested()) return OperationOutcome::Cancelled;
   const PreCheck pre = BlankPreCheck(PreCheckImage::Buffer);
@@ -425,12 +457,12 @@ OperationOutcome WriterOperations::ProgramRom() {
   WriteStatus poll = WriteStatus::Pending;
   const ImageBuffer& image = panel_.ImageBuf();
   programmable_ = 0;
-  for (std::int32_t address = start; address <= end; ++address) {
+  for (std::int32_t address = start; address <= end; address += kBytesPerWrite) {
     panel_.SetProgress(ProgressBarId::Transfer, address - start);
-    const std::uint8_t byte = image[static_cast<std::size_t>(address)];
-    if (!rs232c1.WriteByte(byte)) return FailRun(Translate(kTransferErrorText), kBothBars);
-    runningSum += byte;
-    ++programmable_;
+    const std::span<const std::uint8_t> step = WriteStep(image, address, end);
+    if (!rs232c1.WriteBlock(step)) return FailRun(Translate(kTransferErrorText), kBothBars);
+    runningSum += Sum(step);
+    programmable_ += static_cast<std::int32_t>(step.size());
     poll = PollWriteStatus();
     if (poll == WriteStatus::WriteError) return FailRun(Translate(kWriteErrorText), kBothBars);
     if (poll == WriteStatus::Done) break;  // the writer finished early
@@ -527,13 +559,13 @@ OperationOutcome WriterOperations::UploadFile() {
   SetUpProgress(ProgressBarId::Transfer, start, end);
   std::int32_t runningSum = 0;
   const ImageBuffer& image = panel_.ImageBuf();
-  for (std::int32_t address = start; address <= end; ++address) {
+  for (std::int32_t address = start; address <= end; address += kBytesPerWrite) {
     panel_.ProcessMessages();
     panel_.SetProgress(ProgressBarId::Transfer, address - start);
-    const std::uint8_t byte = image[static_cast<std::size_t>(address)];
-    if (!rs232c1.WriteByte(byte))
+    const std::span<const std::uint8_t> step = WriteStep(image, address, end);
+    if (!rs232c1.WriteBlock(step))
       return FailRun(Translate(kTransferErrorText), {ProgressBarId::Transfer});
-    runningSum += byte;
+    runningSum += Sum(step);
   }
   EndTransferProgress(start, end);
   panel_.ShowStatusAtOnce(Translate("転送終了"));
@@ -543,14 +575,59 @@ OperationOutcome WriterOperations::UploadFile() {
 
 OperationOutcome WriterOperations::ReadChipToBuffer() {
   PageControlLock lock(panel_);
+  *lastFindings_ = {};
   if (!CanStart()) return OperationOutcome::Failed;
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
-  return ReadChipRange(start, end, panel_.ImageBuf(), Translate("受信完了"));
+  ImageBuffer& image = panel_.ImageBuf();
+  const OperationOutcome read = ReadChipRange(start, end, image, Translate("受信完了"));
+  if (read == OperationOutcome::Done) ReportChipContents(start, end, image);
+  return read;
 }
 
 OperationOutcome WriterOperations::ReadChipRange(std::int32_t start, std::int32_t end,
                                                  ImageBuffer& into, std::string_view successText) {
+  const int reads = std::clamp(chipReads, 1, kMostChipReads);
+  const auto showReadNumber = [&](int read) {
+    if (reads == 1) return;
+    panel_.ShowStatus(
+        FillIn(Translate("読み出し %1/%2"), {std::to_string(read), std::to_string(reads)}));
+  };
+  showReadNumber(1);
+  if (OperationOutcome first = ReadChipOnce(start, end, into, successText);
+      first != OperationOutcome::Done || reads == 1) {
+    return first;
+  }
+  // Every later read goes into a buffer of its own and is compared with the first.
+  const std::span<const std::uint8_t> firstRead = ImageRange(into, start, end);
+  std::vector<std::uint8_t> differingBits(firstRead.size(), 0);
+  for (int read = 2; read <= reads; ++read) {
+    showReadNumber(read);
+    ImageBuffer again{};
+    if (OperationOutcome next = ReadChipOnce(start, end, again, successText);
+        next != OperationOutcome::Done) {
+      return next;
+    }
+    AddDifferingBits(firstRead, ImageRange(again, start, end), differingBits);
+  }
+  const ReadDisagreement disagreement = DisagreementOf(start, differingBits);
+  if (disagreement.Agrees()) return OperationOutcome::Done;
+  lastFindings_->readsDiffer = disagreement;
+  panel_.ShowStatus(Translate("読み出し不一致"));
+  panel_.Beep();
+  panel_.ShowMessage(ReadDisagreementText(disagreement, reads));
+  return OperationOutcome::Failed;
+}
+
+void WriterOperations::ReportChipContents(std::int32_t start, std::int32_t end,
+                                          const ImageBuffer& chip) {
+  const ChipReadAnalysis& analysis = lastFindings_->contents.emplace(
+      AnalyzeChipRead(panel_.RomTypeText(), start, ImageRange(chip, start, end)));
+  for (const std::string& line : ChipReadFindings(analysis)) panel_.ShowStatus(line);
+}
+
+OperationOutcome WriterOperations::ReadChipOnce(std::int32_t start, std::int32_t end,
+                                                ImageBuffer& into, std::string_view successText) {
   // The previous contents stay until a writer has answered and is about to send the new ones.
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpReadToPc); link != OperationOutcome::Done) return link;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 
 namespace romwriter {
 
+struct ChipFindings;
 struct ChipVerification;
 
 // Every reply the writer owes must arrive within this time of the start of its read.
@@ -27,6 +29,13 @@ inline constexpr std::chrono::milliseconds kWriteStatusTimeout{30000};
 // and this many bytes more (a last partial block, a closing 100%). A stream beyond that is a
 // writer out of step.
 inline constexpr std::int64_t kSurplusProgressAllowance = 16;
+// The image's bytes go to the port this many at a time, one write each, and a programming run
+// looks for the writer's write-status bytes after each: every write and every look is a trip
+// into the system, and on the line the bytes go out back to back either way. A writer sends
+// about one status byte per byte programmed at most, so no more than this many wait between
+// two looks, far inside the receive queue, and a write error or an early finish is seen within
+// this many bytes, fewer than the transmit queue holds ahead of the writer anyway.
+inline constexpr std::int32_t kBytesPerWrite = 64;
 
 struct WriterTimeouts {
   std::chrono::milliseconds line = kLineTimeout;  // rs232c1's rxtimeout and txtimeout
@@ -74,6 +83,7 @@ class WriterOperations {
   explicit WriterOperations(OperatorPanel& panel, WriterTimeouts timeouts = {},
                             std::unique_ptr<LineEventDispatcher> lineEvents = nullptr,
                             std::shared_ptr<CommPortSystem> ports = NativeCommPortSystem());
+  ~WriterOperations();
   WriterOperations(const WriterOperations&) = delete;
   WriterOperations& operator=(const WriterOperations&) = delete;
 
@@ -95,6 +105,16 @@ class WriterOperations {
   // chip. An exchange under way runs to its end, so that the writer is never left in the middle
   // of a command; the run then ends as Cancelled.
   const std::atomic<bool>* stopRequest = nullptr;
+  // How many times every read of the chip into the PC reads it (a download, a verify, a
+  // read-back, the read before programming over a chip that is not blank), 1 to kMostChipReads.
+  // Reads that differ fail the operation, naming the addresses and the data bits: a loose pin
+  // reads wrong now and then, with a matching checksum.
+  int chipReads = 1;
+  // Runs when a programming run from the image file or buffer has its image loaded and checked
+  // and the writer has answered the blank check, before the chip is asked about and before
+  // anything is sent: a production run takes the chip's serial number here and stamps it into
+  // the panel's image. Anything but Done ends the run with that outcome, nothing sent.
+  std::function<OperationOutcome()> beforeProgramming;
 
   // The link. An operation opens the port, identifies the writer and sends its command
   // header, exchanges its data, and closes the port on every way out.
@@ -128,6 +148,10 @@ class WriterOperations {
   OperationOutcome LoadImageToSend();
   // What the last read-back after programming found; empty until one has run.
   const ChipVerification& LastReadBack() const { return *lastReadBack_; }
+  // What the last download, verify or programming run found on the chip: what a read holds,
+  // reads that disagreed, the classes of a verify's differences. Every read and verify has
+  // told it through the panel already.
+  const ChipFindings& LastFindings() const { return *lastFindings_; }
 
  private:
   struct ChecksumReply {
@@ -180,8 +204,13 @@ class WriterOperations {
   PreCheck BlankPreCheck(PreCheckImage image);
   PreCheck OverprogramPreCheck();  // overprogram_check.cpp
   // Reads the chip's range into `into` at the chip's addresses, then compares the checksums.
+  OperationOutcome ReadChipOnce(std::int32_t start, std::int32_t end, ImageBuffer& into,
+                                std::string_view successText);
+  // Reads it chipReads times, into `into` the first time, and fails when any two reads differ.
   OperationOutcome ReadChipRange(std::int32_t start, std::int32_t end, ImageBuffer& into,
                                  std::string_view successText);
+  // Tells what the range of the chip read holds, and keeps it in the findings.
+  void ReportChipContents(std::int32_t start, std::int32_t end, const ImageBuffer& chip);
   OperationOutcome RunInWriterCheck(int op, const ResultTexts& texts);
   enum class StatusWait { Arrived, Silent, LineLost };
   // Waits for a received byte until `deadline`, letting the panel's messages run every slice
@@ -222,6 +251,7 @@ class WriterOperations {
   OperatorPanel& panel_;
   WriterTimeouts timeouts_;
   std::unique_ptr<ChipVerification> lastReadBack_;
+  std::unique_ptr<ChipFindings> lastFindings_;
   // The most progress bytes that the range being programmed explains, and how many came.
   std::int64_t progressBytesAllowed_ = 0;
   std::int64_t progressBytes_ = 0;

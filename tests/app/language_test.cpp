@@ -83,7 +83,7 @@ TEST_F(LanguageCliTest, EachCommandSpeaksTheLocalesLanguage) {
   };
   const Case cases[] = {
       {"convert with a bad line",
-       {"convert", bad, out},
+       {"convert", "--ignore-bad-lines", bad, out},
        false,
        0,
        "チェックサム不一致:2<:01001000AA00>\n"
@@ -109,12 +109,34 @@ TEST_F(LanguageCliTest, EachCommandSpeaksTheLocalesLanguage) {
        1,
        "DIR/far.s: モトローラＳ: 4バイト 0x0E00～0x0E03 範囲外 4 異常行 0\n"
        "DIR/far.s: 範囲 0x0000～0x000F にファイルのデータがありません（データは 0x0E00～0x0E03）。"
-       "オフセット -0x0E00 で範囲の先頭から読み込めます。 nothing sent (--offset -0x0E00)\n",
+       "オフセット -0x0E00 で範囲の先頭から読み込めます。転送しません（--offset -0x0E00）。\n",
        "DIR/far.s: Motorola S-record: 4 bytes (0x0E00 to 0x0E03), 4 outside the range, 0 bad "
        "line(s)\n"
        "DIR/far.s: The file has no data in the range 0x0000 to 0x000F (its data lies at 0x0E00 "
        "to 0x0E03). The offset -0x0E00 loads it at the range's start. nothing sent (--offset "
        "-0x0E00)\n"},
+      {"program refused: bytes outside the range",
+       {"program", image, "--type", "2864", "--end", "0x7"},
+       true,
+       1,
+       "DIR/image.bin: バイナリ: 16バイト 0x0000～0x000F 範囲外 8 異常行 0\n"
+       "DIR/image.bin: ファイルのデータ 0x0000～0x000F のうち 8 バイトが範囲 0x0000～0x0007 "
+       "の外にあり、転送されません。何も転送しません（--partial で範囲を転送します）。\n",
+       "DIR/image.bin: Binary: 16 bytes (0x0000 to 0x000F), 8 outside the range, 0 bad line(s)\n"
+       "DIR/image.bin: 8 byte(s) of the file's data at 0x0000 to 0x000F lie outside the range "
+       "0x0000 to 0x0007 and are not sent. Nothing sent (--partial sends the range).\n"},
+      {"download: what the chip holds and what was saved",
+       {"download", "DIR/out.bin", "--type", "2864", "--end", "0xF"},
+       true,
+       0,
+       "応答待ち\n接続完了\nデータ受信中\n受信終了\n応答待ち\n接続完了\n受信完了\n"
+       "ライター側チェックサム sum16=0x0FF0\nROMは空です（全バイト 0xFF）。\n"
+       "DIR/out.bin に読み出した範囲を保存しました: 0x0000-0x000F sum16=0x0FF0 "
+       "crc32=0x3FB3C61A\n",
+       "Waiting for the writer\nConnected\nDownloading\nDownload finished\n"
+       "Waiting for the writer\nConnected\nDownload done\nWriter's checksum sum16=0x0FF0\n"
+       "The chip is blank (every byte 0xFF).\n"
+       "Saved the range read as DIR/out.bin: 0x0000-0x000F sum16=0x0FF0 crc32=0x3FB3C61A\n"},
       {"open failure",
        {"blank-check", "--port", "DIR/no-such-port"},
        false,

@@ -2,17 +2,22 @@
 // and the record of every chip, against virtual writers on pseudo-terminals.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "virtualwriter/virtual_writer.h"
@@ -161,8 +166,12 @@ TEST_F(ProductionRunTest, SerialFileKeepsTheNextNumberAndNeverGivesOneTwice) {
   EXPECT_EQ(writer->chip()[0x10], 0xF4);  // 500, little-endian
   EXPECT_EQ(writer->chip()[0x11], 0x01);
 
-  // A chip that fails (not blank, and no --yes) keeps its number.
-  EXPECT_EQ(Cli(args).status, 1);
+  // A chip that fails (not blank, and no --yes) keeps its number, and says so.
+  const CliRun declined = Cli(args);
+  EXPECT_EQ(declined.status, 1);
+  EXPECT_NE(declined.errors.find(": serial number 501 was taken but not programmed (declined)"),
+            std::string::npos)
+      << declined.errors;
   EXPECT_EQ(ReadText(counter), "502\n");
   writer->fillChip(0xFF);
   EXPECT_EQ(Cli(args).status, 0);
@@ -174,7 +183,9 @@ TEST_F(ProductionRunTest, SerialFileKeepsTheNextNumberAndNeverGivesOneTwice) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0],
             "time,port,rom_type,file,file_crc32,start,end,serial,sum16,crc32,verify,outcome,"
-            "exit_status,seconds\r");
+            "exit_status,seconds,chip_contents,fill_byte,smaller_type,copies,blank_from,"
+            "stuck_bits,reads_differ,reads_differing_bits,needs_erase,needs_programming,"
+            "needs_both,one_bit\r");
   EXPECT_NE(lines[1].find(",500,"), std::string::npos) << lines[1];
   EXPECT_NE(lines[2].find(",501,"), std::string::npos) << lines[2];
   EXPECT_NE(lines[2].find(",declined,1,"), std::string::npos) << lines[2];
@@ -195,10 +206,13 @@ TEST_F(ProductionRunTest, RecordIsAppendedNeverTruncated) {
 TEST_F(ProductionRunTest, UsageErrorsSendNothing) {
   const std::string file = WriteFile("image.bin", Pattern(k2764Size));
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"upload", file, "--port", "/dev/null"},                     // one port only
+           {"upload", file, "--port", "/dev/null"},                      // one port only
            {"program", file, "--port", writer->slavePath()},             // the same port twice
            {"program", file, "--type", "2764", "--serial", "0x1FFE:1"},  // past the range
-           {"program", file, "--serial", "0x10:256:1"},                  // does not fit
+           {"program", file, "--serial", "0x7FFFFFFF:1"},  // its end would wrap below 0
+           // Two numbers from the largest of 8 bytes: the second would wrap to 0.
+           {"program", file, "--serial", "0x10:18446744073709551615:8", "--port", "/dev/null"},
+           {"program", file, "--serial", "0x10:256:1"},  // does not fit
            {"program", file, "--serial", "0x10:1:9"},
            {"program", file, "--serial", "0x10:1:4:me"},
            {"program", file, "--serial-file", (dir / "n").string()},  // without --serial
@@ -208,6 +222,143 @@ TEST_F(ProductionRunTest, UsageErrorsSendNothing) {
     EXPECT_EQ(run.status, 2) << args[3] << "\n" << run.errors;
   }
   EXPECT_TRUE(writer->headers().empty());
+}
+
+// A program run on a 16-byte range, with a number at 0 and the number file and record of the
+// test's folder.
+std::vector<std::string> ProgramWithNumbers(const std::string& image, const std::string& counter,
+                                            const std::string& record) {
+  return {"program",  image,   "--type",        "2764",  "--end",    "0xF",
+          "--serial", "0x0:1", "--serial-file", counter, "--record", record};
+}
+
+std::uint32_t SerialOnChip(const VirtualWriter& writer) {
+  const std::vector<std::uint8_t> chip = writer.chip();
+  return chip[0] | chip[1] << 8 | chip[2] << 16 | static_cast<std::uint32_t>(chip[3]) << 24;
+}
+
+// Four runs started together on one number file, each on a writer of its own: four numbers,
+// none given twice, and one record line each.
+TEST_F(ProductionRunTest, RunsStartedTogetherNeverShareANumber) {
+  std::vector<std::unique_ptr<VirtualWriter>> writers;
+  for (int i = 0; i < 3; ++i) {
+    writers.push_back(StartedWriter());
+    ASSERT_TRUE(writers.back());
+  }
+  const std::string image = WriteFile("image.bin", Pattern(16));
+  const std::string counter = (dir / "next.txt").string();
+  const std::string record = (dir / "chips.jsonl").string();
+  std::vector<CliRun> runs(4);
+  std::vector<std::thread> started;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    started.emplace_back([&, i] {
+      std::vector<std::string> args = ProgramWithNumbers(image, counter, record);
+      // The last run is on the fixture's writer.
+      if (i < writers.size()) args.insert(args.end(), {"--port", writers[i]->slavePath()});
+      runs[i] = Cli(args, i == writers.size());
+    });
+  }
+  for (std::thread& run : started) run.join();
+
+  std::set<std::uint32_t> serials = {SerialOnChip(*writer)};
+  for (const auto& w : writers) serials.insert(SerialOnChip(*w));
+  for (const CliRun& run : runs) EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(serials, (std::set<std::uint32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(ReadText(counter), "5\n");
+  EXPECT_EQ(Lines(ReadText(record)).size(), 4u);
+}
+
+// A run that stops before its chip takes no number: the number file stays as it was.
+TEST_F(ProductionRunTest, RunsThatNeverReachAChipTakeNoNumber) {
+  const std::string image = WriteFile("image.bin", Pattern(16));
+  const std::string badLine = (dir / "bad.hex").string();
+  std::ofstream(badLine) << ":010000004100\n";  // its checksum is 0xBE
+  const std::string counter = (dir / "next.txt").string();
+  const std::string record = (dir / "chips.jsonl").string();
+  struct Row {
+    const char* name;
+    std::string image;
+    bool writerSilent;
+    int status;
+  };
+  for (const Row& row :
+       {Row{"missing image", (dir / "missing.bin").string(), false, 1},
+        Row{"a bad line", badLine, false, 1}, Row{"no writer answers", image, true, 3}}) {
+    SCOPED_TRACE(row.name);
+    std::ofstream(counter) << "7\n";
+    WriterFaults faults;
+    faults.noAnswer = row.writerSilent;
+    writer->setFaults(faults);
+    const CliRun run = Cli(ProgramWithNumbers(row.image, counter, record));
+    EXPECT_EQ(run.status, row.status) << run.errors;
+    EXPECT_EQ(ReadText(counter), "7\n");
+    EXPECT_EQ(run.errors.find("was taken"), std::string::npos) << run.errors;
+  }
+  EXPECT_TRUE(writer->headers().empty());
+}
+
+// Record and number files that cannot be used stop the run before its first chip, at once:
+// nothing is sent, no number taken, and a pipe or a device never holds the run up.
+TEST_F(ProductionRunTest, FilesThatCannotBeUsedStopTheRunBeforeItsFirstChip) {
+  const std::string image = WriteFile("image.bin", Pattern(16));
+  const std::string counter = (dir / "next.txt").string();
+  const std::string record = (dir / "chips.jsonl").string();
+  const std::string fifoRecord = (dir / "fifo.jsonl").string();
+  const std::string fifoCounter = (dir / "fifo.txt").string();
+  ASSERT_EQ(::mkfifo(fifoRecord.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(fifoCounter.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.jsonl");
+  std::filesystem::create_directory(dir / "folder.txt");
+  struct Row {
+    std::string counter;
+    std::string record;
+    std::string message;
+  };
+  for (const Row& row : {
+           Row{counter, (dir / "folder.jsonl").string(), "folder.jsonl: Is a directory"},
+           Row{counter, fifoRecord, "fifo.jsonl: not a regular file"},
+           Row{counter, (dir / "missing" / "chips.jsonl").string(),
+               "chips.jsonl: No such file or directory"},
+           Row{fifoCounter, record, "fifo.txt: not a serial number file"},
+           Row{"/dev/zero", record, "/dev/zero: not a serial number file"},
+           Row{(dir / "folder.txt").string(), record, "folder.txt: not a serial number file"},
+       }) {
+    SCOPED_TRACE(row.counter + " " + row.record);
+    std::ofstream(counter) << "7\n";
+    const CliRun run = Cli(ProgramWithNumbers(image, row.counter, row.record));
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find(row.message), std::string::npos) << run.errors;
+    EXPECT_EQ(ReadText(counter), "7\n");
+  }
+  EXPECT_TRUE(writer->headers().empty());
+}
+
+// A signal as the number file is being replaced (on the flush, where no timing could put it
+// reliably) finds the signal handling in place: the replacement completes, no temporary file
+// is left beside it, and the number it took is named as not programmed.
+TEST_F(ProductionRunTest, SignalWhileTheNumberIsTakenLeavesNoTemporaryFile) {
+  const std::string image = WriteFile("image.bin", Pattern(16));
+  const std::string counter = (dir / "next.txt").string();
+  const std::string record = (dir / "chips.jsonl").string();
+  std::ofstream(counter) << "7\n";
+  const CliRun run =
+      Cli(ProgramWithNumbers(image, counter, record), true,
+          {.environment = {std::string("LD_PRELOAD=") + SIGNAL_ON_FSYNC,
+                           "ROMWRITER_TEST_SIGNAL_ON_FSYNC=" + std::to_string(SIGTERM),
+                           "ASAN_OPTIONS=verify_asan_link_order=0"}});
+  EXPECT_EQ(run.status, 128 + SIGTERM) << run.errors;
+  EXPECT_EQ(ReadText(counter), "8\n");
+  EXPECT_NE(run.errors.find("serial number 7 was taken but not programmed"), std::string::npos)
+      << run.errors;
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(files,
+            (std::set<std::string>{"image.bin", "next.txt", "next.txt.lock", "chips.jsonl"}));
+  const std::vector<std::string> lines = Lines(ReadText(record));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"serial\":7,"), std::string::npos) << lines[0];
 }
 
 }  // namespace

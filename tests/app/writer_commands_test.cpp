@@ -50,7 +50,7 @@ TEST_F(WriterCommandsTest, ProgramThenDownloadGivesTheImageBack) {
   EXPECT_EQ(read.status, 0) << read.errors;
   std::ifstream file(out, std::ios::binary);
   std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(file), {}};
-  image[0x8000] = 0x00;  // the download clears what it does not receive
+  image.resize(0x8000);  // the chip's bytes, not the image buffer's spare one
   EXPECT_EQ(saved, image);
 }
 
@@ -128,16 +128,19 @@ TEST_F(WriterCommandsTest, UploadSendsTheFileInItsFormat) {
   EXPECT_EQ(writer->headers().front(), (HeaderFields{0x33, 0x10, 2}));
 }
 
-// A file with a line that is no record, or with records left unread after an empty line: its
-// diagnostics are printed, and nothing goes to the writer unless the user says to send it all
-// the same.
+// A file with a line that is no record, with records left unread after its end record (two
+// files joined with cat) or with an address given two values: its diagnostics are printed, and
+// nothing goes to the writer unless the user says to send it all the same.
 TEST_F(WriterCommandsTest, BadLinesStopTheTransferUnlessIgnored) {
   const struct {
     std::string text;
     std::string diagnostic;
+    std::uint8_t sent;  // at 0x10, when sent all the same
   } cases[] = {
-      {":02001000ABCD76\n\n:00000001FF\n", "空行以降の未読行:2<1行>"},
-      {":02001000ABCD76\nnot a record\n:00000001FF\n", "スキップ行:2<not a record>"},
+      {":02001000ABCD76\n:00000001FF\n:02001000ABCD76\n:00000001FF\n",
+       "終了レコード以降の未読行:2<2行>", 0xAB},
+      {":02001000ABCD76\nnot a record\n:00000001FF\n", "スキップ行:2<not a record>", 0xAB},
+      {":02001000ABCD76\n:01001000AA45\n:00000001FF\n", "アドレス重複行:2<0x0010>", 0xAA},
   };
   for (const auto& c : cases) {
     const std::string hex = WriteFile("bad.hex", {c.text.begin(), c.text.end()});
@@ -145,14 +148,25 @@ TEST_F(WriterCommandsTest, BadLinesStopTheTransferUnlessIgnored) {
       const CliRun stopped = Cli({command, hex, "--start", "0x10", "--end", "0x11"});
       EXPECT_EQ(stopped.status, 1) << command << '\n' << stopped.errors;
       EXPECT_NE(stopped.errors.find(c.diagnostic), std::string::npos) << stopped.errors;
-      EXPECT_NE(stopped.errors.find("1 bad line(s); nothing sent"), std::string::npos);
+      EXPECT_NE(stopped.errors.find("異常行が 1 行あるため転送しません"), std::string::npos);
       EXPECT_TRUE(writer->received().empty()) << command;
     }
     const CliRun sent =
         Cli({"upload", hex, "--start", "0x10", "--end", "0x11", "--ignore-bad-lines"});
     EXPECT_EQ(sent.status, 0) << sent.errors;
-    EXPECT_EQ(writer->memory()[0x10], 0xAB);
+    EXPECT_EQ(writer->memory()[0x10], c.sent);
   }
+}
+
+// A raw image whose first bytes read ":10" (the Z80's LD A,(nn) is 3A) is sent as it is, as
+// convert writes it: only a first line that is a record throughout makes a file text.
+TEST_F(WriterCommandsTest, ABinaryThatBeginsLikeARecordIsSentRaw) {
+  const std::vector<std::uint8_t> z80 = {':', '1', '0', 0x01, 0xC3, 0x10, 0x7F, '\r', '\n', 0x00};
+  const std::string bin = WriteFile("z80.bin", z80);
+  const CliRun run = Cli({"upload", bin, "--type", "2764", "--end", "9"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::vector<std::uint8_t> memory = writer->memory();
+  EXPECT_EQ(std::vector<std::uint8_t>(memory.begin(), memory.begin() + 10), z80);
 }
 
 // An S3 record of `bytes` at `address`, as a 68000 or 6502 toolchain writes one.
@@ -182,10 +196,10 @@ TEST_F(WriterCommandsTest, FilesThatMissOrOverrunTheRangeSendNothingUnlessTold) 
   const std::string overrun = WriteFile("overrun.s", {atZero.begin(), atZero.end()});
   const std::string missedText =
       "範囲 0x0000～0x000F にファイルのデータがありません（データは 0xE000～0xE01F）。"
-      "オフセット -0xE000 で範囲の先頭から読み込めます。 nothing sent (--offset -0xE000)";
+      "オフセット -0xE000 で範囲の先頭から読み込めます。転送しません（--offset -0xE000）。";
   const std::string overrunText =
       "ファイルのデータ 0x0000～0x001F のうち 16 バイトが範囲 0x0000～0x000F の外にあり、"
-      "転送されません。 Nothing sent (--partial sends the range).";
+      "転送されません。何も転送しません（--partial で範囲を転送します）。";
   const std::vector<std::string> range = {"--type", "2864", "--end", "0xF"};
   const struct {
     std::vector<std::string> args;
@@ -199,7 +213,7 @@ TEST_F(WriterCommandsTest, FilesThatMissOrOverrunTheRangeSendNothingUnlessTold) 
       {{"upload", missed, "--offset", "-0xE000", "--partial"}, 0, "範囲外 16", 16},
       {{"upload", overrun}, 1, overrunText, 0},
       {{"verify", overrun}, 1, overrunText, 0},
-      {{"upload", overrun, "--partial"}, 0, "Sending the range (--partial).", 16},
+      {{"upload", overrun, "--partial"}, 0, "範囲を転送します（--partial）。", 16},
       {{"upload", missed, "--offset=-0xE000", "--split", "2:1"}, 0, "範囲外 0", 16},
   };
   for (const auto& c : cases) {
@@ -356,7 +370,7 @@ TEST_F(InterruptedCommandTest, SigintIgnoredAtStartStaysIgnored) {
   StartDownload(cli, {"/bin/sh", "-c", "trap '' INT; exec \"$@\"", "sh"}, {"--end", "0x7FF"});
   cli.signal(SIGINT);
   EXPECT_EQ(cli.wait(), 0);
-  EXPECT_EQ(fs::file_size(dir / "out.bin"), kImageBufSize);
+  EXPECT_EQ(fs::file_size(dir / "out.bin"), 0x800u);
 }
 
 }  // namespace

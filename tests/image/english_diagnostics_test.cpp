@@ -17,7 +17,8 @@ TEST(EnglishDiagnostics, EveryLabelIsEnglishAndItsLineNumberReadsBack) {
   ASSERT_TRUE(UseLanguage(Language::English));
   for (const char* label :
        {kShortLineLabel, kSkippedLineLabel, kAddressOverLabel, kChecksumMismatchLabel,
-        kUnknownRecordTypeLabel, kLongLineLabel, kUnreadLinesLabel, kRecordCountLabel}) {
+        kUnknownRecordTypeLabel, kLongLineLabel, kLinesAfterEndLabel, kConflictingValueLabel,
+        kRecordCountLabel}) {
     const std::string text = LineDiagnostic(label, 42, "a:b<c>");
     EXPECT_FALSE(text.starts_with(label)) << text;
     EXPECT_EQ(DiagnosticLineNumber(text), 42u) << text;

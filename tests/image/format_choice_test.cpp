@@ -46,27 +46,37 @@ TEST(FormatChoiceTest, ExtensionSelectsTheItem) {
   for (const auto& c : cases) EXPECT_EQ(FormatIndexForFileName(c.name), c.item) << c.name;
 }
 
-TEST(FormatChoiceTest, FirstBytesThatBeginARecordSelectItsFormat) {
+// The first line must be a record's digits throughout: a Z80 image may begin with
+// 3A 31 30 ("LD A,(3031h)"), which reads ":10".
+TEST(FormatChoiceTest, AFirstLineThatIsARecordSelectsItsFormat) {
   const struct {
     std::string_view start;
     std::optional<int> item;
   } cases[] = {
-      {":020", kIntelHexItem},
-      {":ff", kIntelHexItem},
-      {"S00F", kSRecordItem},
+      {":00000001FF", kIntelHexItem},
+      {":020000000102FB\r\n\x01\x02", kIntelHexItem},
+      {":10000000aabbccddeeff\n", kIntelHexItem},  // a damaged record is still a record
       {"S9030000FC", kSRecordItem},
-      {":0", std::nullopt},
-      {":0G0", std::nullopt},
-      {"SX05", std::nullopt},
-      {"S1", std::nullopt},
-      {" :020", std::nullopt},
-      {"s105", std::nullopt},
+      {"S00F000068656C6C6F202020202000003C \r\n", kSRecordItem},
+      {"\xEF\xBB\xBF:00000001FF\r\n", kIntelHexItem},  // after a byte-order mark
+      {"\xEF\xBB\xBF"
+       "S9030000FC",
+       kSRecordItem},
+      {":10\x01\xC3\x10\x7F\r\n", std::nullopt},
+      {":1000000\r\n", std::nullopt},  // shorter than any record
+      {"S903FC", std::nullopt},
+      {":0G000001FF", std::nullopt},
+      {"SX030000FC", std::nullopt},
+      {" :00000001FF", std::nullopt},
+      {"s9030000FC", std::nullopt},
       {"", std::nullopt},
       {"\x7F"
        "ELF",
        std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatIndexForContent(c.start), c.item) << c.start;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatIndexForContent(c.start), c.item) << testing::PrintToString(c.start);
+  }
 }
 
 TEST(FormatChoiceTest, CommandLineNamesSelectTheItem) {

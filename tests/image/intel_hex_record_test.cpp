@@ -37,7 +37,16 @@ TEST(IntelHexRecordTest, DeliversGoodRecordsAndReportsBadLines) {
       {" :02000000AABB99", {}, {"スキップ行:7< :02000000AABB99>"}},
       {"S1050000AABB95", {}, {"スキップ行:7<S1050000AABB95>"}},
       {":00000001FF", {}, {}, RecordOutcome::EndOfFile},
-      {":FF12340199", {}, {}, RecordOutcome::EndOfFile},  // nothing else of it is looked at
+      {":00010001FE  ", {}, {}, RecordOutcome::EndOfFile},  // its address is a start address
+      // A damaged end record is a bad line and ends nothing: here a bad checksum, a data record
+      // whose type became 01, data in it, and characters after its checksum.
+      {":00000001FE", {}, {"チェックサム不一致:7<:00000001FE>"}},
+      {":10001001" + std::string(32, '0') + "E0",
+       {},
+       {"チェックサム不一致:7<:10001001" + std::string(32, '0') + "E0>"}},
+      {":0200000100FFFE", {}, {"異常行:7<:0200000100FFFE>"}},
+      {":00000001FFxx", {}, {"異常行:7<:00000001FFxx>"}},
+      {":02000000AABB99;", {}, {"異常行:7<:02000000AABB99;>"}},
       // Start addresses are read and tested, and place nothing.
       {":0400000300007F80FA", {}, {}},
       {":040000050000800077", {}, {}},

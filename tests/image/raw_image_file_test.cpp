@@ -273,7 +273,7 @@ TEST(RawImageFileTest, CancelledSaveLeavesTheFolderAsItWas) {
   const std::string existing = dir.Write("rom.bin", "previous image");
   const std::optional<IoError> replaced = WriteRawImageFile(existing, Pattern(), &stop);
   ASSERT_TRUE(replaced.has_value());
-  EXPECT_EQ(replaced->code, EINTR);
+  EXPECT_EQ(replaced->code, kIoInterrupted);
   EXPECT_EQ(test::ReadBytes(existing), "previous image");
 
   EXPECT_TRUE(WriteRawImageFile(dir.File("new.bin"), Pattern(), &stop).has_value());

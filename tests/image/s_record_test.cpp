@@ -20,7 +20,7 @@ TEST(SRecordTest, DeliversGoodRecordsAndReportsBadLines) {
   const SRecordCase cases[] = {
       {"S1050000AABB95", {{0, 0xAA}, {1, 0xBB}}, {}},
       {"S1050000aabb95", {{0, 0xAA}, {1, 0xBB}}, {}},
-      {"S1050000AABB95 trailing", {{0, 0xAA}, {1, 0xBB}}, {}},
+      {"S1050000AABB95 \t", {{0, 0xAA}, {1, 0xBB}}, {}},  // blanks after the checksum
       {"S30700001000AABB83", {{0x1000, 0xAA}, {0x1001, 0xBB}}, {}},
       {"S206000100AABB93", {{0x100, 0xAA}, {0x101, 0xBB}}, {}},
       // Every address a record can state is delivered; what lies outside the image is the
@@ -33,9 +33,15 @@ TEST(SRecordTest, DeliversGoodRecordsAndReportsBadLines) {
       {"S70500000000FA", {}, {}},
       {"S804000000FB", {}, {}},
       {"S9030000FC", {}, {}},
-      {"S9", {}, {}},
-      {"S4050000AABB95", {}, {}},
-      {"SX050000AABB95", {}, {}},
+      // S4 is reserved and refused by srec_cat, as any type outside S0 to S9.
+      {"S4050000AABB95", {}, {"レコードタイプ不明行:4<S4050000AABB95>"}},
+      {"SX050000AABB95", {}, {"レコードタイプ不明行:4<SX050000AABB95>"}},
+      // Termination records are tested as records; an S1 whose type became S9 keeps its
+      // checksum (the type is not summed) but holds data, which no termination record does.
+      {"S9", {}, {"チェックサム不一致:4<S9>"}},
+      {"S9030000FD", {}, {"チェックサム不一致:4<S9030000FD>"}},
+      {"S9050010AABB85", {}, {"異常行:4<S9050010AABB85>"}},
+      {"S1050000AABB95 trailing", {}, {"異常行:4<S1050000AABB95 trailing>"}},
       // A bad line gives no byte, whatever part of it is bad.
       {"S1050000AABB96", {}, {"チェックサム不一致:4<S1050000AABB96>"}},
       {"S1050000AAB", {}, {"チェックサム不一致:4<S1050000AAB>"}},

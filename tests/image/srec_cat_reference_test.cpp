@@ -2,6 +2,11 @@
 // srec_cat at test time (or written by hand for the records srec_cat reads but does not
 // write), is loaded with its offset and split, and compared with the image srec_cat places from
 // the same file with "-offset" and "-split", and with the count of bytes it places outside it.
+// Where srec_cat refuses what we load only after a question (values given twice), it reads
+// the file with the option that makes it place the same bytes, and the load's diagnostics are
+// the question's reason. A byte-order mark is the one thing read otherwise: srec_cat takes the
+// first line for garbage, we take the mark for no part of it, so srec_cat reads the file
+// without it.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +33,10 @@ struct ReferenceCase {
   std::string text;                  // the file as written by hand
   const char* readAs;                // srec_cat's name of the format
   AddressFilters filters;
-  enum class Text { AsWritten, LowerCaseCrLf } spelling = Text::AsWritten;
+  enum class Text { AsWritten, LowerCaseCrLf, EmptyLinesBetween, ByteOrderMark };
+  Text spelling = Text::AsWritten;
+  std::vector<std::string> srecCatOptions = {};  // before the file
+  test::Texts diagnostics = {};
 };
 
 // 8 KiB with runs of erased bytes, made at the sample's own address 0.
@@ -115,6 +123,60 @@ const ReferenceCase kCases[] = {
      "-intel",
      {}},
     {"SRecordsNamedAsBinary", "f.bin", {"-o", "@", "-motorola"}, "", "-motorola", {}},
+    {"IntelHexWithEmptyLines",
+     "f.hex",
+     {"-offset", "0x300", "-o", "@", "-intel"},
+     "",
+     "-intel",
+     {},
+     ReferenceCase::Text::EmptyLinesBetween},
+    {"SRecordsWithEmptyLines",
+     "f.s19",
+     {"-o", "@", "-motorola", "--address-length=2"},
+     "",
+     "-motorola",
+     {},
+     ReferenceCase::Text::EmptyLinesBetween},
+    {"IntelHexWithAByteOrderMark",
+     "f.txt",
+     {"-offset", "0x100", "-o", "@", "-intel"},
+     "",
+     "-intel",
+     {},
+     ReferenceCase::Text::ByteOrderMark},
+    {"SRecordsWithAByteOrderMark",
+     "f.mot",
+     {"-o", "@", "-motorola"},
+     "",
+     "-motorola",
+     {},
+     ReferenceCase::Text::ByteOrderMark},
+    // Two files joined with cat: srec_cat ends at the first end record, and so do we, saying so.
+    {"IntelHexJoinedWithCat",
+     "f.hex",
+     {},
+     ":020000000102FB\n:00000001FF\n:020010000304E7\n:00000001FF\n",
+     "-intel",
+     {},
+     ReferenceCase::Text::AsWritten,
+     {},
+     {"終了レコード以降の未読行:2<2行>"}},
+    {"SRecordsAfterTheirTermination",
+     "f.s",
+     {},
+     "S1050000AABB95\nS9030000FC\nS1050010AABB85\n",
+     "-motorola",
+     {}},
+    // srec_cat refuses a byte given two values unless told "-multiple": then the last stays.
+    {"IntelHexValuesGivenTwice",
+     "f.hex",
+     {},
+     ":020000000102FB\n:020001000304F6\n:0100010004FA\n:00000001FF\n",
+     "-intel",
+     {},
+     ReferenceCase::Text::AsWritten,
+     {"-multiple"},
+     {"アドレス重複行:2<0x0001>", "アドレス重複行:3<0x0001>"}},
 };
 
 std::vector<std::string> FilterArguments(const AddressFilters& filters) {
@@ -136,13 +198,29 @@ std::vector<std::string> Join(std::vector<std::string> first,
 }
 
 std::string Respelt(std::string text, ReferenceCase::Text spelling) {
-  if (spelling == ReferenceCase::Text::AsWritten) return text;
   std::string respelt;
-  for (char c : text) {
-    if (c == '\n') respelt += '\r';
-    respelt += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  switch (spelling) {
+    case ReferenceCase::Text::AsWritten:
+      return text;
+    case ReferenceCase::Text::ByteOrderMark:
+      return "\xEF\xBB\xBF" + text;
+    case ReferenceCase::Text::LowerCaseCrLf:
+      for (char c : text) {
+        if (c == '\n') respelt += '\r';
+        respelt += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      }
+      return respelt;
+    case ReferenceCase::Text::EmptyLinesBetween:
+      // One, two or three empty lines after every third line, the first line too.
+      for (std::size_t line = 0, at = 0; at < text.size(); ++line) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        respelt += text.substr(at, end - at);
+        if (line % 3 == 0) respelt += std::string(line % 9 / 3 + 1, '\n');
+        at = end;
+      }
+      return respelt;
   }
-  return respelt;
+  return text;
 }
 
 // The data bytes of an Intel HEX file that srec_cat wrote: the counts of its data records.
@@ -162,17 +240,22 @@ TEST_P(SrecCatReferenceTest, LoadsAsSrecCatPlacesIt) {
   const ReferenceCase& c = GetParam();
   test::TempDir dir;
   const std::string file = dir.File(c.fileName);
+  const std::string asWritten = dir.File("as-written");
   if (c.written.empty()) {
-    dir.Write(c.fileName, c.text);
+    dir.Write("as-written", c.text);
   } else {
     std::vector<std::string> make = {kSrecCat, dir.Write("sample.bin", Sample()), "-binary"};
-    for (const std::string& argument : c.written) make.push_back(argument == "@" ? file : argument);
+    for (const std::string& argument : c.written) {
+      make.push_back(argument == "@" ? asWritten : argument);
+    }
     const test::CommandResult made = test::RunCommand(make);
     ASSERT_EQ(made.status, 0) << made.err;
-    dir.Write(c.fileName, Respelt(test::ReadBytes(file), c.spelling));
   }
-  const std::vector<std::string> read =
-      Join({kSrecCat, file, c.readAs}, FilterArguments(c.filters));
+  dir.Write(c.fileName, Respelt(test::ReadBytes(asWritten), c.spelling));
+  const std::string srecCatReads =
+      c.spelling == ReferenceCase::Text::ByteOrderMark ? asWritten : file;
+  const std::vector<std::string> read = Join(
+      Join(Join({kSrecCat}, c.srecCatOptions), {srecCatReads, c.readAs}), FilterArguments(c.filters));
   const std::string expectedImage = dir.File("expected.bin");
   test::CommandResult result =
       test::RunCommand(Join(read, {"-crop", "0", "0x8000", "-fill", "0xFF", "0", "0x8000", "-o",
@@ -188,7 +271,7 @@ TEST_P(SrecCatReferenceTest, LoadsAsSrecCatPlacesIt) {
   const LoadResult loaded = LoadImageFile(file, FormatIndexForFileName(file), image, log.Sink(),
                                           &summary, {c.filters, true});
   ASSERT_EQ(loaded.status, LoadResult::Status::Loaded);
-  EXPECT_EQ(log.texts, test::Texts{});
+  EXPECT_EQ(log.texts, c.diagnostics);
   EXPECT_EQ(std::string(image.begin(), image.begin() + kChipBytes), test::ReadBytes(expectedImage));
   EXPECT_EQ(summary.OutsideImage(), expectedOutside);
   EXPECT_NE(summary.formatIndex, kRawImageItem);

@@ -11,11 +11,14 @@ namespace romwriter {
 namespace {
 
 using Lines = std::vector<std::string>;
+using NumberedLines = std::vector<std::pair<std::string, std::uint64_t>>;
 
-Lines LinesOf(std::string_view text, std::size_t chunk) {
-  Lines lines;
+NumberedLines LinesOf(std::string_view text, std::size_t chunk) {
+  NumberedLines lines;
   TextLineReader reader(test::TextSource(text, chunk));
-  while (std::optional<std::string_view> line = reader.Next()) lines.emplace_back(*line);
+  while (std::optional<std::string_view> line = reader.Next()) {
+    lines.emplace_back(*line, reader.lineNumber());
+  }
   EXPECT_FALSE(reader.error());
   return lines;
 }
@@ -23,30 +26,47 @@ Lines LinesOf(std::string_view text, std::size_t chunk) {
 TEST(TextLineReaderTest, SplitsAsTheLoadReadsTextFiles) {
   const struct {
     std::string text;
-    Lines lines;
+    NumberedLines lines;
   } cases[] = {
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},
-      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},  // mixed ends; the last needs none
-      {"a\r\r\nb", {"a"}},                     // CR then CR LF: an empty line stops
-      {"a\n\nb", {"a"}},                       // empty line: it and the rest unread
-      {"a\r\n\r\nb\r\n", {"a"}},
-      {"a\n\rb", {"a"}},     // LF then CR is an empty line too
-      {"", {""}},            // the first line is always read
-      {"\r\nb", {"", "b"}},  // an empty first line is still read
-      {"\nb", {"", "b"}},
+      {"a\r\nb\r\n", {{"a", 1}, {"b", 2}}},
+      {"a\rb\r", {{"a", 1}, {"b", 2}}},
+      {"a\nb\n", {{"a", 1}, {"b", 2}}},
+      {"a\r\nb\nc\rd", {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}},  // the last needs no end
+      // Empty lines are passed over and counted.
+      {"a\r\r\nb", {{"a", 1}, {"b", 3}}},  // CR then CR LF
+      {"a\n\nb", {{"a", 1}, {"b", 3}}},
+      {"\r\n\r\nb\r\n\r\n", {{"b", 3}}},
+      {"a\n\rb", {{"a", 1}, {"b", 3}}},  // LF then CR is an empty line too
+      // A file with no line at all is one empty line.
+      {"", {{"", 1}}},
+      {"\r\n\n", {{"", 1}}},
+      {"\x1A", {{"", 1}}},
       {"a\x1A"
        "b\r\nc",
-       {"a"}},  // Ctrl-Z inside a line ends the file
+       {{"a", 1}}},  // Ctrl-Z inside a line ends the file
       {"a\r\n\x1A"
        "b",
-       {"a"}},  // Ctrl-Z after the last line
-      {"\x1A", {""}},
-      {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},  // NUL is a byte of the line
-      {"\x82\xA0\r\n", {"\x82\xA0"}},  // Shift-JIS passes through as bytes
+       {{"a", 1}}},  // Ctrl-Z after the last line
+      {std::string("a\0b\r\nc", 6), {{std::string("a\0b", 3), 1}, {"c", 2}}},  // NUL is a byte
+      {"\x82\xA0\r\n", {{"\x82\xA0", 1}}},  // Shift-JIS passes through as bytes
+      // A UTF-8 byte-order mark at the start is no part of the first line; elsewhere it is.
+      {"\xEF\xBB\xBF"
+       "a\r\n",
+       {{"a", 1}}},
+      {"\xEF\xBB\xBF", {{"", 1}}},
+      {"\xEF\xBB"
+       "a",
+       {{"\xEF\xBB"
+         "a",
+         1}}},
+      {"a\n\xEF\xBB\xBF"
+       "b",
+       {{"a", 1},
+        {"\xEF\xBB\xBF"
+         "b",
+         2}}},
   };
-  // One byte a read puts every line end, and the LF after a CR, across a refill.
+  // One byte a read puts every line end, the LF after a CR and the mark across a refill.
   for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
     for (const auto& c : cases) {
       EXPECT_EQ(LinesOf(c.text, chunk), c.lines)
@@ -67,7 +87,7 @@ TEST(TextLineReaderTest, AnOverlongLineIsCutToItsStartAndTheLinesAfterItAreRead)
       {"first\r\n" + longest, {"first", longest}, {false, false}},
       {overlong + "\r\nread on", {longest, "read on"}, {true, false}},
       {"first\n" + overlong + "\nread on\n", {"first", longest, "read on"}, {false, true, false}},
-      {overlong + "\r\n\r\nnot read", {longest}, {true}},  // CR LF then an empty line
+      {overlong + "\r\n\r\nread on", {longest, "read on"}, {true, false}},  // an empty line
       {overlong + "\x1A"
                   "not read",
        {longest},
@@ -95,25 +115,24 @@ TEST(TextLineReaderTest, AnOverlongLineIsCutToItsStartAndTheLinesAfterItAreRead)
   }
 }
 
-TEST(TextLineReaderTest, LinesAfterAnEmptyLineAreCountedNotRead) {
+// After an end record, the lines left that begin as records do are counted, unread.
+TEST(TextLineReaderTest, CountsTheLinesLeftThatBeginWithTheStartCharacter) {
   const struct {
     std::string text;
     std::uint64_t left;
   } cases[] = {
-      {"a\r\nb\r\n", 0},              // ended by the file, not an empty line
-      {"a\r\n\r\n", 0},               // nothing after the empty line
-      {"a\r\n\r\nb\r\n\r\nc\nd", 3},  // empty lines between are not counted
-      {"a\n\nb\x1A"
-       "c\n",
-       1},                // Ctrl-Z still ends the file
-      {"a\x1A\r\nb", 0},  // Ctrl-Z, not an empty line, ended it
+      {":a\r\n:b\r\n:c", 2},
+      {":a\r\n\r\n:b\r\nx:c\n;d\n\n:e", 2},  // only lines that begin with it
+      {":a\n:b\x1A:c\n", 1},                 // Ctrl-Z still ends the file
+      {":a\x1A\r\n:b", 0},                   // Ctrl-Z ended the line read
+      {":a\r\n", 0},
   };
   for (std::size_t chunk : {std::size_t{1}, std::size_t{1} << 20}) {
     for (const auto& c : cases) {
       TextLineReader reader(test::TextSource(c.text, chunk));
-      while (reader.Next()) {
-      }
-      EXPECT_EQ(reader.CountLinesLeft(), c.left) << testing::PrintToString(c.text);
+      ASSERT_EQ(reader.Next(), std::optional<std::string_view>(":a"));
+      EXPECT_EQ(reader.CountLinesLeftBeginningWith(':'), c.left) << testing::PrintToString(c.text);
+      EXPECT_EQ(reader.Next(), std::nullopt);
     }
   }
 }
@@ -134,7 +153,7 @@ TEST(TextLineReaderTest, EndlessInputEndsAtTheBound) {
         kBound);
     while (reader.Next()) {
     }
-    reader.CountLinesLeft();
+    reader.CountLinesLeftBeginningWith(':');
     EXPECT_TRUE(reader.boundReached());
     EXPECT_EQ(delivered, kBound);
   }

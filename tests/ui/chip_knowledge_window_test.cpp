@@ -129,9 +129,14 @@ class ChipKnowledgeWindowTest : public QObject, protected WriterWindowTestBase {
     writer().fillChip(0xFF);
     box->setChecked(true);
     QVERIFY(RunButton(w, "Button2"));
-    QCOMPARE(w.StatusText(), QStringLiteral("照合不一致 1バイト"));
+    // The status line ends with the class of the difference: a 1 bit still to program.
+    const QString classes =
+        QStringLiteral("消去しないと直せない 0 バイト（ROMが0でファイルが1のビット）、"
+                       "書き込みで直せる 1 バイト（ROMが1でファイルが0のビット）、両方 0 バイト。");
+    QCOMPARE(w.StatusText(), classes);
     QVERIFY2(dialogs().messages.last().contains(QStringLiteral("0x0030")),
              qPrintable(dialogs().messages.last()));
+    QVERIFY(dialogs().messages.last().endsWith(classes));
     QVERIFY(Marked(0x30));
   }
 

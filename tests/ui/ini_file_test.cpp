@@ -134,10 +134,15 @@ TEST_F(IniFileTest, ValueThatCp932CannotHoldIsKeptAsUtf8) {
   EXPECT_EQ(ini.readString("S", "file", ""), value);
 }
 
-TEST_F(IniFileTest, ValuesAreCutToTheirFirst2047Bytes) {
+// A path cut short would name another file: a value longer than the Windows profile
+// functions' 2,047 bytes comes back whole, also after a write of another key.
+TEST_F(IniFileTest, LongValuesComeBackWhole) {
   const std::string path = PathOf("settings.ini");
-  WriteBytes(path, "[S]\r\nk=" + std::string(3000, 'A') + "\r\n");
-  EXPECT_EQ(IniFile(path).readString("S", "k", ""), std::string(2047, 'A'));
+  const std::string longPath = "/records/" + std::string(3000, 'A') + ".jsonl";
+  IniFile ini(path);
+  ASSERT_TRUE(ini.writeString("S", "record", longPath));
+  ASSERT_TRUE(ini.writeString("S", "other", "x"));
+  EXPECT_EQ(IniFile(path).readString("S", "record", ""), longPath);
 }
 
 TEST_F(IniFileTest, FailedWriteIsReportedAndLeavesNoFile) {

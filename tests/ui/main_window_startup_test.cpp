@@ -132,7 +132,7 @@ class MainWindowStartupTest : public QObject {
         << "16384";
     QTest::newRow("over-long port name")
         << kSection + kPortKey + "=" + QByteArray(3000, 'P') + "\r\n"
-        << QString(2047, 'P') << "27256"
+        << QString(3000, 'P') << "27256"
         << "" << -1 << "7FFF"
         << "32768";
   }

@@ -1,6 +1,7 @@
 // The production dialog runs one chip on each of two virtual writers at once: per-port results,
 // counters, serial numbers and the record, and a run cut short by closing the dialog.
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -364,21 +366,32 @@ class ProductionDialogTest : public QObject {
     QTest::addColumn<int>("bytes");
     QTest::addColumn<QString>("record");
     QTest::addColumn<QByteArray>("numberFile");  // none when empty
-    QTest::newRow("serial outside the range") << "0x1FFE"
-                                              << "1" << 4 << "chips.jsonl" << QByteArray();
+    QTest::addColumn<QString>("planted");  // what stands at the record's or the number file's name
+    QTest::newRow("serial outside the range")
+        << "0x1FFE"
+        << "1" << 4 << "chips.jsonl" << QByteArray() << QString();
     QTest::newRow("no address") << ""
-                                << "1" << 4 << "chips.jsonl" << QByteArray();
+                                << "1" << 4 << "chips.jsonl" << QByteArray() << QString();
     QTest::newRow("number too large") << "0x100"
-                                      << "256" << 1 << "chips.jsonl" << QByteArray();
-    QTest::newRow("two numbers past the largest") << "0x100"
-                                                  << "255" << 1 << "chips.jsonl" << QByteArray();
+                                      << "256" << 1 << "chips.jsonl" << QByteArray() << QString();
+    QTest::newRow("two numbers past the largest")
+        << "0x100"
+        << "255" << 1 << "chips.jsonl" << QByteArray() << QString();
     QTest::newRow("number file past the largest")
         << "0x100"
-        << "1" << 1 << "chips.jsonl" << QByteArray("255\n");
-    QTest::newRow("number file of no number") << "0x100"
-                                              << "1" << 4 << "chips.jsonl" << QByteArray("next\n");
+        << "1" << 1 << "chips.jsonl" << QByteArray("255\n") << QString();
+    QTest::newRow("number file of no number")
+        << "0x100"
+        << "1" << 4 << "chips.jsonl" << QByteArray("next\n") << QString();
     QTest::newRow("record of no format") << "0x100"
-                                         << "1" << 4 << "chips.txt" << QByteArray();
+                                         << "1" << 4 << "chips.txt" << QByteArray() << QString();
+    QTest::newRow("record a folder") << "0x100"
+                                     << "1" << 4 << "chips.jsonl" << QByteArray() << "folder";
+    QTest::newRow("record a pipe") << "0x100"
+                                   << "1" << 4 << "chips.jsonl" << QByteArray() << "record pipe";
+    QTest::newRow("number file a pipe")
+        << "0x100"
+        << "1" << 4 << "chips.jsonl" << QByteArray() << "number pipe";
   }
 
   void settingsThatCannotWorkStartNothing() {
@@ -387,12 +400,24 @@ class ProductionDialogTest : public QObject {
     QFETCH(int, bytes);
     QFETCH(QString, record);
     QFETCH(QByteArray, numberFile);
+    QFETCH(QString, planted);
     openWithWriters();
     const QString numberPath = m_window->filePath(QStringLiteral("next-serial.txt"));
     if (!numberFile.isEmpty()) WindowFixture::writeFile(numberPath, numberFile);
+    // A pipe would freeze the window at its first read or write, were it opened as a file.
+    if (planted == QStringLiteral("record pipe")) record = QStringLiteral("pipe.jsonl");
+    const QString pipe = m_window->filePath(
+        planted == QStringLiteral("record pipe") ? record : QStringLiteral("pipe.txt"));
+    if (planted.endsWith(QStringLiteral("pipe"))) {
+      QCOMPARE(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
+    }
+    if (planted == QStringLiteral("folder")) QVERIFY(QDir().mkdir(m_window->filePath(record)));
     ProductionDialog* dialog = openDialog();
     QVERIFY(dialog != nullptr);
-    setUp(*dialog, next, numberFile.isEmpty() ? QString() : numberPath);
+    setUp(*dialog, next,
+          planted == QStringLiteral("number pipe") ? pipe
+          : numberFile.isEmpty()                   ? QString()
+                                                   : numberPath);
     Find<QLineEdit>(*dialog, "SerialAddressEdit")->setText(address);
     Find<QSpinBox>(*dialog, "SerialBytesSpin")->setValue(bytes);
     Find<QLineEdit>(*dialog, "RecordFileEdit")->setText(m_window->filePath(record));
@@ -404,6 +429,39 @@ class ProductionDialogTest : public QObject {
     QCOMPARE(WindowFixture::readFile(numberPath), numberFile);
     QVERIFY(m_writers[0]->received().empty());
     QVERIFY(m_writers[1]->received().empty());
+  }
+
+  // A settings file edited by hand: an address whose number would end beyond 32 bits shows red
+  // and starts nothing (its end wrapped round once, and the window crashed), and the byte
+  // order is read whatever its letter case.
+  void serialSettingsFromTheFileAreCheckedAsTyped() {
+    m_window = std::make_unique<WindowFixture>();
+    IniFile settings(m_window->settingsPath().toStdString());
+    for (const auto& [key, value] : {std::pair{"シリアル番号を書き込む", "1"},
+                                     {"シリアル番号アドレス", "0x7FFFFFFF"},
+                                     {"シリアル番号バイト順", "BE"}}) {
+      QVERIFY(settings.writeString("TEVO-ROMWRITER", key, value));
+    }
+    for (int i = 0; i < 2; ++i) {
+      VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
+      QVERIFY2(created.writer != nullptr, created.error.c_str());
+      created.writer->start();
+      m_writers.push_back(std::move(created.writer));
+    }
+    openWindow();
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    auto* address = Find<QLineEdit>(*dialog, "SerialAddressEdit");
+    QCOMPARE(address->text(), QStringLiteral("0x7FFFFFFF"));
+    QCOMPARE(address->palette().color(QPalette::Text), QColor(Qt::red));
+    QCOMPARE(Find<QComboBox>(*dialog, "SerialOrderBox")->currentIndex(), 1);
+
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(!dialog->Running());
+    QVERIFY(!Find<QLabel>(*dialog, "ProductionMessage")->text().isEmpty());
+    QVERIFY(m_writers[0]->received().empty());
+    address->setText(QStringLiteral("0x1FFC"));
+    QVERIFY(address->palette().color(QPalette::Text) != QColor(Qt::red));
   }
 
   // While chips are being programmed Esc does nothing and closing asks first, No the default.
@@ -425,10 +483,13 @@ class ProductionDialogTest : public QObject {
 
     QTest::keyClick(dialog, Qt::Key_Return);
     QVERIFY(dialog->Running());
-    QCOMPARE(WindowFixture::readFile(serialFile), QByteArray("502\n"));
+    // Each port takes its number once its writer has answered the blank check.
     QVERIFY(QTest::qWaitFor([&] {
-      return rows(*dialog)[1]->ReasonText().contains(QStringLiteral("ＲＯＭ書き込み中"));
+      return std::ranges::all_of(rows(*dialog), [](const ProductionPort* row) {
+        return row->ReasonText() == QStringLiteral("ＲＯＭ書き込み中");
+      });
     }));
+    QCOMPARE(WindowFixture::readFile(serialFile), QByteArray("502\n"));
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->Running());

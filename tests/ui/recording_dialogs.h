@@ -28,7 +28,7 @@ class RecordingDialogs final : public Dialogs {
   // The names the file choosers return in order; a cancel once they run out.
   std::deque<QString> openNames;
   std::deque<QString> saveNames;
-  // The last file names the choosers were given to start from.
+  // The last file names the choosers were given to start from (or proposed).
   QString lastOpenStart;
   QString lastSaveStart;
   // Answers to the question about unsaved edits in order; Cancel once they run out.
@@ -70,6 +70,10 @@ class RecordingDialogs final : public Dialogs {
   }
   std::optional<QString> chooseFileToSave(QWidget*, const QString& lastName) override {
     lastSaveStart = lastName;
+    return Next<std::optional<QString>>(saveNames, std::nullopt);
+  }
+  std::optional<QString> chooseFileToSaveAs(QWidget*, const QString& proposedName) override {
+    lastSaveStart = proposedName;
     return Next<std::optional<QString>>(saveNames, std::nullopt);
   }
 

@@ -3,6 +3,8 @@
 // The program runs from a copy in a temporary folder, so the settings file it reads is the
 // test's own; the catalogs are found through a link beside it.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -27,28 +29,47 @@ class WindowLanguageTest final : public QObject {
 
   void listsTextsInTheLanguage_data() {
     QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("language");  // LANGUAGE, unset when empty
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<bool>("english");
     const QByteArray none;
     // The key 表示言語 in Shift-JIS, in the section the window keeps its settings in.
     const QByteArray section =
         QByteArrayLiteral("[TEVO-ROMWRITER]\r\n\x95\x5C\x8E\xA6\x8C\xBE\x8C\xEA=");
-    QTest::newRow("Japanese locale") << "ja_JP.UTF-8" << none << false;
-    QTest::newRow("C locale") << "C" << none << false;
-    QTest::newRow("English locale") << "en_US.UTF-8" << none << true;
-    QTest::newRow("German locale, no catalog") << "de_DE.UTF-8" << none << true;
-    QTest::newRow("English chosen, Japanese locale") << "ja_JP.UTF-8" << section + "en\r\n" << true;
-    QTest::newRow("Japanese chosen, English locale") << "en_US.UTF-8" << section + "ja\r\n"
-                                                     << false;
-    QTest::newRow("choice cleared, English locale") << "en_US.UTF-8" << section + "\r\n" << true;
+    QTest::newRow("Japanese locale") << "ja_JP.UTF-8" << QString() << none << false;
+    QTest::newRow("C locale") << "C" << QString() << none << false;
+    QTest::newRow("English locale") << "en_US.UTF-8" << QString() << none << true;
+    QTest::newRow("German locale, no catalog") << "de_DE.UTF-8" << QString() << none << true;
+    QTest::newRow("English chosen, Japanese locale")
+        << "ja_JP.UTF-8" << QString() << section + "en\r\n"
+        << true;
+    QTest::newRow("Japanese chosen, English locale")
+        << "en_US.UTF-8" << QString() << section + "ja\r\n"
+        << false;
+    QTest::newRow("choice cleared, English locale")
+        << "en_US.UTF-8" << QString() << section + "\r\n"
+        << true;
+    // gettext passes empty entries of LANGUAGE by.
+    QTest::newRow("LANGUAGE of an empty entry, then ja") << "en_US.UTF-8"
+                                                         << ":ja" << none << false;
+    // The production dialog reads its number file when it is built: a pipe would hold it up.
+    const QString pipe = QDir(m_dir.path()).filePath(QStringLiteral("next-serial"));
+    QVERIFY(QFile::exists(pipe) || ::mkfifo(pipe.toUtf8().constData(), 0600) == 0);
+    QTest::newRow("number file a pipe")
+        << "ja_JP.UTF-8" << QString()
+        << QByteArrayLiteral(
+               "[TEVO-ROMWRITER]\r\n\x94\xd4\x8d\x86\x83\x74\x83\x40\x83\x43\x83\x8b=") +
+               pipe.toUtf8() + "\r\n"
+        << false;
   }
 
   void listsTextsInTheLanguage() {
     QFETCH(QString, lang);
+    QFETCH(QString, language);
     QFETCH(QByteArray, settings);
     QFETCH(bool, english);
     WriteSettings(settings);
-    const QStringList texts = ListTexts(lang);
+    const QStringList texts = ListTexts(lang, language);
     QVERIFY(texts.size() > 50);
     if (english) {
       for (const QString& text : texts) QVERIFY2(!romwriter::HoldsJapanese(text), qPrintable(text));
@@ -79,13 +100,14 @@ class WindowLanguageTest final : public QObject {
     file.write(bytes);
   }
 
-  QStringList ListTexts(const QString& lang) const {
+  QStringList ListTexts(const QString& lang, const QString& language) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name :
          {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
       environment.remove(QString::fromLatin1(name));
     }
     environment.insert(QStringLiteral("LANG"), lang);
+    if (!language.isEmpty()) environment.insert(QStringLiteral("LANGUAGE"), language);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program(), {QStringLiteral("--list-texts")});

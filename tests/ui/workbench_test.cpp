@@ -205,7 +205,7 @@ class WorkbenchTest : public QObject {
     Find<SpinEdit>(w, "SpinEdit1")->setValue(0);
     Find<SpinEdit>(w, "SpinEdit2")->setValue(0x0F);
     QVERIFY(RunButton(w, "Button8"));
-    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+    QCOMPARE(w.StatusText(), QStringLiteral("ROMは空です（全バイト 0xFF）。"));
 
     QVERIFY(!editor.IsShaded(1, 1));
     QVERIFY(editor.IsEdited(1, 1));

@@ -146,6 +146,23 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
     QVERIFY(writer().headers().empty());
   }
 
+  // A record that gives an address another value asks as a bad line does; Yes sends the
+  // later value, as srec_cat -multiple places it.
+  void addressGivenTwoValuesAsksAndYesSendsTheLaterValue() {
+    Tmain& w = window();
+    const QString file = m_bench->window.filePath(QStringLiteral("twice.hex"));
+    WindowFixture::writeFile(file, ":020000001133BA\n:0100010022DC\n:00000001FF\n");
+    Find<QLineEdit>(w, "Edit1")->setText(file);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(1);
+    dialogs().answers = {true};
+    QVERIFY(RunButton(w, "Button7"));
+    QCOMPARE(dialogs().questions.size(), 1);
+    QVERIFY2(dialogs().questions[0].contains(QStringLiteral("アドレス重複行:2<0x0001>")),
+             qPrintable(dialogs().questions[0]));
+    QCOMPARE(writer().memory()[0], 0x11);
+    QCOMPARE(writer().memory()[1], 0x22);
+  }
+
   void invertedRangeIsRefusedBeforeThePortOpens() {
     Tmain& w = window();
     Find<SpinEdit>(w, "SpinEdit1")->setValue(0x100);
@@ -167,7 +184,9 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
 
     QVERIFY(RunButton(w, "Button8"));
 
-    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+    // The read ends with what the chip holds.
+    QCOMPARE(w.StatusText(),
+             QStringLiteral("ROMにはデータがあります（8192 バイト中 0xFF 以外 8160 バイト）。"));
     QVERIFY(dialogs().messages.isEmpty());
     QCOMPARE(w.ImageBuf()[0x1FFF], image[0x1FFF]);
     QCOMPARE(w.ImageBuf()[0x2000], 0x00);
@@ -259,7 +278,7 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
     QVERIFY(progressDuringRun);
     QCOMPARE(dialogs().questions.size(), 1);
     QVERIFY(dialogs().questions.front().contains(QStringLiteral("操作は終わりまで続けます")));
-    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+    QCOMPARE(w.StatusText(), QStringLiteral("ROMは空です（全バイト 0xFF）。"));
     QTRY_COMPARE(!w.isVisible(), answer);
     QCOMPARE(QFile::exists(m_bench->window.settingsPath()), answer);
     QCOMPARE(dialogs().questions.size(), answer ? 2 : 1);
@@ -286,7 +305,9 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
     });
     QVERIFY(RunButton(w, "Button8"));
     QVERIFY(servedWhileOpen);
-    QCOMPARE(w.StatusText(), QStringLiteral("受信完了"));
+    QCOMPARE(w.StatusText(),
+             QStringLiteral("全バイトが 0x42 です: ROMが差さっていないか、向きが逆か、"
+                            "壊れているかもしれません。"));
     QCOMPARE(w.ImageBuf()[0x3FF], 0x42);
   }
 

@@ -83,6 +83,19 @@ TEST_F(FaultTest, StalledStatusBytesWhileProgrammingGoesOn) {
   EXPECT_EQ(resultWord(0x37, 0, 0x40), 0);  // no status byte came in between
 }
 
+TEST_F(FaultTest, MisreadOnceReadsOneAddressWrongOnceWithAMatchingChecksum) {
+  std::vector<std::uint8_t> chip(0x8000, 0x00);
+  chip[0x12] = 0x5A;
+  writer->setChip(chip);
+  set({.misreadOnce = WriterFaults::Misread{0x0012, 0x20}});
+  command(0x14, 0x0010, 4);  // a 2764 read to the PC
+  EXPECT_EQ(port.read(4), (std::vector<std::uint8_t>{0x00, 0x00, 0x7A, 0x00}));
+  EXPECT_EQ(checksum(0x0010, 4), 0x007A);  // the writer sums what it read
+  command(0x14, 0x0010, 4);
+  EXPECT_EQ(port.read(4), (std::vector<std::uint8_t>{0x00, 0x00, 0x5A, 0x00}));
+  EXPECT_EQ(writer->chip()[0x12], 0x5A);
+}
+
 TEST_F(FaultTest, ReplyDelay) {
   set({.replyDelay = 100ms});
   const auto before = std::chrono::steady_clock::now();

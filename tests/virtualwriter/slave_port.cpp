@@ -26,6 +26,12 @@ bool SlavePort::open(const std::string& path) {
   return ::tcsetattr(fd_, TCSANOW, &raw) == 0 && ::tcflush(fd_, TCIFLUSH) == 0;
 }
 
+bool SlavePort::openAndWrite(const std::string& path, std::span<const std::uint8_t> bytes) {
+  close();
+  fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  return fd_ >= 0 && write(bytes);
+}
+
 void SlavePort::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -18,6 +18,9 @@ class SlavePort {
   ~SlavePort();
 
   bool open(const std::string& path);
+  // Opens the port and writes the bytes at once, with nothing in between: the pseudo-terminal
+  // is raw already, and what a program before this one left unread is the writer's to clear.
+  bool openAndWrite(const std::string& path, std::span<const std::uint8_t> bytes);
   void close();
 
   bool write(std::span<const std::uint8_t> bytes);

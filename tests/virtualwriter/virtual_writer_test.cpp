@@ -1,9 +1,11 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "writer_fixture.h"
 
@@ -217,6 +219,63 @@ TEST_F(WriterTest, AnInterruptedDownloadLeavesTheWriterWaitingForTheNextQuery) {
   identify();
   ASSERT_TRUE(port.write(Header(0x18, 0, 0x10)));
   EXPECT_EQ(Word(port.read(2)), 0);
+}
+
+// Threads that wake every few tens of microseconds while they live, as writers that program
+// do: each wake-up may take its core from whatever thread runs there at that moment.
+class RestlessThreads {
+ public:
+  explicit RestlessThreads(int count) {
+    for (int i = 0; i < count; ++i) {
+      threads_.emplace_back([this] {
+        while (!stop_) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      });
+    }
+  }
+  ~RestlessThreads() {
+    stop_ = true;
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+// Each operation of a run closes the port and the next opens it again at once, with eight
+// writers at a time: each writer frees its line of what the last program left there without
+// ever dropping what the next one has sent already, however its thread is held up in between.
+// The programs write their query the moment the port is open.
+TEST(VirtualWriterReopening, AnswersProgramsThatReopenThePortAtOnceEveryTime) {
+  constexpr int kWriters = 8;
+  constexpr int kOpenings = 200;
+  std::vector<std::unique_ptr<VirtualWriter>> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
+    ASSERT_TRUE(created.writer) << created.error;
+    created.writer->start();
+    writers.push_back(std::move(created.writer));
+  }
+  const RestlessThreads load(4);
+  std::atomic<int> unanswered{0};
+  std::vector<std::thread> programs;
+  for (const auto& writer : writers) {
+    programs.emplace_back([&unanswered, path = writer->slavePath()] {
+      SlavePort port;
+      for (int opening = 1; opening <= kOpenings; ++opening) {
+        const bool answered = port.openAndWrite(path, Bytes(kDefaultIdQuery)) &&
+                              port.read(kIdAnswerLength) == Bytes(kDefaultIdAnswer) &&
+                              port.write(Header(0x18, 0, 0x10)) && Word(port.read(2)) == 0;
+        port.close();
+        if (!answered) {
+          ++unanswered;
+          return;
+        }
+      }
+    });
+  }
+  for (std::thread& program : programs) program.join();
+  EXPECT_EQ(unanswered, 0) << "programs of " << kWriters << " once left unanswered";
 }
 
 TEST_F(WriterTest, StopsPromptlyInTheMiddleOfAWait) {

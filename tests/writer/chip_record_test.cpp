@@ -30,7 +30,7 @@ ChipRecord Sample() {
 TEST(ChipRecordTest, LinesHoldEveryFieldQuotedAsTheFormatWants) {
   EXPECT_EQ(RecordLine(Sample(), RecordFormat::Csv),
             "2026-12-16T16:10:29+09:00,/dev/ttyUSB0,2764,\"a \"\"b\"\",c.hex\",0x9C1E0A3D,0x0000,"
-            "0x1FFF,1000,0x5A17,0x64D889EB,differs,failed,1,9.4\r\n");
+            "0x1FFF,1000,0x5A17,0x64D889EB,differs,failed,1,9.4,,,,,,,,,,,,\r\n");
   EXPECT_EQ(
       RecordLine(Sample(), RecordFormat::JsonLines),
       "{\"time\":\"2026-12-16T16:10:29+09:00\",\"port\":\"/dev/ttyUSB0\",\"rom_type\":\"2764\","

@@ -564,12 +564,14 @@ TEST_F(WriterOperationsTest, ProgramFromFileLoadsFirst) {
 }
 
 TEST_F(WriterOperationsTest, ProgramStopsAtAWriteErrorInTheByteLoop) {
+  panel.end = kStart + 4 * kBytesPerWrite - 1;
   WriterFaults faults;
   faults.writeErrorAt = kStart;
   writer->setFaults(faults);
-  // Holds the PC back until the writer has answered the first byte with its error.
+  // Holds the PC back before its second write until the writer has answered the first byte
+  // with its error.
   panel.onProgress = [&](ProgressBarId bar, std::int32_t position) {
-    if (bar != ProgressBarId::Transfer || position != 8) return;
+    if (bar != ProgressBarId::Transfer || position != kBytesPerWrite) return;
     writer->waitForTrace(
         [](std::span<const TraceEntry> trace) {
           return std::find(trace.begin(), trace.end(), TraceEntry{TraceDirection::Sent, 0xFF}) !=
@@ -579,18 +581,20 @@ TEST_F(WriterOperationsTest, ProgramStopsAtAWriteErrorInTheByteLoop) {
     ops.rs232c1.WaitForInput(1s);  // the terminal layer hands bytes over a little later
   };
   EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Failed);
-  EXPECT_EQ(panel.events, Cat<std::string>({{"page off"},
-                                            kIdentified,
-                                            kIdentified,
-                                            kProgramRun,
-                                            {"status 書き込みエラー", "hide 1", "hide 2",
-                                             "status 書き込みエラー", "page on"}}));
-  // The data stop at the byte whose poll found the error, the ninth at the latest.
-  const Bytes link = Cat<std::uint8_t>({Command(0x38), Command(0x31)});
+  EXPECT_EQ(panel.events,
+            Cat<std::string>({{"page off"},
+                              kIdentified,
+                              kIdentified,
+                              {"status! データ転送＋ＲＯＭ書き込み中", "setup 1 256", "setup 2 256"},
+                              {"status 書き込みエラー", "hide 1", "hide 2", "status 書き込みエラー",
+                               "page on"}}));
+  // The data stop at the write after which the error was found, the second at the latest.
+  const std::uint16_t count = 4 * kBytesPerWrite;
+  const Bytes link = Cat<std::uint8_t>({Command(0x38, kStart, count), Command(0x31, kStart, count)});
   const Bytes wire = Received(link.size() + 1);
   ASSERT_GT(wire.size(), link.size());
   const std::size_t dataBytes = wire.size() - link.size();
-  EXPECT_LE(dataBytes, 9u);
+  EXPECT_LE(dataBytes, 2u * kBytesPerWrite);
   EXPECT_EQ(wire, Cat<std::uint8_t>({link, Bytes(dataBytes, 0xFF)}));
   ExpectPortReleased();
 }
@@ -645,7 +649,9 @@ TEST_F(WriterOperationsTest, DownloadFillsTheRangeAndZeroesTheRest) {
                               kIdentified,
                               {"status! データ受信中", "setup 1 256", "status! 受信終了", "hide 1"},
                               kIdentified,
-                              {"status 受信完了", "page on"}}));
+                              {"status 受信完了",
+                               "status ROMにはデータがあります（256 バイト中 0xFF 以外 255 バイト）。",
+                               "page on"}}));
   EXPECT_EQ(panel.bars[0].position, 256);
   EXPECT_EQ(panel.bars[0].positionsSet, 257);
   EXPECT_EQ(Received(0),
@@ -973,7 +979,8 @@ TEST_F(WriterOperationsTest, ReadBackAfterProgrammingDecidesTheOutcome) {
   writer->setFaults(weakCell);
   panel.events.clear();
   EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Failed);
-  EXPECT_EQ(panel.events.at(panel.events.size() - 3), "status 照合不一致 1バイト");
+  EXPECT_EQ(panel.events.at(panel.events.size() - 4), "status 照合不一致 1バイト");
+  EXPECT_TRUE(panel.events.at(panel.events.size() - 3).starts_with("status 消去しないと直せない"));
   ASSERT_EQ(ops.LastReadBack().differences.size(), 1u);
   EXPECT_EQ(ops.LastReadBack().differences[0].address, kStart + 5);
 

@@ -46,11 +46,12 @@ inline void CheckTextLoad(std::string_view bytes) {
     TextRecordReader reader(format);
     // Seven bytes a read, so that lines and line ends fall across the reader's refills.
     TextLineReader lines(test::TextSource(bytes, 7));
-    std::uint64_t lineNumber = 0;
+    std::uint64_t lastLine = 0;
     while (std::optional<std::string_view> line = lines.Next()) {
       Require(line->size() <= kLongestLine, "a line is held only up to the longest line");
-      if (ReadIsolatedLine(reader, *line, ++lineNumber, placement) == RecordOutcome::EndOfFile)
-        break;
+      Require(lines.lineNumber() > lastLine, "line numbers rise");
+      lastLine = lines.lineNumber();
+      if (ReadIsolatedLine(reader, *line, lastLine, placement) == RecordOutcome::EndOfFile) break;
     }
     // The frame as the file load runs it, over the same bytes.
     TextLineReader frameLines(test::TextSource(bytes));
