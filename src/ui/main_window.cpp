@@ -118,7 +118,8 @@ void Tmain::FitToScreen() {
   ensurePolished();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   layout()->activate();
-  QSize size = layout()->sizeHint().expandedTo(QSize(kClientWidth, kClientHeight));
+  // The menu bar's height counts too: the layout's own hint leaves it out.
+  QSize size = layout()->totalSizeHint().expandedTo(QSize(kClientWidth, kClientHeight));
   if (const QScreen* screen = this->screen()) {
     // Room for the window's frame and title bar, which the window manager adds.
     constexpr int kFrameAllowance = 40;

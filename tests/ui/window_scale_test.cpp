@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,11 +49,25 @@ class WindowScaleTest : public QObject {
   }
 
  private slots:
+  void windowFitsWithItsStatusLine_data() {
+    QTest::addColumn<bool>("demo");
+    QTest::newRow("writers on serial ports") << false;
+    // The demo's banner takes two lines more.
+    QTest::newRow("demo") << true;
+  }
+
   void windowFitsWithItsStatusLine() {
+    QFETCH(bool, demo);
     WindowFixture fixture;
-    Tmain& w = fixture.open();
+    Tmain& w = fixture.open([demo](Tmain& window) {
+      if (demo) window.UseDemoPorts({QStringLiteral("/dev/pts/90"), QStringLiteral("/dev/pts/91")});
+    });
     FitsTheScreen(w);
     QVERIFY(OnTheWindow(w, *Find<QStatusBar>(w, "StatusBar1")));
+    // Where the screen has the room, the window takes it and nothing scrolls.
+    if (w.height() + kFrameAllowance.height() < Available().height()) {
+      QVERIFY(!Find<QScrollArea>(w, "WriterPageScrollArea")->verticalScrollBar()->isVisible());
+    }
 
     const QSize before = w.size();
     const int smallestWidth = w.minimumSizeHint().width();
