@@ -70,11 +70,14 @@ void ProductionPort::Abandon() {
 void ProductionPort::Stop() {
   Abandon();
   m_thread.Wait();
+  // An abandoned run reports nothing.
+  m_endPending = false;
 }
 
 void ProductionPort::Start(ProductionChip chip, Ended ended) {
-  if (m_thread.Running()) return;
+  if (Running()) return;
   m_chip = std::move(chip);
+  m_endPending = true;
   ShowResult(QStringLiteral("..."), QString());
   m_reason->clear();
   m_stopRequest = false;
@@ -101,6 +104,7 @@ void ProductionPort::Start(ProductionChip chip, Ended ended) {
       // Once the thread can take the next chip.
       [this, end, ended = std::move(ended)] {
         m_panel.Post([this, end, ended] {
+          m_endPending = false;
           ShowEnd(end->first, end->second);
           ended(end->first);
         });

@@ -60,7 +60,9 @@ class ProductionPort final : public QWidget, public OperatorPanel {
   // Programs the chip on a thread of its own; `ended` runs on the window's thread once the
   // chip's record (when kept) is written. Nothing starts while a run goes on.
   void Start(ProductionChip chip, Ended ended);
-  bool Running() const { return m_thread.Running(); }
+  // Until the chip's end has been shown and reported, so that the dialog never sees a run
+  // as over while a port's end is still on its way.
+  bool Running() const { return m_thread.Running() || m_endPending; }
   // The run stops where the writer waits for nothing (WriterOperations::stopRequest), a
   // question from now on answered No; a chip being programmed is programmed to its end. The
   // chip is then recorded as cancelled.
@@ -108,6 +110,7 @@ class ProductionPort final : public QWidget, public OperatorPanel {
   QProgressBar* m_progress;
   DemoPorts m_demo;
   std::atomic<bool> m_stopRequest = false;
+  bool m_endPending = false;  // the window's thread's own
   CancellationToken m_cancellation;
   OperationPanel m_panel;
   OperationThread m_thread;
