@@ -3,6 +3,7 @@
 // are on it, a long status message does not widen the window, and the rows under the sums line
 // stay where they are when it takes its second line. The offscreen platform plays the screen.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -14,8 +15,10 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include "ui/dialogs.h"
 #include "window_fixture.h"
 
 namespace romwriter {
@@ -88,6 +91,30 @@ class WindowScaleTest : public QObject {
     QVERIFY(Find<QLabel>(w, "Label12")->text().contains(u'\n'));
     QApplication::processEvents();
     QCOMPARE(below->y(), y);
+  }
+
+  // The key list is longer than a small screen at twice the scale: its box scrolls, its OK
+  // button on the screen.
+  void keyListFitsWithItsButton() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    MenuItem(w, "HelpMenu", QStringLiteral("キー操作"))->trigger();
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      QVERIFY(box != nullptr);
+      QVERIFY(QTest::qWaitForWindowExposed(box));
+      FitsTheScreen(*box);
+      const QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
+      QVERIFY(std::ranges::any_of(buttons, [&](const QAbstractButton* button) {
+        return button->text().contains(QStringLiteral("OK")) && OnTheWindow(*box, *button);
+      }));
+      checked = true;
+      box->close();
+    });
+    QtDialogs().showMessage(&w, QStringLiteral("romwriter"), fixture.dialogs.messages[0]);
+    QVERIFY(checked);
   }
 
   void productionDialogFitsWithItsButtons() {
