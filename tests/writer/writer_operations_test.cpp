@@ -34,8 +34,12 @@ using testing::RecordingPanel;
 using Bytes = std::vector<std::uint8_t>;
 using Events = std::vector<std::string>;
 
-// Short time-outs keep the failure cases fast; the writer answers at once unless told not to.
-constexpr WriterTimeouts kTestTimeouts{200ms, 300ms};
+// The writer answers at once unless told not to. The time-outs are long enough that a loaded
+// machine's stalls never reach them, so that only a writer told to fall silent meets one; they
+// are short of the real ones to keep those cases fast.
+constexpr WriterTimeouts kTestTimeouts{1000ms, 1000ms};
+// How long a test waits for what the writer must do before it gives up: far past any stall.
+constexpr auto kWaitBound = 10s;
 constexpr std::int32_t kStart = 0x0100;
 constexpr std::int32_t kEnd = 0x013F;
 constexpr std::uint16_t kCount = kEnd - kStart + 1;
@@ -106,13 +110,13 @@ class WriterOperationsTest : public ::testing::Test {
     panel.end = kEnd;
   }
 
-  // What the writer received, once at least `size` bytes have come (or a second has passed).
+  // What the writer received, once at least `size` bytes have come (or the wait bound has passed).
   Bytes Received(std::size_t size) {
     writer->waitForTrace(
         [&](std::span<const TraceEntry> trace) {
           return TraceBytes(trace, TraceDirection::Received).size() >= size;
         },
-        1s);
+        kWaitBound);
     return writer->received();
   }
 
@@ -578,8 +582,8 @@ TEST_F(WriterOperationsTest, ProgramStopsAtAWriteErrorInTheByteLoop) {
           return std::find(trace.begin(), trace.end(), TraceEntry{TraceDirection::Sent, 0xFF}) !=
                  trace.end();
         },
-        1s);
-    ops.rs232c1.WaitForInput(1s);  // the terminal layer hands bytes over a little later
+        kWaitBound);
+    ops.rs232c1.WaitForInput(kWaitBound);  // the terminal layer hands bytes over a little later
   };
   EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Failed);
   EXPECT_EQ(panel.events,
@@ -740,7 +744,7 @@ TEST_F(WriterOperationsTest, ChecksumWithOnlyItsFirstByteIsAReceiveError) {
         [](std::span<const TraceEntry> trace) {
           return TraceBytes(trace, TraceDirection::Sent).size() >= kIdAnswerLength + kCount;
         },
-        1s);
+        kWaitBound);
     WriterFaults faults;
     faults.hangUpAfterBytes = 44 + 1;
     writer->setFaults(faults);
@@ -854,7 +858,7 @@ TEST_F(WriterOperationsTest, AProbeLeavesTheWriterAtRest) {
   ASSERT_EQ(ops.ProbeWriter(writer->slavePath()).result, WriterProbeResult::Answered);
   ASSERT_EQ(writer->headers().size(), 1u);
   EXPECT_EQ(writer->headers()[0].operation(), OpChecksum);
-  EXPECT_TRUE(writer->waitForCompletedCommands(1, 1s));
+  EXPECT_TRUE(writer->waitForCompletedCommands(1, kWaitBound));
   EXPECT_EQ(ops.ReadChipIntoWriter(), OperationOutcome::Done);
   EXPECT_EQ(writer->headers().size(), 2u);
 }
@@ -865,7 +869,7 @@ TEST_F(WriterOperationsTest, AProbeWithNoTypeInTheBoxEndsWithTheDefaultTypesQuer
   panel.romType = "27";
   ASSERT_EQ(ops.ProbeWriter(writer->slavePath()).result, WriterProbeResult::Answered);
   EXPECT_EQ(Received(kIdQueryLength + 5), Command(0x39, 0x0000, 0x8000));
-  EXPECT_TRUE(writer->waitForCompletedCommands(1, 1s));
+  EXPECT_TRUE(writer->waitForCompletedCommands(1, kWaitBound));
   panel.romType = "2764";
   EXPECT_EQ(ops.ReadChipIntoWriter(), OperationOutcome::Done);
 }
@@ -949,7 +953,7 @@ class SlowProgramming : public WriterOperationsTest,
 
 TEST_P(SlowProgramming, RunEndsOnTheCompletionByte) {
   VirtualWriterOptions options;
-  options.programTimePerByte = 10ms;  // 16 bytes well inside the test's silence bound
+  options.programTimePerByte = 10ms;  // 16 bytes well inside the silence bound
   StartWriter(options);
   panel.start = 0;
   panel.end = GetParam();
@@ -1027,9 +1031,6 @@ std::ostream& operator<<(std::ostream& out, const WriterHabit& h) { return out <
 
 class WriterHabits : public WriterOperationsTest, public ::testing::WithParamInterface<WriterHabit> {};
 
-// A line time-out long enough that "just inside" keeps a margin on a loaded machine.
-constexpr WriterTimeouts kHabitTimeouts{1000ms, 1000ms};
-
 TEST_P(WriterHabits, ProgramTheChipAndEndDone) {
   VirtualWriterOptions options;
   options.bytesPerProgress = GetParam().bytesPerProgress;
@@ -1040,13 +1041,12 @@ TEST_P(WriterHabits, ProgramTheChipAndEndDone) {
   panel.onProgress = [&](ProgressBarId bar, std::int32_t position) {
     if (bar == ProgressBarId::Programming) highest = std::max(highest, position);
   };
-  WriterOperations habitOps(panel, kHabitTimeouts);
-  EXPECT_EQ(habitOps.ProgramFromBuffer(), OperationOutcome::Done);
+  EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
   EXPECT_EQ(panel.events.at(panel.events.size() - 2), "status ROM書き込み完了");
   EXPECT_LE(highest, kCount);
   const std::vector<std::uint8_t> chip = writer->chip();
   EXPECT_EQ(Bytes(chip.begin() + kStart, chip.begin() + kEnd + 1), Range(panel.image));
-  EXPECT_FALSE(habitOps.rs232c1.IsOpen());
+  EXPECT_FALSE(ops.rs232c1.IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1059,7 +1059,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SurplusProgress(kSurplusProgressAllowance, 0ms)},
         // Three quarters of the line time-out before every reply, the completion byte included.
         WriterHabit{"RepliesJustInsideTheLimit", 0,
-                    SurplusProgress(0, kHabitTimeouts.line * 3 / 4)}),
+                    SurplusProgress(0, kTestTimeouts.line * 3 / 4)}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WriterOperationsTest, LineSettingsAreTheWritersAndTimeoutsFollowTheCaller) {
@@ -1078,7 +1078,7 @@ TEST_F(WriterOperationsTest, LineSettingsAreTheWritersAndTimeoutsFollowTheCaller
   EXPECT_EQ(port.XonChar, 0x11);
   EXPECT_EQ(port.XoffChar, 0x13);
   EXPECT_TRUE(port.OnOpen && port.OnClose);
-  EXPECT_EQ(ops.rs232c1.rxtimeout, 200);
+  EXPECT_EQ(ops.rs232c1.rxtimeout, kTestTimeouts.line.count());
 }
 
 }  // namespace
