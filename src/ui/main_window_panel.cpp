@@ -183,7 +183,8 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
   LoadOptions options = m_writerPage->LoadOptionsForFile();
   const std::optional<AddressFilters> filters = m_addressFilters->Filters();
   if (!filters) {
-    ShowStatus(UiText("オフセット「%1」は数として読めません（-0xE000 のように入れてください）")
+    ShowStatus(UiText("オフセット「%1」は数として読めません（-E000、-0xE000、-#57344 "
+                      "のように入れてください）")
                    .arg(m_addressFilters->OffsetText())
                    .toStdString());
     Beep();
@@ -213,6 +214,8 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
       ShowRangeChecksum();
       NoteRecentFile(fileName);
       m_romIdentity->IdentifyLoad(m_imageBuf, summary);
+      // The operation that loaded it sends these bytes.
+      if (OperationRunning()) LogLoadedData();
       return true;
     case LoadResult::Status::EmptyName:
       return false;

@@ -1,6 +1,7 @@
 #include "ui/address_filter_fields.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/number_text.h"
 #include "ui/production_dialog.h"
 #include "ui/recent_files.h"
 #include "ui/rom_identity.h"
@@ -16,7 +17,7 @@ void Tmain::LoadSettings() {
   m_writerPage->SetPortText(m_storedPort);
   m_writerPage->SetRomTypeText(QString::fromStdString(settings.romType));
   m_writerPage->SetFileName(QString::fromStdString(settings.fileName));
-  m_addressFilters->SetOffsetText(QString::fromStdString(settings.offset));
+  m_addressFilters->SetOffsetText(QString::fromStdString(FieldTextOfStoredNumber(settings.offset)));
   m_addressFilters->SetSplitText(QString::fromStdString(settings.split));
   m_writerPage->SetVerifyAfterProgramming(settings.verifyAfterProgramming);
   m_writerPage->SetChipReads(settings.chipReads);
@@ -44,12 +45,13 @@ void Tmain::ApplyWriterIdSettings() {
 }
 
 bool Tmain::SaveSettings() {
-  const QString port = m_writerPage->PortText();
+  // A demo's ports and production settings are its own: the stored ones stay as they were.
+  const bool demo = m_demoPorts.Active();
   const Settings settings{
-      .portName = (!m_demoPort.isEmpty() && port == m_demoPort ? m_storedPort : port).toStdString(),
+      .portName = (demo ? m_storedPort : m_writerPage->PortText()).toStdString(),
       .romType = m_writerPage->RomTypeText().toStdString(),
       .fileName = m_writerPage->FileName().toStdString(),
-      .offset = m_addressFilters->OffsetText().toStdString(),
+      .offset = StoredTextOfFieldNumber(m_addressFilters->OffsetText().toStdString()),
       .split = m_addressFilters->SplitText().toStdString(),
       .verifyAfterProgramming = m_writerPage->VerifyAfterProgramming(),
       .chipReads = m_writerPage->ChipReads(),
@@ -58,7 +60,7 @@ bool Tmain::SaveSettings() {
   std::optional<std::string> failure = WriteSettings(m_settingsPath, settings);
   if (!failure) failure = WriteRecentFiles(m_settingsPath, m_recentFiles);
   if (!failure) failure = m_romIdentity->SaveSettings();
-  if (!failure && m_productionDialog != nullptr) {
+  if (!failure && m_productionDialog != nullptr && !demo) {
     failure = WriteProductionSettings(m_settingsPath, m_productionDialog->ChosenSettings());
   }
   if (!failure) return true;
