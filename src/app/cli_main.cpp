@@ -8,6 +8,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_platform.h"
+#include "app/rom_identity.h"
 #include "app/terminal_text.h"
 #include "platform/translation.h"
 
@@ -22,6 +23,8 @@ std::vector<const Command*> Commands() {
       &kDownloadCommand, &kReadIntoWriterCommand, &kCompareCommand,           &kBlankCheckCommand,
       &kVerifyCommand,   &kChecksumCommand,
   };
+  const std::span<const Command* const> identify = IdentifyCommands();
+  commands.insert(commands.end(), identify.begin(), identify.end());
   const std::span<const Command* const> platform = PlatformCommands();
   commands.insert(commands.end(), platform.begin(), platform.end());
   commands.push_back(&kPortsCommand);
@@ -37,7 +40,7 @@ void PrintUsage(std::ostream& out) {
     out << "  " << head << std::string(head.size() < 20 ? 20 - head.size() : 1, ' ')
         << command->summary << '\n';
   }
-  out << PlatformUsageNote();
+  out << PlatformUsageNote() << IdentifyUsageNote();
   out << "\nRun 'romwriter-cli COMMAND --help' for a command's options.\n"
          "  --help      show this help\n"
          "  --version   show the version\n";

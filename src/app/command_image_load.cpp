@@ -91,7 +91,7 @@ bool TakeLoadedFile(const std::string& fileName, const LoadSummary& summary, std
 bool LoadImageForCommand(std::string_view command, const std::string& fileName, int formatIndex,
                          const LoadOptions& options, std::int64_t start, std::int64_t end,
                          const FileChecks& checks, const CancellationToken& interruption,
-                         ImageBuffer& image, LoadSummary* held) {
+                         ImageBuffer& image, LoadSummary* summaryOut) {
   // A file of many bad records writes a line for each: standard error, unbuffered by default
   // (std::cerr flushes after every insertion), would cost a system call for each of them.
   // What std::cerr writes later flushes these lines first, so the order holds.
@@ -120,7 +120,7 @@ bool LoadImageForCommand(std::string_view command, const std::string& fileName, 
   summary.badLines = diagnostics.BadLines();
   std::cerr << EscapeControlBytes(fileName + ": " + LoadSummaryText(summary, start, end)) << '\n';
   const bool taken = TakeLoadedFile(fileName, summary, start, end, checks);
-  if (held != nullptr) *held = std::move(summary);
+  if (summaryOut != nullptr) *summaryOut = std::move(summary);
   return taken;
 }
 

@@ -56,12 +56,12 @@ std::string ReadLoadOptions(const ParsedArgs& args, LoadOptions& options);
 // cannot be read, and as the writer commands refuse to send it: when it has bad lines (unless
 // `checks` ignore them), gives no byte in the range (naming the offset that would bring it in)
 // or bytes outside it (unless `checks` take the range alone). A read that a signal ended is
-// the caller's to report, once `interruption` is set. `held`, when given, receives what the
+// the caller's to report, once `interruption` is set. `summary`, when given, receives what the
 // file held.
 bool LoadImageForCommand(std::string_view command, const std::string& fileName, int formatIndex,
                          const LoadOptions& options, std::int64_t start, std::int64_t end,
                          const FileChecks& checks, const CancellationToken& interruption,
-                         ImageBuffer& image, LoadSummary* held = nullptr);
+                         ImageBuffer& image, LoadSummary* summary = nullptr);
 
 // The dumps of a bus's byte lanes (--join), each loaded and checked as a file of its own (in
 // --format, else by its name or content) over the image's addresses, with its summary on

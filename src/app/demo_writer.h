@@ -1,13 +1,13 @@
 #pragma once
 
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace romwriter {
 
-// `romwriter --demo`: starts a simulated writer that serves until the program ends, and
-// gives the port name that reaches it; nothing, with `error` set, when it cannot start or
-// the system has none.
-std::optional<std::string> StartDemoWriter(std::string& error);
+// `romwriter --demo`: starts `count` simulated writers that serve until the program ends, and
+// gives the port names that reach them; none, with `error` set, when they cannot start or the
+// system has none.
+std::vector<std::string> StartDemoWriters(int count, std::string& error);
 
 }  // namespace romwriter

@@ -5,16 +5,20 @@
 
 namespace romwriter {
 
-std::optional<std::string> StartDemoWriter(std::string& error) {
-  static std::unique_ptr<VirtualWriter> writer;
-  VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
-  if (!created.writer) {
-    error = created.error;
-    return std::nullopt;
+std::vector<std::string> StartDemoWriters(int count, std::string& error) {
+  static std::vector<std::unique_ptr<VirtualWriter>> writers;
+  std::vector<std::string> ports;
+  for (int i = 0; i < count; ++i) {
+    VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
+    if (!created.writer) {
+      error = created.error;
+      return {};
+    }
+    created.writer->start();
+    ports.push_back(created.writer->slavePath());
+    writers.push_back(std::move(created.writer));
   }
-  writer = std::move(created.writer);
-  writer->start();
-  return writer->slavePath();
+  return ports;
 }
 
 }  // namespace romwriter

@@ -1,8 +1,8 @@
-// romwriter: the window. `romwriter --demo` serves a simulated writer on a pseudo-terminal
-// in the same process and selects it as the port, so every button can be tried without a
-// writer on the desk (Linux only). `romwriter --settings-path` names the settings file, also
-// where there is no display. `romwriter --list-texts` prints the texts of the window's controls,
-// menus and tooltips in the language the window would speak, without a display.
+// romwriter: the window. `romwriter --demo` serves simulated writers on pseudo-terminals in the
+// same process and makes them the only ports, so every button and a production run can be tried
+// without a writer on the desk (Linux only). `romwriter --settings-path` names the settings file,
+// also where there is no display. `romwriter --list-texts` prints the texts of the window's
+// controls, menus and tooltips in the language the window would speak, without a display.
 
 #include <QApplication>
 #include <QStringList>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/cli_options.h"
 #include "app/demo_writer.h"
@@ -25,14 +26,19 @@
 
 namespace {
 
+// Enough for a production run on more than one port.
+constexpr int kDemoWriters = 2;
+
 constexpr char kUsage[] =
     "Usage: romwriter [--demo]\n"
     "       romwriter --settings-path\n"
     "       romwriter --list-texts\n"
-    "  --demo            try the program against a simulated writer, not one on a serial port\n"
+    "       romwriter --help\n"
+    "  --demo            try the program against simulated writers, not ones on serial ports\n"
     "  --settings-path   print the settings file that the window reads and writes, and exit\n"
     "  --list-texts      print the text of every control, menu item and tooltip of the window,\n"
-    "                    one a line, in the window's language, and exit\n";
+    "                    one a line, in the window's language, and exit\n"
+    "  --help            print this help, and exit\n";
 
 // The language chosen in the window's menu, else the locale's.
 romwriter::Language WindowLanguage(const std::string& programPath) {
@@ -42,11 +48,12 @@ romwriter::Language WindowLanguage(const std::string& programPath) {
 }
 
 // The window and its dialogs are built, on a platform that shows nothing; the production
-// dialog is the window's own child.
+// dialog and the ROM databases' dialog are the window's own children.
 int ListTexts(const std::string& programPath) {
   romwriter::QtDialogs dialogs;
   romwriter::Tmain window(programPath, dialogs);
   window.OpenProductionDialog();
+  window.OpenRomDatabaseDialog();
   const romwriter::PortHelperDialog portHelper(
       {}, QString(),
       [](const std::string&, const romwriter::PortHelperDialog::Told&) { return false; });
@@ -65,6 +72,10 @@ int main(int argc, char** argv) {
   // Answered before the application object exists, which would need a display.
   if (argc == 2 && std::string_view(argv[1]) == "--settings-path") {
     std::cout << romwriter::LocateSettingsFile(romwriter::RunningProgramPath()) << '\n';
+    return romwriter::kExitOk;
+  }
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kUsage;
     return romwriter::kExitOk;
   }
   const bool listTexts = argc == 2 && std::string_view(argv[1]) == "--list-texts";
@@ -89,20 +100,21 @@ int main(int argc, char** argv) {
     return romwriter::kExitUsage;
   }
 
-  std::optional<std::string> demoPort;
+  QStringList demoPorts;
   if (demo) {
     std::string error;
-    demoPort = romwriter::StartDemoWriter(error);
-    if (!demoPort) {
-      std::cerr << "romwriter: the simulated writer cannot start: " << error << '\n';
+    const std::vector<std::string> ports = romwriter::StartDemoWriters(kDemoWriters, error);
+    if (ports.empty()) {
+      std::cerr << "romwriter: the simulated writers cannot start: " << error << '\n';
       return romwriter::kExitFailure;
     }
+    for (const std::string& port : ports) demoPorts << QString::fromStdString(port);
   }
 
   romwriter::QtDialogs dialogs;
   romwriter::Tmain main(programPath, dialogs);
   QApplication::setApplicationName(QString::fromStdString(main.Title()));
-  if (demoPort) main.UseDemoPort(QString::fromStdString(*demoPort));
+  if (demo) main.UseDemoPorts(demoPorts);
   main.show();
   return QApplication::exec();
 }

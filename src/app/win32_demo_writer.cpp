@@ -2,9 +2,9 @@
 
 namespace romwriter {
 
-std::optional<std::string> StartDemoWriter(std::string& error) {
-  error = "it needs pseudo-terminals and exists only in the Linux build";
-  return std::nullopt;
+std::vector<std::string> StartDemoWriters(int, std::string& error) {
+  error = "they need pseudo-terminals and exist only in the Linux build";
+  return {};
 }
 
 }  // namespace romwriter

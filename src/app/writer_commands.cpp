@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli_commands.h"
+#include "app/chip_read.h"
 #include "app/chip_reads_option.h"
 #include "app/cli_platform.h"
 #include "app/command_image_load.h"
@@ -23,6 +24,7 @@
 #include "app/interrupt_signals.h"
 #include "app/json_progress.h"
 #include "app/output_lock.h"
+#include "app/rom_identity.h"
 #include "app/serial_option.h"
 #include "app/terminal_panel.h"
 #include "app/terminal_text.h"
@@ -45,17 +47,11 @@
 namespace romwriter::cli {
 namespace {
 
-constexpr std::array<OptionSpec, 7> kLinkOptions{{
-    {"port", true,
-     "the writer's serial device, e.g. /dev/ttyUSB0 or COM1 (required; program, blank-check and "
-     "verify take it again for each further writer)"},
-    {"type", true, "ROM type: 27256 (default), 27128, 2764 or 2864"},
-    {"start", true, "first address, decimal or 0x-hexadecimal (default 0)"},
-    {"end", true, "last address, inclusive (default: the chip's last)"},
-    {"id-query", true, "identification query, 18 bytes; escapes \\r \\n \\\\ \\xHH"},
-    {"id-answer", true, "expected identification answer, 21 bytes; same escapes"},
-    {"progress", true, "json: one JSON object per line on standard output, then the outcome"},
-}};
+constexpr auto kLinkOptions =
+    Join(kChipLinkOptions,
+         std::array<OptionSpec, 1>{{
+             {"progress", true, "json: one JSON object per line on standard output, then the outcome"},
+         }});
 constexpr std::array<OptionSpec, 2> kAnswerOptions{{
     {"yes", false, "program a chip that is not blank without asking"},
     {"no", false, "stop at a chip that is not blank without asking"},
@@ -258,9 +254,10 @@ VerifyReport RunOperation(WriterOperations& operations, TerminalPanel& panel, co
   if (!run.command.operation) return VerifyAndReport(operations, json, linePrefix);
   const OperationOutcome outcome = (operations.*run.command.operation)();
   if (run.interruption.IsCancelled()) return {outcome, std::nullopt};
-  if (outcome == OperationOutcome::Done && run.command.file == FileUse::ImageToSave &&
-      !SaveDownload(panel, run)) {
-    return {OperationOutcome::Failed, std::nullopt};
+  if (outcome == OperationOutcome::Done && run.command.file == FileUse::ImageToSave) {
+    if (!SaveDownload(panel, run)) return {OperationOutcome::Failed, std::nullopt};
+    // What the chip holds by the databases there are: the port is closed by now.
+    ReportBestMatchOfRead(ImageRange(panel.ImageBuf(), panel.StartAddress(), panel.EndAddress()));
   }
   return {outcome, std::nullopt};
 }
@@ -457,6 +454,42 @@ constexpr WriterCommand kBlankCheck{"blank-check", &WriterOperations::BlankCheck
 constexpr WriterCommand kVerify{"verify", nullptr, FileUse::ImageToLoad, true};
 
 }  // namespace
+
+ChipReadForCommand ReadChipForCommand(std::string_view name, const ParsedArgs& args) {
+  const WriterCommand command{name, &WriterOperations::ReadChipToBuffer, FileUse::None};
+  TerminalSettings settings;
+  Identification identification;
+  int chipReads = 1;
+  std::string error = ReadSettings(args, command, settings);
+  if (error.empty()) error = ReadIdentification(args, identification);
+  if (error.empty()) error = ReadChipReadsOption(args, chipReads);
+  if (!error.empty()) return {UsageError(name, error), {}};
+  settings.port = args.Values("port").front();
+
+  CancellationToken interruption;
+  const InterruptSignals stopOnSignals(interruption);
+  ChipReadForCommand read;
+  OperationThread thread;
+  thread.Start([&] {
+    TerminalPanel panel(settings);
+    WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(interruption));
+    operations.identification = identification;
+    operations.chipReads = chipReads;
+    panel.SetLineEvents(operations.rs232c1.LineEvents());
+    const OperationOutcome outcome = operations.ReadChipToBuffer();
+    read.exitStatus = ExitStatus(outcome);
+    if (outcome != OperationOutcome::Done) return;
+    const std::span<const std::uint8_t> range =
+        ImageRange(panel.ImageBuf(), settings.start, settings.end);
+    read.bytes.assign(range.begin(), range.end());
+  });
+  {
+    const InterruptSignalsElsewhere onTheOperationsThread;
+    thread.Wait();
+  }
+  if (interruption.IsCancelled()) return {Interrupted(name, interruption), {}};
+  return read;
+}
 
 const Command kProgramCommand{
     "program", "FILE",

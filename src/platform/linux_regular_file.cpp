@@ -32,7 +32,8 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
   if (!S_ISREG(info.st_mode)) return Fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL, error);
   if (static_cast<std::uintmax_t>(info.st_size) > limit) return Fail(EFBIG, error);
   std::string bytes;
-  std::array<char, 4096> chunk;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  std::array<char, 64 * 1024> chunk;
   for (;;) {
     const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
     if (got == 0) return bytes;

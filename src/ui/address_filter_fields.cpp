@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "image/load_summary.h"
+#include "ui/address_rule.h"
 #include "ui/number_text.h"
 #include "ui/page_controls.h"
 #include "ui/ui_text.h"
@@ -49,8 +50,8 @@ AddressFilterFields::AddressFilterFields(QWidget* parent) : QWidget(parent) {
   m_split->setEditable(false);
   m_split->setCurrentIndex(0);
   m_offset->setToolTip(
-      UiText("ファイルの各アドレスに足す数（10進か16進、-0xE000 のように負も可）"
-             "（ライターとは通信しません）"));
+      UiText("ファイルの各アドレスに足す数、-E000 のように負も可: %1（ライターとは通信しません）")
+          .arg(AddressRuleText()));
   m_split->setToolTip(
       UiText("16/32ビットのボードの偶数・奇数ROM: アドレスを幅で割った余りが番号のバイトだけを、"
              "アドレス÷幅に置きます（オフセットのあと）"));

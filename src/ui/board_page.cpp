@@ -89,7 +89,7 @@ BoardPage::BoardPage(OperatorPanel& window, Dialogs& dialogs, const std::string&
   m_table = new QTableWidget(0, kNote + 1, this);
   m_table->setObjectName(QStringLiteral("SocketTable"));
   m_table->setHorizontalHeaderLabels({UiText("ソケット"), UiText("結果"), UiText("タイプ"),
-                                      UiText("ファイル"), UiText("配置"), QStringLiteral("sum16"),
+                                      UiText("ファイル名"), UiText("配置"), QStringLiteral("sum16"),
                                       QStringLiteral("CRC-32"), UiText("期待値"),
                                       UiText("イメージ"), UiText("メモ")});
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -15,9 +15,37 @@ QString ShortName(const QString& fileName) { return QFileInfo(fileName).fileName
 void BufferContents::LoadedFile(const QString& fileName, const AddressFilters& filters,
                                 std::uint64_t badLines) {
   m_file = File{fileName, filters, badLines};
+  m_fromChip = false;
+  m_edited = false;
 }
 
-void BufferContents::Forget() { m_file.reset(); }
+void BufferContents::Forget() {
+  m_file.reset();
+  m_fromChip = false;
+  m_edited = false;
+}
+
+void BufferContents::ReadFromChip() {
+  Forget();
+  m_fromChip = true;
+}
+
+void BufferContents::Edited() { m_edited = true; }
+
+QString BufferContents::SourceText() const {
+  QString text;
+  if (m_file) {
+    text = UiText("「%1」から読込").arg(m_file->name);
+    if (const QString applied = AddressFiltersText(m_file->filters); !applied.isEmpty()) {
+      text += u' ' + applied;
+    }
+  } else if (m_fromChip) {
+    text = UiText("ROMから読み出し");
+  } else {
+    text = UiText("消去状態");
+  }
+  return m_edited ? UiText("%1、編集あり").arg(text) : text;
+}
 
 std::uint64_t BufferContents::BadLines() const { return m_file ? m_file->badLines : 0; }
 

@@ -17,6 +17,14 @@ class BufferContents {
   void LoadedFile(const QString& fileName, const AddressFilters& filters, std::uint64_t badLines);
   // A chip read or an erase: no file's image any more.
   void Forget();
+  // The chip's bytes, read after Forget().
+  void ReadFromChip();
+  // The grid's bytes were edited since the buffer was loaded or read.
+  void Edited();
+
+  // Where the buffer's bytes came from, for what the log credits an operation with:
+  // "「a.hex」から読込、編集あり", "ROMから読み出し", "消去状態".
+  QString SourceText() const;
 
   // The bad lines of the load the buffer holds; 0 when it holds no file.
   std::uint64_t BadLines() const;
@@ -34,6 +42,8 @@ class BufferContents {
     std::uint64_t badLines;
   };
   std::optional<File> m_file;
+  bool m_fromChip = false;
+  bool m_edited = false;
 };
 
 }  // namespace romwriter

@@ -3,10 +3,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
 
 #include "image/format_choice.h"
 #include "image/io_error.h"
@@ -36,6 +43,42 @@ class YesNoBox final : public QMessageBox {
  private:
   bool m_closedByTitleBar = false;
 };
+
+// A text in a box as large as the text wants but the screen's size at most, which scrolls what
+// does not fit (the key list at twice the scale), its OK button always on the screen.
+void ShowScrolledMessage(QWidget* parent, const QString& title, const QString& text,
+                         const QSize& room) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(title);
+  auto* view = new QTextBrowser(&dialog);
+  view->setObjectName(QStringLiteral("ScrolledMessage"));
+  view->setFrameShape(QFrame::NoFrame);
+  if (Qt::mightBeRichText(text)) {
+    view->setHtml(text);
+  } else {
+    view->setPlainText(text);
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(view, 1);
+  layout->addWidget(buttons);
+  // The text's own size, its lines unwrapped.
+  QTextDocument unwrapped;
+  unwrapped.setDefaultFont(view->font());
+  if (Qt::mightBeRichText(text)) {
+    unwrapped.setHtml(text);
+  } else {
+    unwrapped.setPlainText(text);
+  }
+  const QSize textSize = unwrapped.size().toSize();
+  const int margins = 2 * layout->contentsMargins().left();
+  const QSize wanted(
+      textSize.width() + view->verticalScrollBar()->sizeHint().width() + margins,
+      textSize.height() + buttons->sizeHint().height() + layout->spacing() + margins);
+  dialog.resize(wanted.boundedTo(room));
+  dialog.exec();
+}
 
 // The image files by their extensions, as the load tells the formats apart, then any file.
 QStringList ImageFileFilters() {
@@ -70,6 +113,14 @@ void QtDialogs::showMessage(QWidget* parent, const QString& title, const QString
   // nothing at all.
   QString shown = text;
   shown.replace(u'\r', u'\n');
+  // A table (the key list) keeps its rows on one line each, in a box that scrolls when the
+  // screen is smaller; a message box would wrap them and grow past a small screen.
+  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  if (Qt::mightBeRichText(shown) && screen != nullptr) {
+    // Room for the window manager's frame and title bar.
+    ShowScrolledMessage(parent, title, shown, screen->availableGeometry().size() * 9 / 10);
+    return;
+  }
   QMessageBox box(QMessageBox::NoIcon, title, shown, QMessageBox::Ok, parent);
   box.exec();
 }
@@ -140,6 +191,13 @@ std::optional<QString> QtDialogs::chooseFileToSaveAs(QWidget* parent,
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.selectFile(QFileInfo(proposedName).fileName());
+  return RunFileDialog(dialog);
+}
+
+std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const QString& caption) {
+  QFileDialog dialog(parent, caption);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
   return RunFileDialog(dialog);
 }
 

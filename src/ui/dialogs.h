@@ -44,6 +44,8 @@ class Dialogs {
   // The same, opening in the folder of `proposedName` with its file name filled in.
   virtual std::optional<QString> chooseFileToSaveAs(QWidget* parent,
                                                     const QString& proposedName) = 0;
+  // A folder that exists, under the caption. std::nullopt when the user cancels.
+  virtual std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) = 0;
 };
 
 // The boxes and file dialogs of the desktop.
@@ -61,6 +63,7 @@ class QtDialogs final : public Dialogs {
   std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) override;
   std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) override;
   std::optional<QString> chooseFileToSaveAs(QWidget* parent, const QString& proposedName) override;
+  std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) override;
 };
 
 // The file's name on a line of its own, then the text for the system's error code.

@@ -72,10 +72,12 @@ EditorPage::EditorPage(ImageBuffer& image, ImageEdits& edits, Dialogs& dialogs,
   StringGrid1 = new StringGrid(*m_gridModel, this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
   StringGrid1->setFont(FixedJapaneseFont(kGridFontPixels));
-  StringGrid1->setMinimumSize(kFirstGridWidth, kFirstGridHeight);
+  StringGrid1->setMinimumSize(kFirstGridWidth, kSmallestGridHeight);
   Button3 = MakeButton(this, "Button3", UiText("保存"));
-  Button3->setToolTip(UiText(
-      "バッファ全体をバイナリのイメージファイルとして保存します（ライターとは通信しません）"));
+  Button3->setToolTip(
+      UiText("バッファ全体（0000～7FFF）を保存します。形式はファイル名の拡張子で決まり、"
+             ".hex などはインテルHEX、.s19・.mot などはSレコード、それ以外はバイナリの"
+             "イメージファイルです（ライターとは通信しません）"));
   connect(Button3, &QPushButton::clicked, this, &EditorPage::Button3Click);
   m_saveRecordsButton = MakeButton(this, "SaveRecordsButton", UiText("HEX/Sで保存"));
   m_saveRecordsButton->setToolTip(

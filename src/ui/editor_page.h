@@ -95,9 +95,11 @@ class EditorPage final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // The grid's first size, every column in view; a grown window shares out the extra width.
+  // The grid's first width, every column in view; a grown window shares out the extra width.
+  // Its height is the form's where the screen has the room (the window opens at the form's
+  // size), and no less than eight rows and the header on a small screen.
   static constexpr int kFirstGridWidth = 617;
-  static constexpr int kFirstGridHeight = 353;
+  static constexpr int kSmallestGridHeight = 8 * 20 + 25;
 
   ImageBuffer& m_imageBuf;
   ImageEdits& m_edits;

@@ -16,6 +16,7 @@
 #include "ui/editor_page.h"
 #include "ui/grid_model.h"
 #include "ui/image_edits.h"
+#include "ui/number_text.h"
 #include "ui/page_controls.h"
 #include "ui/string_grid.h"
 #include "ui/ui_text.h"
@@ -106,7 +107,8 @@ void EditorPage::WireEditorShortcuts() {
 }
 
 void EditorPage::PromptGoTo() {
-  const QString text = QInputDialog::getText(window(), QString(), UiText("アドレス (16進)"));
+  const QString text =
+      QInputDialog::getText(window(), QString(), UiText("アドレス (16進、10進は #8191)"));
   if (!text.isEmpty()) GoToAddress(text);
 }
 
@@ -117,19 +119,19 @@ void EditorPage::PromptFind() {
 }
 
 void EditorPage::PromptFill() {
-  const QString text =
-      QInputDialog::getText(window(), QString(), UiText("先頭 終了 値 (16進、例 0100 01FF 00)"));
+  const QString text = QInputDialog::getText(
+      window(), QString(), UiText("先頭 終了 値 (16進、例 0100 01FF 00、10進のアドレスは #256)"));
   if (!text.isEmpty()) Fill(text);
 }
 
 bool EditorPage::GoToAddress(const QString& address) {
   const QString text = address.trimmed();
-  const std::optional<std::uint32_t> value = HexNumber(text);
-  if (!value) return Refuse(UiText("16進のアドレスではありません: ") + text);
-  if (*value >= static_cast<std::uint32_t>(kBytes)) {
+  const std::optional<std::int32_t> value = ParseAddressText(text.toStdString());
+  if (!value) return Refuse(UiText("アドレスとして読めません: ") + text);
+  if (*value < 0 || *value >= kBytes) {
     return Refuse(UiText("アドレスが 0000～7FFF の外です: ") + text);
   }
-  const int at = static_cast<int>(*value);
+  const int at = *value;
   StringGrid1->setCurrentCell(ColOf(at), RowOf(at));
   return true;
 }
@@ -180,23 +182,25 @@ bool EditorPage::SelectBytes(int address, int count) {
 bool EditorPage::Fill(const QString& rangeAndValue) {
   const QStringList fields =
       rangeAndValue.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  std::optional<std::uint32_t> first, last, value;
+  std::optional<std::int32_t> first, last;
+  std::optional<std::uint32_t> value;
   if (fields.size() == 3) {
-    first = HexNumber(fields[0]);
-    last = HexNumber(fields[1]);
+    first = ParseAddressText(fields[0].toStdString());
+    last = ParseAddressText(fields[1].toStdString());
     value = HexNumber(fields[2]);
   }
   const QString text = rangeAndValue.simplified();
   if (!first || !last || !value) {
-    return Refuse(UiText("先頭 終了 値 を16進で指定してください: ") + text);
+    return Refuse(UiText("先頭 終了 値 を指定してください（アドレスは16進か #10進、値は16進）: ") +
+                  text);
   }
   if (*first > *last) return Refuse(UiText("先頭が終了より後ろです: ") + text);
-  if (*last >= static_cast<std::uint32_t>(kBytes)) {
+  if (*first < 0 || *last >= kBytes) {
     return Refuse(UiText("範囲が 0000～7FFF の外です: ") + text);
   }
   if (*value > 0xFF) return Refuse(UiText("値は 00～FF です: ") + text);
   std::vector<std::pair<int, QString>> texts;
-  for (std::uint32_t at = *first; at <= *last; ++at) {
+  for (std::int32_t at = *first; at <= *last; ++at) {
     texts.emplace_back(static_cast<int>(at), HexText(*value, 2));
   }
   ApplyTexts(texts);

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -57,6 +58,12 @@ LogPage::LogPage(const OperationLog& log, Dialogs& dialogs, const std::string& t
   connect(&m_log, &OperationLog::added, this, [this](const OperationLog::Entry& entry) {
     m_view->appendPlainText(OperationLog::LineOf(entry));
     m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+    // The cursor at the end of a line longer than the view (a ROM's match, a path) would keep
+    // the view scrolled to the right, the times and the starts of the lines out of sight.
+    QTextCursor start = m_view->textCursor();
+    start.movePosition(QTextCursor::End);
+    start.movePosition(QTextCursor::StartOfBlock);
+    m_view->setTextCursor(start);
   });
   connect(copy, &QPushButton::clicked, this, &LogPage::CopyLog);
   connect(save, &QPushButton::clicked, this, &LogPage::SaveLog);

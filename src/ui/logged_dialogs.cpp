@@ -1,5 +1,7 @@
 #include "ui/logged_dialogs.h"
 
+#include <QTextDocument>
+
 #include "image/format_choice.h"
 #include "ui/operation_log.h"
 #include "ui/ui_text.h"
@@ -31,7 +33,14 @@ QString RecordFormatChoiceText(std::optional<int> format) {
 void LoggedDialogs::beep() { m_shown.beep(); }
 
 void LoggedDialogs::showMessage(QWidget* parent, const QString& title, const QString& text) {
-  m_log.Add(OperationLog::Kind::Message, text);
+  // A table (the key list) goes to the log as the text it shows.
+  if (Qt::mightBeRichText(text)) {
+    QTextDocument shown;
+    shown.setHtml(text);
+    m_log.Add(OperationLog::Kind::Message, shown.toPlainText());
+  } else {
+    m_log.Add(OperationLog::Kind::Message, text);
+  }
   m_shown.showMessage(parent, title, text);
 }
 
@@ -75,6 +84,10 @@ std::optional<QString> LoggedDialogs::chooseFileToSave(QWidget* parent, const QS
 std::optional<QString> LoggedDialogs::chooseFileToSaveAs(QWidget* parent,
                                                          const QString& proposedName) {
   return m_shown.chooseFileToSaveAs(parent, proposedName);
+}
+
+std::optional<QString> LoggedDialogs::chooseFolder(QWidget* parent, const QString& caption) {
+  return m_shown.chooseFolder(parent, caption);
 }
 
 }  // namespace romwriter

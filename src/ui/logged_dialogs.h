@@ -24,6 +24,7 @@ class LoggedDialogs final : public Dialogs {
   std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& lastName) override;
   std::optional<QString> chooseFileToSave(QWidget* parent, const QString& lastName) override;
   std::optional<QString> chooseFileToSaveAs(QWidget* parent, const QString& proposedName) override;
+  std::optional<QString> chooseFolder(QWidget* parent, const QString& caption) override;
 
  private:
   Dialogs& m_shown;

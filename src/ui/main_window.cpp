@@ -1,11 +1,14 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <utility>
 
 #include "image/rom_type.h"
@@ -16,6 +19,7 @@
 #include "ui/fonts.h"
 #include "ui/image_edits.h"
 #include "ui/log_page.h"
+#include "ui/rom_identity.h"
 #include "ui/settings.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
@@ -30,13 +34,19 @@ constexpr int kEditorPageIndex = 1;
 // Functions, not constants: the language is chosen after static initialisation.
 QString WindowTitle() {
 #ifdef Q_OS_WIN
-  return UiText("Windows版 TEVO-ROMライター制御ソフト Ver1.02");
+  return UiText("Windows版 TEVO-ROMライター制御ソフト Ver%1").arg(VersionText());
 #else
-  return UiText("TEVO-ROMライター制御ソフト Ver1.02");
+  return UiText("TEVO-ROMライター制御ソフト Ver%1").arg(VersionText());
 #endif
 }
 
 }  // namespace
+
+// The program's version as the title has always written it: 1.0.2 is "1.02".
+QString VersionText() {
+  const QStringList parts = QStringLiteral(ROMWRITER_VERSION).split(u'.');
+  return parts.value(0) + u'.' + parts.value(1) + parts.value(2);
+}
 
 Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
@@ -69,6 +79,11 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
 #endif
   CreateRecentFilesButton();
   CreateLoadControls();
+  m_romIdentity = std::make_unique<RomIdentity>(this, *m_writerPage, m_log, m_dialogs, m_title,
+                                                m_settingsPath);
+  connect(m_writerPage, &WriterPage::chipRead, this, [this](std::int32_t start, std::int32_t end) {
+    m_romIdentity->IdentifyChipRead(m_imageBuf, start, end);
+  });
   // A field that holds no address gives no range to save, rather than another number.
   m_editorPage->SetRangeReader([this] {
     return m_writerPage->RangeHoldsAddresses() ? std::pair(StartAddress(), EndAddress())
@@ -82,6 +97,10 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
   connect(m_writerPage, &WriterPage::stopped, this,
           [this] { m_log.Add(OperationLog::Kind::Status, UiText("中止しました")); });
   connect(m_writerPage, &WriterPage::operationStarted, this, &Tmain::LogOperationStart);
+  // What the log credits a buffer's operation with.
+  connect(m_writerPage, &WriterPage::chipReadIntoBuffer, this,
+          [this] { m_bufferContents.ReadFromChip(); });
+  connect(m_editorPage, &EditorPage::edited, this, [this] { m_bufferContents.Edited(); });
   connect(m_writerPage, &WriterPage::operationEnded, this, &Tmain::LogOperationEnd);
   connect(m_editorPage, &EditorPage::edited, m_writerPage, &WriterPage::ClearWriterChecksum);
   connect(m_editorPage, &EditorPage::saved, this,
@@ -92,18 +111,35 @@ Tmain::Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent)
 }
 
 void Tmain::LayOutPages() {
-  // The pages' controls decide the window's smallest size, and the form's size is a floor.
   auto* layout = new QGridLayout(this);
   constexpr int kMargin = 8;
   layout->setContentsMargins(kMargin, 0, kMargin, kMargin);
   layout->setMenuBar(m_menuBar);
   layout->addWidget(PageControl1, 0, 0);
-  layout->setColumnMinimumWidth(0, kClientWidth - 2 * kMargin);
-  layout->setRowMinimumHeight(0, kClientHeight - kMargin - m_menuBar->sizeHint().height());
-  resize(layout->minimumSize());
+  FitToScreen();
+}
+
+// The window opens at the form's size, or larger where its controls want more room, but never
+// larger than the screen: the pages scroll what does not fit, so a small screen at twice the
+// scale still shows the status line.
+void Tmain::FitToScreen() {
+  // The pages' room (the demo's banner) is known once their fonts are set and their layouts
+  // have been asked.
+  ensurePolished();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  layout()->activate();
+  // The menu bar's height counts too: the layout's own hint leaves it out.
+  QSize size = layout()->totalSizeHint().expandedTo(QSize(kClientWidth, kClientHeight));
   if (const QScreen* screen = this->screen()) {
-    move(screen->availableGeometry().center() - rect().center());
+    // Room for the window's frame and title bar, which the window manager adds.
+    constexpr int kFrameAllowance = 40;
+    const QRect available = screen->availableGeometry();
+    size = size.boundedTo(available.size() - QSize(kFrameAllowance / 2, kFrameAllowance));
+    resize(size);
+    move(available.center() - rect().center());
+    return;
   }
+  resize(size);
 }
 
 void Tmain::TurnPage(int step) {
@@ -122,17 +158,25 @@ bool Tmain::OperationRunning() const {
 
 Tmain::~Tmain() = default;
 
-void Tmain::UseDemoPort(const QString& devicePath) {
-  m_demoPort = devicePath;
+QDialog* Tmain::OpenRomDatabaseDialog() { return m_romIdentity->OpenDatabaseDialog(); }
+
+void Tmain::UseDemoPorts(const QStringList& devicePaths) {
+  m_demoPorts.Set(devicePaths);
+  m_demoFiles = std::make_unique<QTemporaryDir>(
+      QDir::temp().filePath(QStringLiteral("romwriter-demo-XXXXXX")));
   m_windowTitle = WindowTitle() + UiText(" [デモ: 模擬ライター]");
   ShowEditsInTitle(m_edits->pending());
-  m_writerPage->ShowDemoBanner(UiText(
-      "デモモード: 模擬ライターにつながっています。実物のライターやROMには書き込みません。"));
-  // The page control does not pass a page's new size on to the window by itself.
-  PageControl1->updateGeometry();
-  m_writerPage->AddPort(devicePath);
-  m_writerPage->SetPortText(devicePath);
+  m_writerPage->UseDemoPorts(
+      m_demoPorts,
+      UiText("デモモード: 模擬ライターにつながっています。実物のライターやROMには書き込まず、"
+             "量産の番号ファイルと記録ファイルもデモ用の一時フォルダに置きます。"));
 }
+
+QString Tmain::DemoFilesFolder() const {
+  return m_demoFiles != nullptr ? m_demoFiles->path() : QString();
+}
+
+void Tmain::LogOperation(const QString& text) { m_log.Add(OperationLog::Kind::Operation, text); }
 
 void Tmain::FormCreate() {
   m_writerPage->ClearRange();
@@ -170,6 +214,12 @@ bool Tmain::KeepOrDropEdits() {
       return false;
   }
   return false;
+}
+
+// The pages' room is known once they are laid out: the first showing fits the window to it.
+void Tmain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!std::exchange(m_fittedToScreen, true)) FitToScreen();
 }
 
 void Tmain::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "image/image_buffer.h"
 #include "platform/language.h"
 #include "ui/buffer_contents.h"
+#include "ui/demo_ports.h"
 #include "ui/log_file.h"
 #include "ui/logged_dialogs.h"
 #include "ui/operation_log.h"
@@ -24,6 +26,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
+class QTemporaryDir;
 class QToolButton;
 
 namespace romwriter {
@@ -35,9 +38,13 @@ class EditorPage;
 class ImageEdits;
 class LogPage;
 class ProductionDialog;
+class RomIdentity;
 class WriterPage;
+enum class OperationData;
 
 QString LogFilePathBeside(const std::string& settingsPath);
+// "1.02": the one version the title and the About box show.
+QString VersionText();
 
 // The main window "main": the page control with the writer page and the buffer editor page,
 // the image buffer, the settings file and the writer operations. It is the operations'
@@ -47,8 +54,8 @@ class Tmain final : public QWidget, public OperatorPanel {
   Q_OBJECT
 
  public:
-  // The form's size: the window opens at it, or larger when its controls need more room,
-  // and is never made smaller.
+  // The form's size: the window opens at it, or larger when its controls want more room, but no
+  // larger than the screen.
   static constexpr int kClientWidth = 658;
   static constexpr int kClientHeight = 465;
 
@@ -57,9 +64,14 @@ class Tmain final : public QWidget, public OperatorPanel {
   Tmain(const std::string& programPath, Dialogs& dialogs, QWidget* parent = nullptr);
   ~Tmain() override;
 
-  // Demo mode: the virtual writer's device becomes the port, and is not stored as the port
-  // name, since it vanishes with the program. The title and a banner say so.
-  void UseDemoPort(const QString& devicePath);
+  // Demo mode: the simulated writers' devices become the only ports of the window and its
+  // production dialog, none of them stored as the port name, since they vanish with the
+  // program; the production runs keep their numbers and records in a folder of the demo's own.
+  // The title and a banner say so.
+  void UseDemoPorts(const QStringList& devicePaths);
+  const DemoPorts& Demo() const { return m_demoPorts; }
+  // Empty outside demo mode.
+  QString DemoFilesFolder() const;
 
   void FormCreate();
   // False keeps the window open: an operation still runs (the window closes once it has
@@ -112,6 +124,8 @@ class Tmain final : public QWidget, public OperatorPanel {
   // The image buffer as an operation that wrote into it left it.
   void TakeImageBack(const ImageBuffer& image);
   const OperationLog& Log() const { return m_log; }
+  // A line of the log that frames what an operation or a production run works with.
+  void LogOperation(const QString& text);
   // The log file: romwriter.log beside the settings file.
   QString LogFilePath() const { return m_logFile.Path(); }
 
@@ -131,8 +145,12 @@ class Tmain final : public QWidget, public OperatorPanel {
   QDialog* OpenProductionDialog();
   // The page "ボード"; none in a build without board files.
   BoardPage* Board() const { return m_boardPage; }
+  // "ROMデータベース…": the databases a load or a chip read is named by; nullptr in a build
+  // without them.
+  QDialog* OpenRomDatabaseDialog();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -162,6 +180,7 @@ class Tmain final : public QWidget, public OperatorPanel {
   // operation does.
   void AddBoardPage();
   void LayOutPages();
+  void FitToScreen();
   void ShowPage(int index);
   // Help: every shortcut of the menus and the grid's keys, and the version.
   QString KeysText() const;
@@ -175,7 +194,9 @@ class Tmain final : public QWidget, public OperatorPanel {
   void ShowLanguageChoice();
   bool KeepOrDropEdits();
   // main_window_log.cpp
-  void LogOperationStart(const QString& name);
+  void LogOperationStart(const QString& name, OperationData data);
+  // What a load during an operation gave it to send.
+  void LogLoadedData();
   void LogOperationEnd(OperationOutcome outcome);
   void KeepInLogFile(const OperationLog::Entry& entry);
 
@@ -207,12 +228,15 @@ class Tmain final : public QWidget, public OperatorPanel {
   std::optional<Language> m_languageChoice;
   // Automatic (the locale's), Japanese, English.
   std::array<QAction*, 3> m_languageActions{};
-  QString m_demoPort;
+  DemoPorts m_demoPorts;
+  std::unique_ptr<QTemporaryDir> m_demoFiles;
   QString m_storedPort;
   QPointer<QWidget> m_focusBeforeDisable;
   ProductionDialog* m_productionDialog = nullptr;
   BoardPage* m_boardPage = nullptr;
+  std::unique_ptr<RomIdentity> m_romIdentity;
   bool m_closeAfterOperation = false;
+  bool m_fittedToScreen = false;
   // Last, so that a run still going ends before anything it reports to goes.
   WindowOperations m_operations;
 };

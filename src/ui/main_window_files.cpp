@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "image/rom_type.h"
 #include "ui/address_filter_fields.h"
 #include "ui/editor_page.h"
 #include "ui/image_edits.h"
@@ -17,6 +18,7 @@
 #include "ui/recent_files.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
+#include "writer/load_range_check.h"
 
 namespace romwriter {
 namespace {
@@ -59,11 +61,28 @@ void Tmain::CreateLoadControls() {
   });
 }
 
+// A file that misses the chip's range is asked about as before programming: Yes loads it again
+// with the offset that brings it in, rather than showing a grid of 0xFF.
 void Tmain::LoadButtonClick() {
   if (OperationRunning()) return;
-  LoadDiagnostics diagnostics;
-  LoadSummary summary;
-  if (LoadImageFile(diagnostics, summary)) ShowPage(PageControl1->indexOf(m_editorPage));
+  for (int load = 0; load < 2; ++load) {
+    LoadDiagnostics diagnostics;
+    LoadSummary summary;
+    if (!LoadImageFile(diagnostics, summary)) return;
+    if (load > 0 || !m_writerPage->RangeHoldsAddresses()) break;
+    const std::int32_t start = StartAddress();
+    const std::int32_t end = EndAddress();
+    // A file that gave no byte at all has its summary on the status line already.
+    if (!OffsetToRangeStart(summary, start) || FitOf(summary, start, end) != RangeFit::Missed) {
+      break;
+    }
+    const std::int64_t chipBytes = RomCapacity(RomTypeText());
+    if (!LoadAgainWithOffset(RangeMissedText(summary, start, end, chipBytes),
+                             OffsetForMissedRange(summary, start, end, chipBytes))) {
+      break;
+    }
+  }
+  ShowPage(PageControl1->indexOf(m_editorPage));
 }
 
 void Tmain::ChooseImageFile(const QString& fileName) {

@@ -11,6 +11,7 @@
 #include "ui/editor_page.h"
 #include "ui/image_edits.h"
 #include "ui/main_window.h"
+#include "ui/rom_identity.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
@@ -71,6 +72,7 @@ void Tmain::JoinLanesClick(int lanes) {
   // The lanes' bad lines are asked about before the buffer is programmed, as a file's are.
   m_bufferContents.LoadedFile(names.join(QStringLiteral(" + ")), *filters, summary.badLines);
   ShowRangeChecksum();
+  m_romIdentity->IdentifyLoad(m_imageBuf, summary);
   ShowPage(PageControl1->indexOf(m_editorPage));
 }
 

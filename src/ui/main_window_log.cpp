@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "image/image_buffer.h"
 #include "ui/main_window.h"
 #include "ui/number_text.h"
 #include "ui/ui_text.h"
@@ -16,6 +17,10 @@ namespace romwriter {
 namespace {
 
 QString Hex(std::int32_t value) { return QString::fromStdString(HexDisplayText(value)); }
+
+QString CrcText(std::uint32_t crc) {
+  return QStringLiteral("0x%1").arg(crc, 8, 16, QChar(u'0')).toUpper().replace(u'X', u'x');
+}
 
 // "0x1234ABCD" for a regular file that can be read, else why not. A device or a pipe named
 // as the image file is not read here: it might never end.
@@ -29,7 +34,14 @@ QString FileCrcText(const QString& fileName) {
   const RangeChecksum sums =
       ChecksumOf(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                            static_cast<std::size_t>(bytes.size())));
-  return QStringLiteral("0x%1").arg(sums.crc32, 8, 16, QChar(u'0')).toUpper().replace(u'X', u'x');
+  return CrcText(sums.crc32);
+}
+
+// The CRC-32 of the image's bytes over the writer page's range, as they go to the writer.
+QString RangeCrcText(const ImageBuffer& image, std::int32_t start, std::int32_t end) {
+  const std::span<const std::uint8_t> range = ImageRange(image, start, end);
+  if (range.empty()) return UiText("なし");
+  return CrcText(ChecksumOf(range).crc32);
 }
 
 QString OutcomeText(OperationOutcome outcome) {
@@ -46,6 +58,8 @@ QString OutcomeText(OperationOutcome outcome) {
       return UiText("ポートを開けません");
     case OperationOutcome::WriterNotIdentified:
       return UiText("ライターが応答しません");
+    case OperationOutcome::Cancelled:
+      return UiText("中断");
   }
   return {};
 }
@@ -58,15 +72,45 @@ QString LogFilePathBeside(const std::string& settingsPath) {
       .filePath(QStringLiteral("romwriter.log"));
 }
 
-void Tmain::LogOperationStart(const QString& name) {
+// The operation's frame names what it really works with: the file it loads, the buffer and
+// where its bytes came from, or the writer's memory; a read or a check names nothing of the
+// PC's.
+void Tmain::LogOperationStart(const QString& name, OperationData data) {
   m_writerSum.reset();
-  const QString file = m_writerPage->FileName();
-  m_log.Add(
-      OperationLog::Kind::Operation,
-      UiText("%1 開始 %2  ポート %3  ROMタイプ %4  範囲 %5～%6  ファイル %7  CRC-32 %8")
+  QString line =
+      UiText("%1 開始 %2  ポート %3  ROMタイプ %4  範囲 %5～%6")
           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
                m_writerPage->PortText(), m_writerPage->RomTypeText(), Hex(StartAddress()),
-               Hex(EndAddress()), file.isEmpty() ? UiText("なし") : file, FileCrcText(file)));
+               Hex(EndAddress()));
+  switch (data) {
+    case OperationData::None:
+      break;
+    case OperationData::ImageFile: {
+      const QString file = m_writerPage->FileName();
+      line += UiText("  ファイル %1  ファイルのCRC-32 %2")
+                  .arg(file.isEmpty() ? UiText("なし") : file, FileCrcText(file));
+      break;
+    }
+    case OperationData::Buffer:
+      line += UiText("  データ %1  CRC-32 %2")
+                  .arg(m_writerPage->BufferSourceText(),
+                       RangeCrcText(m_imageBuf, StartAddress(), EndAddress()));
+      break;
+    case OperationData::WriterMemory: {
+      const std::optional<WriterPage::WriterMemory> memory = m_writerPage->KnownWriterMemory();
+      line +=
+          UiText("  データ ライター内の%1").arg(memory ? memory->contents : UiText("不明なデータ"));
+      break;
+    }
+  }
+  m_log.Add(OperationLog::Kind::Operation, line);
+}
+
+void Tmain::LogLoadedData() {
+  m_log.Add(OperationLog::Kind::Operation,
+            UiText("送るデータ %1 範囲 %2～%3 CRC-32 %4")
+                .arg(m_writerPage->BufferSourceText(), Hex(StartAddress()), Hex(EndAddress()),
+                     RangeCrcText(m_imageBuf, StartAddress(), EndAddress())));
 }
 
 void Tmain::LogOperationEnd(OperationOutcome outcome) {

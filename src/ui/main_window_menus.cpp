@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -13,6 +14,7 @@
 #include "ui/editor_page.h"
 #include "ui/log_page.h"
 #include "ui/main_window.h"
+#include "ui/rom_identity.h"
 #include "ui/production_dialog.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
@@ -35,9 +37,12 @@ QString ShortcutText(const QAction& action) {
   return keys.join(UiText("、"));
 }
 
-// A menu item's text without its accelerator mark and the shortcut shown after the tab.
+// A menu item's text without its accelerator mark ("(&K)" or "&") and the shortcut shown after
+// the tab.
 QString PlainText(const QAction& action) {
+  static const QRegularExpression mark(QStringLiteral("\\(&.\\)"));
   QString text = action.text().section(u'\t', 0, 0);
+  text.remove(mark);
   text.remove(u'&');
   return text;
 }
@@ -106,28 +111,37 @@ void Tmain::CreateMenus() {
 
   QMenu* writer = m_menuBar->addMenu(UiText("ライター(&W)"));
   writer->setObjectName(QStringLiteral("WriterMenu"));
-  const std::pair<const char*, void (WriterPage::*)()> operations[] = {
-      {"PCからライタにデータを転送しROMに書き込む", &WriterPage::Button1Click},
-      {"ＰＣのバッファの内容をＲＯＭに書きこむ", &WriterPage::Button2Click},
-      {"ROMライタ内のデータをROMに書き込む", &WriterPage::B2Click},
-      {"PCからROMライターにデータを転送する", &WriterPage::B3Click},
-      {nullptr, nullptr},
-      {"ROMの内容を読み出しPCに転送する", &WriterPage::Button8Click},
-      {"ROMの内容をROMライター内に読み出す", &WriterPage::Button9Click},
-      {"ROMライタ内のデータとROMの比較", &WriterPage::Button11Click},
-      {"ROMのブランクチェック", &WriterPage::B8Click},
-      {"ROMとバッファを照合", &WriterPage::Button13Click},
-      {nullptr, nullptr},
-      {"ポート確認…", &WriterPage::PortHelperClick},
+  // Each button's caption with its menu letter, and a key of its own, so that the operations
+  // run from the keyboard at the bench.
+  struct Operation {
+    const char* text;
+    QKeySequence key;
+    void (WriterPage::*handler)();
   };
-  for (const auto& [text, handler] : operations) {
+  const Operation operations[] = {
+      {"PCからライタにデータを転送しROMに書き込む(&F)", Qt::Key_F5, &WriterPage::Button1Click},
+      {"ＰＣのバッファの内容をＲＯＭに書きこむ(&B)", Qt::Key_F6, &WriterPage::Button2Click},
+      {"ROMライタ内のデータをROMに書き込む(&M)", Qt::Key_F7, &WriterPage::B2Click},
+      {"PCからROMライターにデータを転送する(&U)", Qt::Key_F8, &WriterPage::B3Click},
+      {nullptr, {}, nullptr},
+      {"ROMの内容を読み出しPCに転送する(&R)", Qt::Key_F9, &WriterPage::Button8Click},
+      {"ROMの内容をROMライター内に読み出す(&I)", Qt::SHIFT | Qt::Key_F9, &WriterPage::Button9Click},
+      {"ROMライタ内のデータとROMの比較(&C)", Qt::CTRL | Qt::SHIFT | Qt::Key_C,
+       &WriterPage::Button11Click},
+      {"ROMのブランクチェック(&K)", Qt::CTRL | Qt::Key_B, &WriterPage::B8Click},
+      {"ROMとバッファを照合(&V)", Qt::CTRL | Qt::SHIFT | Qt::Key_V, &WriterPage::Button13Click},
+      {nullptr, {}, nullptr},
+      {"ポート確認(&T)…", {}, &WriterPage::PortHelperClick},
+  };
+  for (const auto& [text, key, handler] : operations) {
     if (text == nullptr) {
       writer->addSeparator();
       continue;
     }
-    add(writer, UiText(text), QKeySequence(), [this, handler] { (m_writerPage->*handler)(); });
+    add(writer, UiText(text), key, [this, handler] { (m_writerPage->*handler)(); });
   }
-  add(writer, UiText("量産(&P)…"), QKeySequence(), [this] { OpenProductionDialog(); });
+  add(writer, UiText("量産(&P)…"), QKeySequence(Qt::CTRL | Qt::Key_P),
+      [this] { OpenProductionDialog(); });
 
   QMenu* view = m_menuBar->addMenu(UiText("表示(&V)"));
   view->setObjectName(QStringLiteral("ViewMenu"));
@@ -138,6 +152,7 @@ void Tmain::CreateMenus() {
   }
   view->addSeparator();
   CreateLanguageMenu(view);
+  m_romIdentity->AddMenuItem(view);
   view->addSeparator();
   // The page turns from anywhere in the window, the grid included, which keeps Tab for itself.
   QAction* next = add(
@@ -196,23 +211,31 @@ void Tmain::ShowPage(int index) {
   if (!OperationRunning()) PageControl1->setCurrentIndex(index);
 }
 
+// A table, so that the keys stand in one column and what they do in the next, in any font.
 QString Tmain::KeysText() const {
-  QString text;
+  QString rows;
+  const auto row = [&rows](const QString& keys, const QString& what) {
+    rows += QStringLiteral("<tr><td style=\"padding-right: 16px\">%1</td><td>%2</td></tr>")
+                .arg(keys.toHtmlEscaped(), what.toHtmlEscaped());
+  };
   for (const QAction* title : m_menuBar->actions()) {
     for (const QAction* item : title->menu()->actions()) {
       const QString keys = item->shortcuts().isEmpty() ? ShownShortcut(*item) : ShortcutText(*item);
-      if (!keys.isEmpty()) text += keys + u'\t' + PlainText(*item) + u'\n';
+      if (!keys.isEmpty()) row(keys, PlainText(*item));
     }
   }
-  return text + UiText(kGridKeys);
+  for (const QString& line : UiText(kGridKeys).split(u'\n', Qt::SkipEmptyParts)) {
+    row(line.section(u'\t', 0, 0), line.section(u'\t', 1));
+  }
+  return QStringLiteral("<table>%1</table>").arg(rows);
 }
 
 void Tmain::ShowKeys() { m_dialogs.showMessage(this, QString::fromStdString(m_title), KeysText()); }
 
 void Tmain::ShowVersion() {
-  m_dialogs.showMessage(this, QString::fromStdString(m_title),
-                        UiText("romwriter バージョン %1\nEPROM/EEPROM ライター制御ソフト")
-                            .arg(QStringLiteral(ROMWRITER_VERSION)));
+  m_dialogs.showMessage(
+      this, QString::fromStdString(m_title),
+      UiText("romwriter Ver%1\nEPROM/EEPROM ライター制御ソフト").arg(VersionText()));
 }
 
 }  // namespace romwriter

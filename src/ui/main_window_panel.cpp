@@ -11,6 +11,7 @@
 #include "ui/editor_page.h"
 #include "ui/image_edits.h"
 #include "ui/main_window.h"
+#include "ui/rom_identity.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
 
@@ -174,7 +175,8 @@ bool Tmain::SendDespiteBytesOutside(std::string_view text) {
 std::optional<AddressFilters> Tmain::FiltersToLoadWith() {
   const std::optional<AddressFilters> filters = m_addressFilters->Filters();
   if (!filters) {
-    ShowStatus(UiText("オフセット「%1」は数として読めません（-0xE000 のように入れてください）")
+    ShowStatus(UiText("オフセット「%1」は数として読めません（-E000、-0xE000、-#57344 "
+                      "のように入れてください）")
                    .arg(m_addressFilters->OffsetText())
                    .toStdString());
     Beep();
@@ -220,6 +222,9 @@ bool Tmain::LoadImageFile(LoadDiagnostics& diagnostics, LoadSummary& summary) {
       m_bufferContents.LoadedFile(fileName, *filters, summary.badLines);
       ShowRangeChecksum();
       NoteRecentFile(fileName);
+      m_romIdentity->IdentifyLoad(m_imageBuf, summary);
+      // The operation that loaded it sends these bytes.
+      if (OperationRunning()) LogLoadedData();
       return true;
     case LoadResult::Status::EmptyName:
       return false;

@@ -1,8 +1,10 @@
 #include "ui/address_filter_fields.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/number_text.h"
 #include "ui/production_dialog.h"
 #include "ui/recent_files.h"
+#include "ui/rom_identity.h"
 #include "ui/settings.h"
 #include "ui/ui_text.h"
 #include "ui/writer_page.h"
@@ -15,7 +17,7 @@ void Tmain::LoadSettings() {
   m_writerPage->SetPortText(m_storedPort);
   m_writerPage->SetRomTypeText(QString::fromStdString(settings.romType));
   m_writerPage->SetFileName(QString::fromStdString(settings.fileName));
-  m_addressFilters->SetOffsetText(QString::fromStdString(settings.offset));
+  m_addressFilters->SetOffsetText(QString::fromStdString(FieldTextOfStoredNumber(settings.offset)));
   m_addressFilters->SetSplitText(QString::fromStdString(settings.split));
   m_addressFilters->SetSwap(settings.swapBytes);
   m_writerPage->SetVerifyAfterProgramming(settings.verifyAfterProgramming);
@@ -24,6 +26,7 @@ void Tmain::LoadSettings() {
   ShowLanguageChoice();
   m_recentFiles = ReadRecentFiles(m_settingsPath);
   ShowRecentFiles();
+  m_romIdentity->LoadSettings();
   ApplyWriterIdSettings();
   ApplyRomType();
   if (const std::optional<std::string> problem = SettingsReadProblemText(m_settingsPath)) {
@@ -43,12 +46,13 @@ void Tmain::ApplyWriterIdSettings() {
 }
 
 bool Tmain::SaveSettings() {
-  const QString port = m_writerPage->PortText();
+  // A demo's ports and production settings are its own: the stored ones stay as they were.
+  const bool demo = m_demoPorts.Active();
   const Settings settings{
-      .portName = (!m_demoPort.isEmpty() && port == m_demoPort ? m_storedPort : port).toStdString(),
+      .portName = (demo ? m_storedPort : m_writerPage->PortText()).toStdString(),
       .romType = m_writerPage->RomTypeText().toStdString(),
       .fileName = m_writerPage->FileName().toStdString(),
-      .offset = m_addressFilters->OffsetText().toStdString(),
+      .offset = StoredTextOfFieldNumber(m_addressFilters->OffsetText().toStdString()),
       .split = m_addressFilters->SplitText().toStdString(),
       .swapBytes = m_addressFilters->Swap(),
       .verifyAfterProgramming = m_writerPage->VerifyAfterProgramming(),
@@ -57,7 +61,8 @@ bool Tmain::SaveSettings() {
   };
   std::optional<std::string> failure = WriteSettings(m_settingsPath, settings);
   if (!failure) failure = WriteRecentFiles(m_settingsPath, m_recentFiles);
-  if (!failure && m_productionDialog != nullptr) {
+  if (!failure) failure = m_romIdentity->SaveSettings();
+  if (!failure && m_productionDialog != nullptr && !demo) {
     failure = WriteProductionSettings(m_settingsPath, m_productionDialog->ChosenSettings());
   }
   if (!failure) return true;

@@ -23,8 +23,12 @@ QString Text(std::string_view utf8) {
 }  // namespace
 
 ProductionPort::ProductionPort(const QString& port, OperatorPanel& window, std::mutex& questionTurn,
-                               QWidget* parent)
-    : QWidget(parent), m_port(port), m_window(window), m_panel(*this, *this) {
+                               DemoPorts demo, QWidget* parent)
+    : QWidget(parent),
+      m_port(port),
+      m_window(window),
+      m_demo(std::move(demo)),
+      m_panel(*this, *this) {
   setObjectName(QStringLiteral("ProductionPort"));
   m_panel.TakeTurnsWith(questionTurn);
   auto* name = new QLabel(port, this);
@@ -56,6 +60,8 @@ ProductionPort::ProductionPort(const QString& port, OperatorPanel& window, std::
 
 ProductionPort::~ProductionPort() { Stop(); }
 
+void ProductionPort::StopAtSafePoint() { m_stopRequest = true; }
+
 void ProductionPort::Abandon() {
   m_panel.Abandon();
   m_cancellation.Cancel(kDialogClosed);
@@ -64,20 +70,26 @@ void ProductionPort::Abandon() {
 void ProductionPort::Stop() {
   Abandon();
   m_thread.Wait();
+  // An abandoned run reports nothing.
+  m_endPending = false;
 }
 
 void ProductionPort::Start(ProductionChip chip, Ended ended) {
-  if (m_thread.Running()) return;
+  if (Running()) return;
   m_chip = std::move(chip);
+  m_endPending = true;
   ShowResult(QStringLiteral("..."), QString());
   m_reason->clear();
+  m_stopRequest = false;
   m_panel.TakeSnapshot();
   // The run reads m_chip, which the window's thread leaves alone until `ended`.
   auto end = std::make_shared<std::pair<ChipRun, std::string>>();
   m_thread.Start(
       [this, end] {
-        WriterOperations operations(m_panel, {}, nullptr, NativeCommPortSystem(m_cancellation));
+        WriterOperations operations(m_panel, {}, nullptr,
+                                    m_demo.Limit(NativeCommPortSystem(m_cancellation)));
         operations.verifyAfterProgramming = m_chip.verifyAfterProgramming;
+        operations.stopRequest = &m_stopRequest;
         operations.identification = m_chip.identification;
         m_panel.SetLineEvents(operations.rs232c1.LineEvents());
         std::optional<SerialNumberTurn> serial;
@@ -92,6 +104,7 @@ void ProductionPort::Start(ProductionChip chip, Ended ended) {
       // Once the thread can take the next chip.
       [this, end, ended = std::move(ended)] {
         m_panel.Post([this, end, ended] {
+          m_endPending = false;
           ShowEnd(end->first, end->second);
           ended(end->first);
         });
@@ -100,10 +113,25 @@ void ProductionPort::Start(ProductionChip chip, Ended ended) {
 
 void ProductionPort::ShowEnd(const ChipRun& chip, const std::string& recordError) {
   m_progress->setVisible(false);
-  const bool good = chip.outcome == OperationOutcome::Done;
-  ShowResult(good ? QStringLiteral("OK") : QStringLiteral("NG"),
-             good ? QStringLiteral("#1E9E3A") : QStringLiteral("#D11F1F"));
-  if (chip.outcome == OperationOutcome::Declined) ShowStatus(Translate("中止しました"));
+  switch (chip.outcome) {
+    case OperationOutcome::Done:
+      ShowResult(QStringLiteral("OK"), QStringLiteral("#1E9E3A"));
+      break;
+    case OperationOutcome::Cancelled:
+      // Neither good nor bad: the chip was left as the stop found it.
+      ShowResult(UiText("中断"), QStringLiteral("#B86E00"));
+      ShowStatus(Translate("量産の中止で止めました"));
+      break;
+    case OperationOutcome::Declined:
+      // The one question a run from the buffer asks of a chip is whether to program it
+      // although it is not blank.
+      ShowResult(QStringLiteral("NG"), QStringLiteral("#D11F1F"));
+      ShowStatus(Translate("未消去のため中止"));
+      break;
+    default:
+      ShowResult(QStringLiteral("NG"), QStringLiteral("#D11F1F"));
+      break;
+  }
   if (chip.serial) {
     m_reason->setText(m_reason->text() + u'\n' + UiText("シリアル番号 %1").arg(*chip.serial));
   }
@@ -129,6 +157,8 @@ QString ProductionPort::ReasonText() const { return m_reason->text(); }
 void ProductionPort::ShowStatus(std::string_view text) { m_reason->setText(Text(text)); }
 
 bool ProductionPort::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) {
+  // The operator has asked the run to stop: that is the answer.
+  if (m_stopRequest) return false;
   return m_window.AskYesNo(m_port.toStdString() + ": " + std::string(text), defaultAnswer);
 }
 

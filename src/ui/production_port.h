@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/cancellation_token.h"
+#include "ui/demo_ports.h"
 #include "ui/operation_panel.h"
 #include "writer/chip_record.h"
 #include "writer/chip_run.h"
@@ -49,18 +51,24 @@ class ProductionPort final : public QWidget, public OperatorPanel {
   using Ended = std::function<void(const ChipRun& chip)>;
 
   // `window` asks the questions and beeps; `questionTurn` keeps the ports' questions one at a
-  // time.
+  // time; `demo` keeps a demo's runs on its simulated writers.
   ProductionPort(const QString& port, OperatorPanel& window, std::mutex& questionTurn,
-                 QWidget* parent = nullptr);
+                 DemoPorts demo, QWidget* parent = nullptr);
   ~ProductionPort() override;
 
   QString Port() const { return m_port; }
   // Programs the chip on a thread of its own; `ended` runs on the window's thread once the
   // chip's record (when kept) is written. Nothing starts while a run goes on.
   void Start(ProductionChip chip, Ended ended);
-  bool Running() const { return m_thread.Running(); }
-  // From now on every question is answered No and nothing reaches this row; the run still
-  // going ends at its next wait. Stop waits for it.
+  // Until the chip's end has been shown and reported, so that the dialog never sees a run
+  // as over while a port's end is still on its way.
+  bool Running() const { return m_thread.Running() || m_endPending; }
+  // The run stops where the writer waits for nothing (WriterOperations::stopRequest), a
+  // question from now on answered No; a chip being programmed is programmed to its end. The
+  // chip is then recorded as cancelled.
+  void StopAtSafePoint();
+  // For the window going away: from now on every question is answered No and nothing reaches
+  // this row; the run still going ends at its next wait, cut short. Stop waits for it.
   void Abandon();
   void Stop();
 
@@ -100,6 +108,9 @@ class ProductionPort final : public QWidget, public OperatorPanel {
   QLabel* m_result;
   QLabel* m_reason;
   QProgressBar* m_progress;
+  DemoPorts m_demo;
+  std::atomic<bool> m_stopRequest = false;
+  bool m_endPending = false;  // the window's thread's own
   CancellationToken m_cancellation;
   OperationPanel m_panel;
   OperationThread m_thread;

@@ -29,7 +29,7 @@ SpinEdit::SpinEdit(QWidget* parent)
     : QLineEdit(parent),
       m_upButton(MakeSpinButton(this, Qt::UpArrow)),
       m_downButton(MakeSpinButton(this, Qt::DownArrow)) {
-  setText(QStringLiteral("0"));
+  setText(QStringLiteral("0000"));
   setTextMargins(0, 0, kButtonWidth, 0);
   connect(m_upButton, &QToolButton::clicked, this, [this] { step(kIncrement); });
   connect(m_downButton, &QToolButton::clicked, this, [this] { step(-kIncrement); });
@@ -39,7 +39,21 @@ SpinEdit::SpinEdit(QWidget* parent)
   });
 }
 
-bool SpinEdit::holdsAddress() const { return ParseAddressText(text().toStdString()).has_value(); }
+SpinEdit::Reading SpinEdit::reading() const {
+  const std::optional<std::int32_t> value = ParseAddressText(text().toStdString());
+  if (!value) return Reading::NoAddress;
+  return clamped(*value) == *value ? Reading::Address : Reading::OutOfRange;
+}
+
+void SpinEdit::setMinValue(std::int32_t value) {
+  m_minValue = value;
+  showWhetherAddress();
+}
+
+void SpinEdit::setMaxValue(std::int32_t value) {
+  m_maxValue = value;
+  showWhetherAddress();
+}
 
 std::int32_t SpinEdit::value() const {
   return ParseAddressText(text().toStdString()).value_or(m_minValue);
@@ -54,7 +68,7 @@ void SpinEdit::showWhetherAddress() {
 void SpinEdit::setValue(std::int32_t value) {
   // QLineEdit raises textChanged only for a text that differs, as the field's change
   // event must.
-  setText(QString::number(clamped(value)));
+  setText(QString::fromStdString(AddressFieldText(clamped(value))));
 }
 
 std::int32_t SpinEdit::clamped(std::int32_t value) const {
@@ -70,7 +84,7 @@ void SpinEdit::step(std::int32_t delta) {
 bool SpinEdit::acceptsCharacter(QChar c) const {
   if (c.unicode() >= 0x80) return false;
   if (std::isxdigit(c.unicode()) != 0) return true;
-  if (QStringLiteral("xXhH$+-").contains(c) || c == QLocale().decimalPoint().front()) return true;
+  if (QStringLiteral("xXhH$#+-").contains(c) || c == QLocale().decimalPoint().front()) return true;
   return c.unicode() < 0x20 && c != u'\r';
 }
 
@@ -95,12 +109,6 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QLineEdit::keyPressEvent(event);
-}
-
-void SpinEdit::focusOutEvent(QFocusEvent* event) {
-  const std::int32_t current = value();
-  if (holdsAddress() && clamped(current) != current) setValue(current);
-  QLineEdit::focusOutEvent(event);
 }
 
 void SpinEdit::resizeEvent(QResizeEvent* event) {

@@ -7,12 +7,13 @@ class QToolButton;
 
 namespace romwriter {
 
-// An address field with spin buttons: the value is the text read as an address, decimal or
-// hexadecimal (ParseAddressText). A text that is no address is shown in red and stays as
-// typed: holdsAddress() tells, and value() is then the lower limit, for stepping only.
-// Assignments are clamped into the limits except while both limits are equal, typing is not
-// clamped until the field loses the focus, and only what an address can be written with
-// (digits, A to F, the marks "0x", "$" and "h", signs, the decimal separator) and control keys
+// An address field with spin buttons: the value is the text read as an address, hexadecimal
+// unless marked decimal (ParseAddressText), and the field shows its values in hexadecimal. A
+// text that is no address, or an address outside the limits, is shown in red and stays as
+// typed, never moved to another number: reading() tells, and value() of a text that is no
+// address is the lower limit, for stepping only. Assignments are clamped into the limits except
+// while both limits are equal, and only what an address can be written with (hexadecimal
+// digits, the marks "0x", "$", "h", "#" and "d", signs, the decimal separator) and control keys
 // other than Enter may be typed. changed() is raised whenever the text really changes, by the
 // user or the program.
 class SpinEdit : public QLineEdit {
@@ -23,11 +24,14 @@ class SpinEdit : public QLineEdit {
 
   std::int32_t minValue() const { return m_minValue; }
   std::int32_t maxValue() const { return m_maxValue; }
-  // Setting a limit changes neither the text nor the value.
-  void setMinValue(std::int32_t value) { m_minValue = value; }
-  void setMaxValue(std::int32_t value) { m_maxValue = value; }
+  // Setting a limit changes neither the text nor the value, only whether it is shown in red.
+  void setMinValue(std::int32_t value);
+  void setMaxValue(std::int32_t value);
 
-  bool holdsAddress() const;
+  enum class Reading { Address, NoAddress, OutOfRange };
+  Reading reading() const;
+  // An address within the limits.
+  bool holdsAddress() const { return reading() == Reading::Address; }
   std::int32_t value() const;
   void setValue(std::int32_t value);
 
@@ -38,7 +42,6 @@ class SpinEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -15,7 +15,7 @@ constexpr int kWindowGone = 1;
 WindowOperations::WindowOperations(Tmain& window)
     : m_window(window),
       m_panel(window, window),
-      m_writer(m_panel, {}, nullptr, NativeCommPortSystem(m_cancellation)) {
+      m_writer(m_panel, {}, nullptr, window.Demo().Limit(NativeCommPortSystem(m_cancellation))) {
   m_panel.SetLineEvents(m_writer.rs232c1.LineEvents());
 }
 

@@ -24,13 +24,17 @@
 
 #include "image/format_choice.h"
 #include "image/rom_type.h"
+#include "ui/address_rule.h"
 #include "ui/buffer_contents.h"
 #include "ui/dialogs.h"
 #include "ui/image_edits.h"
 #include "ui/number_text.h"
 #include "ui/page_controls.h"
+#include "ui/page_scroll_area.h"
 #include "ui/port_helper_dialog.h"
+#include "ui/port_identity.h"
 #include "ui/port_name_edit.h"
+#include "ui/rom_type_names.h"
 #include "ui/serial_devices.h"
 #include "ui/spin_edit.h"
 #include "ui/window_operations.h"
@@ -94,6 +98,8 @@ void WriterPage::CreateControls() {
   m_demoBanner = new QLabel(page);
   m_demoBanner->setObjectName(QStringLiteral("DemoBanner"));
   m_demoBanner->setStyleSheet(QStringLiteral("background: #FFF3B0; color: black; padding: 4px;"));
+  // Its lines wrap: the banner must not widen the window.
+  m_demoBanner->setWordWrap(true);
   m_demoBanner->hide();
 
   ComboBox1 = MakeComboBox(page, "ComboBox1", PortBoxItems(), "COM1");
@@ -104,13 +110,14 @@ void WriterPage::CreateControls() {
   FitPortListWidth();
   m_portHelperButton = MakeButton(page, "PortHelperButton", UiText("ポート確認"));
   ComboBox2 = MakeComboBox(page, "ComboBox2", {"27256", "27128", "2764", "2864"}, "27256");
+  ComboBox2->setValidator(new RomTypeValidator(ComboBox2));
   ComboBox2->setMinimumWidth(ComboBox2->fontMetrics().horizontalAdvance(QStringLiteral("27256")) +
                              kComboBoxFrameAndArrow);
 
   SpinEdit1 = MakeSpinEdit(page, "SpinEdit1", 0);
   SpinEdit2 = MakeSpinEdit(page, "SpinEdit2", 32767);
-  Edit3 = MakeReadOnlyEdit(page, "Edit3", QStringLiteral("0x7FFF"));
-  Edit4 = MakeReadOnlyEdit(page, "Edit4", QStringLiteral("0x7FFF"));
+  Edit3 = MakeReadOnlyEdit(page, "Edit3", QStringLiteral("32767"));
+  Edit4 = MakeReadOnlyEdit(page, "Edit4", QStringLiteral("32767"));
   Edit2 = MakeReadOnlyEdit(page, "Edit2", QStringLiteral("-32767"));
   Edit5 = MakeReadOnlyEdit(page, "Edit5", QStringLiteral("-0x7FFF"));
 
@@ -161,6 +168,11 @@ void WriterPage::CreateControls() {
   StatusBar1->setFont(QFont());
   StatusBar1->setSizeGripEnabled(false);
   m_statusPanel = new QLabel(StatusBar1);
+  m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+  // A long message is cut at the window's edge, whole in the tooltip and the log, rather than
+  // widening the window.
+  m_statusPanel->setMinimumWidth(1);
+  m_statusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   StatusBar1->addWidget(m_statusPanel, 1);
   m_writerChecksum = new QLabel(StatusBar1);
   StatusBar1->addPermanentWidget(m_writerChecksum);
@@ -199,6 +211,7 @@ void WriterPage::LayOutControls() {
   sums->addWidget(Label12, 1);
   sums->addWidget(m_verifyAfterProgramming);
   sums->addWidget(Button13);
+  m_belowSums = new QHBoxLayout;
 
   m_formatRow = new QHBoxLayout;
   m_formatRow->addWidget(MakeLabel(page, UiText("ファイルの種類")));
@@ -235,12 +248,15 @@ void WriterPage::LayOutControls() {
   foot->addSpacing(kGroupSpacing);
   foot->addWidget(Button4, 0, Qt::AlignBottom);
 
-  auto* content = new QVBoxLayout;
+  auto* controls = new QWidget;
+  controls->setObjectName(QStringLiteral("WriterPageContent"));
+  auto* content = new QVBoxLayout(controls);
   content->setContentsMargins(kMargin, kMargin, kMargin, 0);
   content->addWidget(m_demoBanner);
   content->addLayout(chip);
   content->addLayout(range);
   content->addLayout(sums);
+  content->addLayout(m_belowSums);
   content->addLayout(m_formatRow);
   content->addLayout(m_fileRow);
   content->addSpacing(kGroupSpacing);
@@ -248,9 +264,11 @@ void WriterPage::LayOutControls() {
   content->addStretch();
   content->addLayout(foot);
 
+  // The status line stays at the page's foot, out of the scrolled controls.
   auto* whole = new QVBoxLayout(page);
   whole->setContentsMargins(0, 0, 0, 0);
-  whole->addLayout(content, 1);
+  whole->addWidget(
+      new PageScrollArea(controls, "WriterPageScrollArea", PageScrollArea::Room::Needed, page), 1);
   whole->addWidget(StatusBar1);
 }
 
@@ -280,6 +298,12 @@ void WriterPage::SetToolTips() {
       {Button4, "設定を保存してウィンドウを閉じます（ライターとは通信しません）"},
   };
   for (const auto& [control, tip] : tips) control->setToolTip(UiText(tip));
+  ComboBox2->setToolTip(
+      UiText("ROMタイプ: 27256、27128、2764、2864 のどれか（%1 と入れてもその型になります）")
+          .arg(RomTypeAliasesText()));
+  SpinEdit1->setToolTip(UiText("先頭アドレス: %1").arg(AddressRuleText()));
+  SpinEdit2->setToolTip(UiText("終了アドレス（この番地まで）: %1").arg(AddressRuleText()));
+  for (QLineEdit* decimal : {Edit3, Edit4}) decimal->setToolTip(UiText("左のアドレスの10進の値"));
 }
 
 void WriterPage::ConnectHandlers() {
@@ -364,17 +388,18 @@ void WriterPage::SpinEdit1Change() { ShowAddress(SpinEdit1, Edit3); }
 
 void WriterPage::SpinEdit2Change() { ShowAddress(SpinEdit2, Edit4); }
 
-// A field's value in hexadecimal beside it; a text that is no address is said so on the status
-// line and shows no value, so that it is never taken for another number.
-void WriterPage::ShowAddress(const SpinEdit* field, QLineEdit* hexDisplay) {
+// A field's value in decimal beside it, as the field shows it in hexadecimal; a text that is
+// no address, or an address outside the chip, is said so on the status line and shows no value,
+// so that it is never taken for another number.
+void WriterPage::ShowAddress(const SpinEdit* field, QLineEdit* decimalDisplay) {
   ShowRangeSize();
   if (field->holdsAddress()) {
-    hexDisplay->setText(QString::fromStdString(HexDisplayText(field->value())));
+    decimalDisplay->setText(QString::number(field->value()));
     // The complaint goes once the text is an address again, as while "0x1F00" is typed.
     if (!m_addressComplaint.isEmpty() && StatusText() == m_addressComplaint) ShowStatus({});
     m_addressComplaint.clear();
   } else {
-    hexDisplay->clear();
+    decimalDisplay->clear();
     m_addressComplaint = NotAnAddressText(field);
     ShowStatus(m_addressComplaint.toStdString());
   }
@@ -383,9 +408,14 @@ void WriterPage::ShowAddress(const SpinEdit* field, QLineEdit* hexDisplay) {
 
 QString WriterPage::NotAnAddressText(const SpinEdit* field) const {
   const QString name = UiText("address range", field == SpinEdit1 ? "先頭" : "終了");
+  if (field->reading() == SpinEdit::Reading::OutOfRange) {
+    return UiText("%1アドレス「%2」は %3 のアドレス 0000～%4 の外です")
+        .arg(name, field->text(), RomTypeText(),
+             QString::fromStdString(AddressFieldText(field->maxValue())));
+  }
   return UiText(
              "%1アドレス「%2」はアドレスとして読めません"
-             "（10進の 7936、16進の 1F00・0x1F00・1F00h のように入れてください）")
+             "（16進の 1F00・0x1F00・$1F00・1F00h、10進の #7936・7936d のように入れてください）")
       .arg(name, field->text());
 }
 
@@ -410,6 +440,11 @@ void WriterPage::ComboBox2Click() { ApplyRomType(); }
 // A text on its way to a type starts nothing: the page would be disabled for the run and the
 // next key typed lost.
 void WriterPage::ComboBox2Change() {
+  // A name of the type's kin selects the type, as a pick from the list does.
+  if (const std::optional<QString> type = RomTypeOfName(RomTypeText());
+      type && *type != RomTypeText()) {
+    ComboBox2->setEditText(*type);
+  }
   if (!FindRomType(RomTypeText().toStdString())) return;
   m_operations.Start([](WriterOperations& writer) { writer.AnnounceRomType(); });
 }
@@ -432,9 +467,18 @@ void WriterPage::Button5Click() {
   }
 }
 
+// In demo mode the simulated writers are the only devices there are.
 void WriterPage::PortHelperClick() {
+  std::vector<DescribedSerialDevice> devices;
+  if (m_demo.Active()) {
+    for (const QString& port : m_demo.Ports()) {
+      devices.push_back({port.toStdString(), {.product = Translate("模擬ライター")}});
+    }
+  } else {
+    devices = DescribedSerialDevices();
+  }
   PortHelperDialog dialog(
-      DescribedSerialDevices(), PortText(),
+      devices, PortText(),
       [this](const std::string& port, PortHelperDialog::Told told) {
         return ProbeWriter(port, std::move(told));
       },
@@ -452,20 +496,37 @@ bool WriterPage::ProbeWriter(const std::string& port,
       [probe, told = std::move(told)] { told(*probe); });
 }
 
-void WriterPage::ShowDemoBanner(const QString& text) {
-  m_demoBanner->setText(text);
+void WriterPage::UseDemoPorts(const DemoPorts& demo, const QString& banner) {
+  m_demo = demo;
+  m_demoBanner->setText(banner);
   m_demoBanner->show();
+  // Shown before the window is, the banner would not reach the page's room by itself.
+  m_demoBanner->updateGeometry();
+  ComboBox1->clear();
+  ComboBox1->addItems(demo.Ports());
+  ComboBox1->setEditText(demo.Ports().value(0));
+  FitPortListWidth();
+}
+
+bool WriterPage::PortIsAllowed() {
+  if (m_demo.Allows(PortText())) return true;
+  ShowStatus(
+      UiText("デモモードでは模擬ライターのポートだけを使います: %1").arg(PortText()).toStdString());
+  m_dialogs.beep();
+  return false;
 }
 
 void WriterPage::AddBesideFileName(QWidget* control) { m_fileRow->addWidget(control); }
 
 void WriterPage::AddBesideFileFormat(QWidget* control) { m_formatRow->addWidget(control); }
 
+void WriterPage::AddBelowSums(QWidget* line) { m_belowSums->addWidget(line, 1); }
+
 // ---- The operation buttons ----
 
-void WriterPage::Run(const QPushButton* button, Operation operation,
+void WriterPage::Run(const QPushButton* button, OperationData data, Operation operation,
                      std::function<void(OperationOutcome)> ended) {
-  if (!RangeIsReady()) return;
+  if (!RangeIsReady() || !PortIsAllowed()) return;
   // The connection's settings are touched only while no operation runs.
   if (!m_operations.Running()) m_operations.Writer().chipReads = ChipReads();
   auto outcome = std::make_shared<OperationOutcome>(OperationOutcome::Failed);
@@ -476,25 +537,27 @@ void WriterPage::Run(const QPushButton* button, Operation operation,
                            if (ended) ended(*outcome);
                            emit operationEnded(*outcome);
                          });
-  if (started) emit operationStarted(button->text());
+  if (started) emit operationStarted(button->text(), data);
 }
 
 void WriterPage::Button1Click() {
-  RunProgramming(Button1, &WriterOperations::ProgramFromFile, FileContentsText());
+  RunProgramming(Button1, OperationData::ImageFile, &WriterOperations::ProgramFromFile,
+                 FileContentsText());
 }
 void WriterPage::Button2Click() {
   if (!MayProgramBuffer()) return;
-  RunProgramming(Button2, &WriterOperations::ProgramFromBuffer, UiText("PCのバッファのデータ"));
+  RunProgramming(Button2, OperationData::Buffer, &WriterOperations::ProgramFromBuffer,
+                 UiText("PCのバッファのデータ"));
 }
 
 // The writer keeps what it programs in its memory, and what a read-back read after it. The
 // connection's settings and its read-back are touched only while no operation runs.
-void WriterPage::RunProgramming(const QPushButton* button,
+void WriterPage::RunProgramming(const QPushButton* button, OperationData data,
                                 OperationOutcome (WriterOperations::*program)(),
                                 const QString& contents) {
   if (m_operations.Running()) return;
   m_operations.Writer().verifyAfterProgramming = VerifyAfterProgramming();
-  Run(button, program, [this, contents](OperationOutcome outcome) {
+  Run(button, data, program, [this, contents](OperationOutcome outcome) {
     const WriterOperations& writer = m_operations.Writer();
     if (!writer.verifyAfterProgramming || !writer.LastReadBack().ChipRead()) {
       NoteWriterMemory(outcome, {contents, false});
@@ -505,25 +568,37 @@ void WriterPage::RunProgramming(const QPushButton* button,
   });
 }
 
+QString WriterPage::BufferSourceText() const {
+  return UiText("バッファ（%1）").arg(m_contents.SourceText());
+}
+
 QString WriterPage::FileContentsText() const { return UiText("「%1」のデータ").arg(FileName()); }
 
 void WriterPage::B2Click() {
   if (!MayProgramFromWriterMemory()) return;
-  Run(Button6, &WriterOperations::ProgramFromWriterMemory);
+  Run(Button6, OperationData::WriterMemory, &WriterOperations::ProgramFromWriterMemory);
 }
 
 // Names what the writer's memory holds, when this window knows: a verify or a read of the chip
-// since the last upload has replaced the uploaded image with the chip's bytes.
+// since the last upload has replaced the uploaded image with the chip's bytes. What another
+// writer holds, or what this one holds for another ROM type, is not known here.
 bool WriterPage::MayProgramFromWriterMemory() {
-  if (!m_writerMemory) return true;
+  const std::optional<WriterMemory> memory = KnownWriterMemory();
+  if (!memory) return true;
   const QString question =
-      UiText("ライター内のデータは%1です。\nROMに書き込みますか？").arg(m_writerMemory->contents);
+      UiText("ライター内のデータは%1です。\nROMに書き込みますか？").arg(memory->contents);
   if (m_dialogs.askYesNo(window(), m_title, question,
-                         m_writerMemory->fromChip ? DefaultAnswer::No : DefaultAnswer::Yes)) {
+                         memory->fromChip ? DefaultAnswer::No : DefaultAnswer::Yes)) {
     return true;
   }
   ShowStopped();
   return false;
+}
+
+std::optional<WriterPage::WriterMemory> WriterPage::KnownWriterMemory() const {
+  const auto known = m_writerMemories.find(PortDevice(PortText()));
+  if (known == m_writerMemories.end() || known->second.romType != RomTypeText()) return {};
+  return known->second.memory;
 }
 
 // A file whose lines did not all read was loaded at the user's word, for a look at it; that
@@ -539,9 +614,10 @@ bool WriterPage::MayProgramBuffer() {
 
 void WriterPage::B3Click() {
   const QString contents = FileContentsText();
-  Run(Button7, &WriterOperations::UploadFile, [this, contents](OperationOutcome outcome) {
-    NoteWriterMemory(outcome, {contents, false});
-  });
+  Run(Button7, OperationData::ImageFile, &WriterOperations::UploadFile,
+      [this, contents](OperationOutcome outcome) {
+        NoteWriterMemory(outcome, {contents, false});
+      });
 }
 // The chip's bytes go into the operation's copy of the image buffer, which the window takes
 // back once the read has ended.
@@ -559,11 +635,15 @@ void WriterPage::ReadChip() {
   auto before = std::make_shared<ImageBuffer>(m_image);
   const std::int32_t start = StartAddress();
   const std::int32_t end = EndAddress();
-  Run(Button8, &WriterOperations::ReadChipToBuffer,
+  Run(Button8, OperationData::None, &WriterOperations::ReadChipToBuffer,
       [this, before, start, end](OperationOutcome outcome) {
         // Even a read that failed part way has replaced the image.
-        if (*before != m_image) m_edits.readFromChip(start, end);
+        if (*before != m_image) {
+          m_edits.readFromChip(start, end);
+          emit chipReadIntoBuffer();
+        }
         NoteChipRead(outcome);
+        if (outcome == OperationOutcome::Done) emit chipRead(start, end);
         const std::optional<ChipReadAnalysis>& read = m_operations.Writer().LastFindings().contents;
         // The question waits until this operation has ended, so that Yes can start the next.
         if (outcome == OperationOutcome::Done && read &&
@@ -591,15 +671,17 @@ void WriterPage::OfferReadingAsSmallerType() {
   ReadChip();
 }
 void WriterPage::Button9Click() {
-  Run(Button9, &WriterOperations::ReadChipIntoWriter,
+  Run(Button9, OperationData::None, &WriterOperations::ReadChipIntoWriter,
       [this](OperationOutcome outcome) { NoteChipRead(outcome); });
 }
-void WriterPage::Button11Click() { Run(Button11, &WriterOperations::CompareChipWithWriter); }
-void WriterPage::B8Click() { Run(Button12, &WriterOperations::BlankCheck); }
+void WriterPage::Button11Click() {
+  Run(Button11, OperationData::None, &WriterOperations::CompareChipWithWriter);
+}
+void WriterPage::B8Click() { Run(Button12, OperationData::None, &WriterOperations::BlankCheck); }
 void WriterPage::Button13Click() {
   auto result = std::make_shared<ChipVerification>();
   Run(
-      Button13,
+      Button13, OperationData::Buffer,
       [result](WriterOperations& writer) {
         *result = writer.VerifyChipAgainstBuffer();
         return result->outcome;
@@ -611,10 +693,27 @@ void WriterPage::Button13Click() {
 }
 
 void WriterPage::NoteWriterMemory(OperationOutcome outcome, WriterMemory contents) {
-  if (outcome == OperationOutcome::Done) {
-    m_writerMemory = std::move(contents);
-  } else if (outcome == OperationOutcome::Failed) {
-    m_writerMemory.reset();
+  NoteWriterMemory(PortText(), RomTypeText(), outcome, std::move(contents));
+}
+
+// An operation that reached the writer and did not end as asked may have left anything in its
+// memory (a declined chip was read for the overprogram check first): nothing is known then.
+void WriterPage::NoteWriterMemory(const QString& port, const QString& romType,
+                                  OperationOutcome outcome, WriterMemory contents) {
+  switch (outcome) {
+    case OperationOutcome::Done:
+      m_writerMemories.insert_or_assign(PortDevice(port),
+                                        KnownMemory{romType, std::move(contents)});
+      break;
+    case OperationOutcome::Failed:
+    case OperationOutcome::Declined:
+    case OperationOutcome::Cancelled:
+      m_writerMemories.erase(PortDevice(port));
+      break;
+    case OperationOutcome::ImageNotLoaded:
+    case OperationOutcome::PortNotOpened:
+    case OperationOutcome::WriterNotIdentified:
+      break;
   }
 }
 
@@ -636,6 +735,8 @@ void WriterPage::ShowRangeChecksum(const ImageBuffer& image, const QString& cont
   const QString text = sums.isEmpty() || contentsText.isEmpty()
                            ? sums + contentsText
                            : sums + QLatin1Char('\n') + contentsText;
+  // Two lines high whether one or two show, so that the rows below do not jump.
+  Label12->setFixedHeight(2 * Label12->fontMetrics().lineSpacing() + 2);
   Label12->setText(text);
   Label12->setToolTip(text);
 }
@@ -692,7 +793,10 @@ LoadOptions WriterPage::LoadOptionsForFile() const {
   return {.formatFromName = !m_formatPickedByHand};
 }
 
-void WriterPage::ShowStatus(std::string_view text) { m_statusPanel->setText(Text(text)); }
+void WriterPage::ShowStatus(std::string_view text) {
+  m_statusPanel->setText(Text(text));
+  m_statusPanel->setToolTip(m_statusPanel->text());
+}
 
 void WriterPage::ShowStatusAtOnce(std::string_view text) {
   ShowStatus(text);

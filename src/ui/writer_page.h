@@ -10,10 +10,12 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "image/image_buffer.h"
 #include "image/image_loader.h"
+#include "ui/demo_ports.h"
 #include "writer/chip_verify.h"
 #include "writer/operator_panel.h"
 #include "writer/progress_meter.h"
@@ -35,6 +37,14 @@ namespace romwriter {
 
 class BufferContents;
 class Dialogs;
+
+// What an operation works with, as the log credits it.
+enum class OperationData {
+  None,          // a read, a blank check, a compare: nothing of the PC's
+  ImageFile,     // the image file, loaded by the operation
+  Buffer,        // the image buffer as it is
+  WriterMemory,  // what the writer's memory holds
+};
 class ImageEdits;
 class SpinEdit;
 class WindowOperations;
@@ -71,12 +81,16 @@ class WriterPage final : public QWidget {
   // Asks whatever is on `port` for the writer, as an operation of its own; `told` gets what
   // was found on the window's thread. False, and nothing is asked, while an operation runs.
   bool ProbeWriter(const std::string& port, std::function<void(const WriterProbe&)> told);
-  // Demo mode: a banner above the controls says the writer is the simulated one.
-  void ShowDemoBanner(const QString& text);
+  // Demo mode: a banner above the controls says the writer is the simulated one, and the port
+  // box and the port helper offer the simulated writers' ports alone; no operation starts on
+  // any other port.
+  void UseDemoPorts(const DemoPorts& demo, const QString& banner);
   // A control that works on the image file goes at the end of the file name's row.
   void AddBesideFileName(QWidget* control);
   // A control that says how the file is read goes at the end of the format's row.
   void AddBesideFileFormat(QWidget* control);
+  // A line that says more of what the buffer holds goes under the sums.
+  void AddBelowSums(QWidget* line);
 
   // The operation buttons, each starting its writer operation.
   void Button1Click();
@@ -114,6 +128,22 @@ class WriterPage final : public QWidget {
   // Whether the buffer may be programmed: a buffer whose load had bad lines asks first, with
   // No the default.
   bool MayProgramBuffer();
+
+  // What a writer's memory last received from this window, for B2Click's question.
+  struct WriterMemory {
+    QString contents;  // "「/data/monitor.hex」のデータ", "ROMから読み出したデータ"
+    bool fromChip;     // a read of the chip: programming it to another chip is seldom meant
+  };
+  // After an operation on `port` that sent its writer's memory something for `romType`: what it
+  // holds when the operation succeeded, nothing known when it failed on the way. Each writer
+  // is remembered apart, by the device its port stands for.
+  void NoteWriterMemory(const QString& port, const QString& romType, OperationOutcome outcome,
+                        WriterMemory contents);
+  // What the writer on the page's port holds for the page's ROM type, when this window knows.
+  std::optional<WriterMemory> KnownWriterMemory() const;
+  // What the buffer holds and where it came from, for the log and the production runs:
+  // "バッファ（「a.hex」から読込、編集あり）".
+  QString BufferSourceText() const;
   // The check box "書き込み後に照合": programming reads the chip back and compares it.
   bool VerifyAfterProgramming() const;
   void SetVerifyAfterProgramming(bool verify);
@@ -144,18 +174,17 @@ class WriterPage final : public QWidget {
   void chipVerified(const romwriter::ChipVerification& result);
   // "中止しました" was shown.
   void stopped();
-  // An operation button's operation begins, named by the button's caption, and ends.
-  void operationStarted(const QString& name);
+  // A read of the chip into the buffer succeeded, over the range from start to end.
+  void chipRead(std::int32_t start, std::int32_t end);
+  // A read of the chip has put the chip's bytes into the image buffer.
+  void chipReadIntoBuffer();
+  // An operation button's operation begins, named by the button's caption, with what it works
+  // with, and ends.
+  void operationStarted(const QString& name, romwriter::OperationData data);
   void operationEnded(romwriter::OperationOutcome outcome);
 
  private:
-  // What the writer's memory last received from this window, for B2Click's question.
-  struct WriterMemory {
-    QString contents;  // "「/data/monitor.hex」のデータ", "ROMから読み出したデータ"
-    bool fromChip;     // a read of the chip: programming it to another chip is seldom meant
-  };
-  // After an operation that sends the writer's memory something: what it holds when the
-  // operation succeeded, nothing known when it failed on the way.
+  // NoteWriterMemory for the page's port and ROM type.
   void NoteWriterMemory(OperationOutcome outcome, WriterMemory contents);
   void NoteChipRead(OperationOutcome outcome);
   // Reads the chip into the image buffer, the buffer's edits already asked about.
@@ -165,8 +194,8 @@ class WriterPage final : public QWidget {
   // "「/data/monitor.hex」のデータ": what an upload of the image file puts into the writer.
   QString FileContentsText() const;
   // Programming from the file or the buffer, with the read-back the check box asks for.
-  void RunProgramming(const QPushButton* button, OperationOutcome (WriterOperations::*program)(),
-                      const QString& contents);
+  void RunProgramming(const QPushButton* button, OperationData data,
+                      OperationOutcome (WriterOperations::*program)(), const QString& contents);
   bool MayProgramFromWriterMemory();
 
   void CreateControls();
@@ -174,7 +203,7 @@ class WriterPage final : public QWidget {
   void SetToolTips();
   void ConnectHandlers();
   void SetRadioGroupIndex(int index);
-  void ShowAddress(const SpinEdit* field, QLineEdit* hexDisplay);
+  void ShowAddress(const SpinEdit* field, QLineEdit* decimalDisplay);
   QString NotAnAddressText(const SpinEdit* field) const;
   bool RangeIsReady();
   void FitPortListWidth();
@@ -183,8 +212,10 @@ class WriterPage final : public QWidget {
   using Operation = std::function<OperationOutcome(WriterOperations&)>;
   // Starts the button's writer operation on its thread; `ended` gets its outcome on the
   // window's thread once it has ended, before the end is told.
-  void Run(const QPushButton* button, Operation operation,
+  void Run(const QPushButton* button, OperationData data, Operation operation,
            std::function<void(OperationOutcome)> ended = {});
+  // Demo mode keeps every operation on its simulated writers.
+  bool PortIsAllowed();
 
   WindowOperations& m_operations;
   const ImageBuffer& m_image;
@@ -192,7 +223,13 @@ class WriterPage final : public QWidget {
   const BufferContents& m_contents;
   Dialogs& m_dialogs;
   QString m_title;
-  std::optional<WriterMemory> m_writerMemory;
+  DemoPorts m_demo;
+  struct KnownMemory {
+    QString romType;
+    WriterMemory memory;
+  };
+  // By the device of the port: what each writer's memory holds, as far as this window knows.
+  std::map<QString, KnownMemory> m_writerMemories;
   QLabel* m_demoBanner;
   QComboBox* ComboBox1;
   QPushButton* m_portHelperButton;
@@ -202,6 +239,7 @@ class WriterPage final : public QWidget {
   QLineEdit* Edit1;
   QHBoxLayout* m_formatRow;
   QHBoxLayout* m_fileRow;
+  QHBoxLayout* m_belowSums;
   QLineEdit* Edit2;
   QLineEdit* Edit3;
   QLineEdit* Edit4;

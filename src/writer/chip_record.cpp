@@ -116,6 +116,45 @@ std::string RecordLine(const ChipRecord& record, RecordFormat format) {
   return format == RecordFormat::Csv ? line + "\r\n" : line + "}\n";
 }
 
+std::string RunRecordLine(const RunRecord& run, RecordFormat format) {
+  std::vector<Field> fields = {
+      {"time", run.time, true},
+      {"run", "start", true},
+      {"image", run.image, true},
+      {"image_crc32", Hex(run.imageCrc32, 8), true},
+      {"image_sum16", Hex(run.imageSum16, 4), true},
+      {"rom_type", run.romType, true},
+      {"start", Hex(static_cast<std::uint32_t>(run.start), 4), true},
+      {"end", Hex(static_cast<std::uint32_t>(run.end), 4), true},
+  };
+  if (run.serial) {
+    fields.push_back(
+        {"serial_address", Hex(static_cast<std::uint32_t>(run.serial->address), 4), true});
+    fields.push_back({"serial_bytes", std::to_string(run.serial->bytes)});
+    fields.push_back({"serial_order", run.serial->bigEndian ? "big" : "little", true});
+    if (!run.serial->numberFile.empty()) {
+      fields.push_back({"serial_file", run.serial->numberFile, true});
+    }
+  }
+  fields.push_back({"verify", run.verify ? "true" : "false"});
+  std::string line;
+  for (const Field& field : fields) {
+    if (format == RecordFormat::Csv) {
+      line += (line.empty() ? "# " : ", ") + std::string(field.name) + "=" + field.text;
+      continue;
+    }
+    line += (line.empty() ? "{" : ",") + JsonString(field.name) + ":" +
+            (field.quoted ? JsonString(field.text) : field.text);
+  }
+  // A line end inside a name would start a row of its own.
+  if (format == RecordFormat::Csv) {
+    for (char& c : line) {
+      if (c == '\r' || c == '\n') c = ' ';
+    }
+  }
+  return format == RecordFormat::Csv ? line + "\r\n" : line + "}\n";
+}
+
 std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, RecordFormat format,
                                              std::string& error) {
   std::error_code failure;
@@ -128,10 +167,17 @@ std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, RecordForm
 }
 
 std::string RecordFile::Append(const ChipRecord& record) {
+  return AppendLine(RecordLine(record, format_));
+}
+
+std::string RecordFile::Append(const RunRecord& run) {
+  return AppendLine(RunRecordLine(run, format_));
+}
+
+std::string RecordFile::AppendLine(std::string text) {
   const std::lock_guard threads(appending_);
   const SharedFileLock processes(file_);
   if (processes.Error()) return path_ + ": " + FileErrorText(processes.Error());
-  std::string text = RecordLine(record, format_);
   std::uint64_t size = 0;
   if (std::error_code error = file_.Size(size)) return path_ + ": " + FileErrorText(error);
   if (format_ == RecordFormat::Csv && size == 0) text = CsvHeaderLine() + text;

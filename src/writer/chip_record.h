@@ -36,6 +36,31 @@ struct ChipRecord {
 
 enum class RecordFormat { JsonLines, Csv };
 
+// What a production run programs, written once before its chips' lines so that the record says
+// what was burned: the image, where it goes, how the serial numbers go in and whether each chip
+// is read back.
+struct RunRecord {
+  std::string time;
+  std::string image;             // where the image came from: a file, a chip read, edits
+  std::uint32_t imageCrc32 = 0;  // over the range, before any serial number
+  std::uint16_t imageSum16 = 0;
+  std::string romType;
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  struct Serial {
+    std::int32_t address = 0;
+    int bytes = 0;
+    bool bigEndian = false;
+    std::string numberFile;  // empty: the numbers come from the window, not a file
+  };
+  std::optional<Serial> serial;
+  bool verify = false;
+};
+
+// A JSON line with "run":"start", or in a CSV file a comment line ("# run start, …") after the
+// header line, since a CSV row has the chips' columns.
+std::string RunRecordLine(const RunRecord& run, RecordFormat format);
+
 // By the file name's extension; none for any other.
 std::optional<RecordFormat> RecordFormatFor(const std::string& path);
 
@@ -63,8 +88,12 @@ class RecordFile {
   // line whole or not at all. Appends from several threads and processes go one at a time.
   // Empty on success, else why it failed, naming the file.
   std::string Append(const ChipRecord& record);
+  // The run's line, before its chips' lines, appended the same way.
+  std::string Append(const RunRecord& run);
 
  private:
+  std::string AppendLine(std::string text);
+
   RecordFile(std::string path, RecordFormat format, SharedFile file)
       : path_(std::move(path)), format_(format), file_(std::move(file)) {}
 

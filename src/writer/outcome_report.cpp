@@ -16,6 +16,8 @@ std::string_view OutcomeName(OperationOutcome outcome) {
       return "port-not-opened";
     case OperationOutcome::WriterNotIdentified:
       return "writer-not-identified";
+    case OperationOutcome::Cancelled:
+      return "cancelled";
   }
   return "failed";
 }
@@ -30,6 +32,7 @@ int ExitStatus(OperationOutcome outcome) {
     case OperationOutcome::Failed:
     case OperationOutcome::Declined:
     case OperationOutcome::ImageNotLoaded:
+    case OperationOutcome::Cancelled:
       break;
   }
   return kExitFailure;

@@ -14,7 +14,8 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoWriter = 3;
 
 // The outcome's name in a chip's record, romwriter-cli's table and its JSON progress: "done",
-// "failed", "declined", "image-not-loaded", "port-not-opened", "writer-not-identified".
+// "failed", "declined", "image-not-loaded", "port-not-opened", "writer-not-identified",
+// "cancelled".
 std::string_view OutcomeName(OperationOutcome outcome);
 
 // The exit status an operation that ended so gives: a writer not reached (3) apart from a chip

@@ -54,24 +54,29 @@ std::string OverprogramQuestion(const OverprogramCheck& check) {
 }
 
 // Reads the chip the blank check found not blank and asks the question that fits what it
-// holds. Like every question about a chip that is not blank, it defaults to No.
-OperationOutcome WriterOperations::OverprogramPreCheck() {
+// holds. Like every question about a chip that is not blank, it defaults to No. A chip that
+// already holds the image is said so, and nothing is asked: there is nothing to program.
+WriterOperations::PreCheck WriterOperations::OverprogramPreCheck() {
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   ImageBuffer chip{};
   if (OperationOutcome read = ReadChipRange(start, end, chip, Translate("受信完了"));
       read != OperationOutcome::Done) {
-    return read;
+    return {read};
   }
-  const OverprogramCheck check = CheckOverprogram(start, ImageRange(chip, start, end),
-                                                  ImageRange(panel_.ImageBuf(), start, end));
+  const std::span<const std::uint8_t> image = ImageRange(panel_.ImageBuf(), start, end);
+  const OverprogramCheck check = CheckOverprogram(start, ImageRange(chip, start, end), image);
+  if (check.alreadyEqual == static_cast<std::int32_t>(image.size())) {
+    panel_.ShowMessage(Translate("ＲＯＭは既にこのデータと同じです。書き込む必要はありません。"));
+    return {OperationOutcome::Done, true};
+  }
   if (check.conflicts != 0 && !mayProgramOverConflicts) {
     panel_.ShowMessage(OverprogramFinding(check));
-    return OperationOutcome::Declined;
+    return {OperationOutcome::Declined};
   }
-  return panel_.AskYesNo(OverprogramQuestion(check), DefaultAnswer::No)
-             ? OperationOutcome::Done
-             : OperationOutcome::Declined;
+  return {panel_.AskYesNo(OverprogramQuestion(check), DefaultAnswer::No)
+              ? OperationOutcome::Done
+              : OperationOutcome::Declined};
 }
 
 }  // namespace romwriter

@@ -403,21 +403,29 @@ OperationOutcome WriterOperations::LoadImageToSend() {
 
 // ---- Programming ----
 
-OperationOutcome WriterOperations::BlankPreCheck(PreCheckImage image) {
+WriterOperations::PreCheck WriterOperations::BlankPreCheck(PreCheckImage image) {
   // A link failure says nothing about the chip: the run ends on the failure's own report.
   const BlankCheckReply reply = RunBlankCheck();
-  if (reply.link != OperationOutcome::Done) return reply.link;
+  if (reply.link != OperationOutcome::Done) return {reply.link};
   if (image == PreCheckImage::Buffer && beforeProgramming) {
-    if (OperationOutcome ready = beforeProgramming(); ready != OperationOutcome::Done) return ready;
+    // A run asked to stop takes no serial number.
+    if (StopRequested()) return {OperationOutcome::Cancelled};
+    if (OperationOutcome ready = beforeProgramming(); ready != OperationOutcome::Done) {
+      return {ready};
+    }
   }
-  if (reply.blank) return OperationOutcome::Done;
+  if (reply.blank) return {OperationOutcome::Done};
   if (image == PreCheckImage::Buffer && NeedsOverprogramCheck(panel_.RomTypeText())) {
     return OverprogramPreCheck();
   }
   if (panel_.AskYesNo(Translate("ＲＯＭが未消去状態ですが、強行しますか？"), DefaultAnswer::No)) {
-    return OperationOutcome::Done;
+    return {OperationOutcome::Done};
   }
-  return OperationOutcome::Declined;
+  return {OperationOutcome::Declined};
+}
+
+bool WriterOperations::StopRequested() const {
+  return stopRequest != nullptr && stopRequest->load();
 }
 
 OperationOutcome WriterOperations::ProgramRom() {
@@ -425,9 +433,19 @@ OperationOutcome WriterOperations::ProgramRom() {
   const std::int32_t end = panel_.EndAddress();
   *lastFindings_ = {};
   StartWriteProgress(start, end);
-  if (OperationOutcome pre = BlankPreCheck(PreCheckImage::Buffer); pre != OperationOutcome::Done) {
-    return pre;
+  if (StopRequested()) return OperationOutcome::Cancelled;
+  const PreCheck pre = BlankPreCheck(PreCheckImage::Buffer);
+  if (pre.outcome != OperationOutcome::Done) {
+    // A question about the chip asked after the stop is answered No by the stop itself.
+    return pre.outcome == OperationOutcome::Declined && StopRequested()
+               ? OperationOutcome::Cancelled
+               : pre.outcome;
   }
+  if (pre.chipHoldsImage) {
+    panel_.ShowStatus(Translate("書き込み不要（ROMは既にこのデータです）"));
+    return OperationOutcome::Done;
+  }
+  if (StopRequested()) return OperationOutcome::Cancelled;
   const PortSession session(*this);
   if (OperationOutcome link = Connect(OpTransferAndProgram); link != OperationOutcome::Done) {
     return link;
@@ -486,6 +504,8 @@ OperationOutcome WriterOperations::ProgramFromBuffer() {
 // read back shows a cell that did not take its value.
 OperationOutcome WriterOperations::ReadBackIfAsked(OperationOutcome programmed) {
   if (programmed != OperationOutcome::Done || !verifyAfterProgramming) return programmed;
+  // Programmed, but not known to be right: not done.
+  if (StopRequested()) return OperationOutcome::Cancelled;
   *lastReadBack_ = CompareChipWithBuffer();
   return lastReadBack_->outcome;
 }
@@ -496,7 +516,7 @@ OperationOutcome WriterOperations::ProgramFromWriterMemory() {
   const std::int32_t start = panel_.StartAddress();
   const std::int32_t end = panel_.EndAddress();
   StartWriteProgress(start, end);
-  if (OperationOutcome pre = BlankPreCheck(PreCheckImage::WriterMemory);
+  if (OperationOutcome pre = BlankPreCheck(PreCheckImage::WriterMemory).outcome;
       pre != OperationOutcome::Done) {
     return pre;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,7 @@ enum class OperationOutcome {
   ImageNotLoaded,       // the image file could not be loaded; the port was not touched
   PortNotOpened,        // the serial port could not be opened
   WriterNotIdentified,  // no writer answered, or its answer differs
+  Cancelled,            // the run was asked to stop, and stopped between two exchanges
 };
 
 // What a probe of a port found.
@@ -98,6 +100,11 @@ class WriterOperations {
   // Whether programming from the image file or buffer reads the range back afterwards and
   // compares it with the image: the run is done only when the chip equals it.
   bool verifyAfterProgramming = false;
+  // Set from another thread to stop a programming run where the writer waits for nothing: before
+  // its blank check, before the data go out, before the read-back, or at a question about the
+  // chip. An exchange under way runs to its end, so that the writer is never left in the middle
+  // of a command; the run then ends as Cancelled.
+  const std::atomic<bool>* stopRequest = nullptr;
   // How many times every read of the chip into the PC reads it (a download, a verify, a
   // read-back, the read before programming over a chip that is not blank), 1 to kMostChipReads.
   // Reads that differ fail the operation, naming the addresses and the data bits: a loose pin
@@ -188,8 +195,14 @@ class WriterOperations {
   // What a programming run will write: the image buffer (whose fit over a chip that is not
   // blank can be checked) or the writer's memory (which the PC does not know).
   enum class PreCheckImage { Buffer, WriterMemory };
-  OperationOutcome BlankPreCheck(PreCheckImage image);
-  OperationOutcome OverprogramPreCheck();  // overprogram_check.cpp
+  // What the checks before programming found: Done to go on, else how the run ends; or a chip
+  // that holds the image already, which needs no programming.
+  struct PreCheck {
+    OperationOutcome outcome;
+    bool chipHoldsImage = false;
+  };
+  PreCheck BlankPreCheck(PreCheckImage image);
+  PreCheck OverprogramPreCheck();  // overprogram_check.cpp
   // Reads the chip's range into `into` at the chip's addresses, then compares the checksums.
   OperationOutcome ReadChipOnce(std::int32_t start, std::int32_t end, ImageBuffer& into,
                                 std::string_view successText);
@@ -215,6 +228,7 @@ class WriterOperations {
   OperationOutcome ProgramRom();
   // The read-back after a programming run that succeeded, when asked for.
   OperationOutcome ReadBackIfAsked(OperationOutcome programmed);
+  bool StopRequested() const;
   // Reads the chip over the range and compares it with the image buffer (chip_verify.cpp).
   ChipVerification CompareChipWithBuffer();
   // Ends a failed run: hides the bars it showed, shows the status text (unless empty: the status

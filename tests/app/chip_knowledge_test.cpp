@@ -161,6 +161,8 @@ TEST_F(ChipKnowledgeTest, OverprogramCheckBeforeProgramming) {
   const std::vector<Row> rows = {
       {"blank", "2764", &blank, {}, 0, nullptr, false, true},
       {"compatible", "2764", &compatible, {"--yes"}, 0, "既に同じ値です", true, true},
+      // Nothing to program, so nothing to ask either.
+      {"already the image", "2764", &image, {}, 0, "既にこのデータと同じです", true, false},
       {"conflicting, --yes",
        "2764",
        &conflicting,

@@ -61,11 +61,16 @@ std::vector<std::string> Replaced(const std::vector<std::string>& base,
 // runs them; a test of the languages sets these variables itself.
 const std::vector<std::string> kJapaneseMessages{"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=C.UTF-8"};
 
+// Nor do they look up what they read in the ROM databases of the one who runs them or of the
+// machine (MAME's hash folder when mame-data is installed): a test of them names its own.
+const std::vector<std::string> kNoRomDatabases{"XDG_DATA_HOME=/nonexistent/romwriter-tests",
+                                               "XDG_DATA_DIRS=/nonexistent/romwriter-tests"};
+
 // The test's environment with the given entries replacing those of the same name.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
   std::vector<std::string> own;
   for (char** entry = environ; *entry; ++entry) own.emplace_back(*entry);
-  return Replaced(Replaced(own, kJapaneseMessages), extra);
+  return Replaced(Replaced(Replaced(own, kJapaneseMessages), kNoRomDatabases), extra);
 }
 
 // 128 plus the signal for a killed program, as a shell reports it.

@@ -75,16 +75,13 @@ class BufferLoadTest : public QObject, protected WriterWindowTestBase {
                             << "なし" << std::vector{0x10, 0x11, 0x12, 0x13}
                             << "バッファ: 「rom.s28」 オフセット -0xE000";
     QTest::newRow("decimal offset, odd bytes")
-        << "-57344"
+        << "-#57344"
         << "2:1" << std::vector{0x11, 0x13, 0x15, 0x17}
         << "バッファ: 「rom.s28」 オフセット -0xE000 分割 2:1";
     QTest::newRow("every fourth byte from the third")
         << "-0xE000"
         << "4:2" << std::vector{0x12, 0x16, 0xFF, 0xFF}
         << "バッファ: 「rom.s28」 オフセット -0xE000 分割 4:2";
-    QTest::newRow("no offset: nothing in the image")
-        << ""
-        << "なし" << std::vector{0xFF, 0xFF, 0xFF, 0xFF} << "バッファ: 「rom.s28」";
   }
   void loadPlacesTheFileByItsOffsetAndSplitWithoutTheWriter() {
     QFETCH(QString, offset);
@@ -161,6 +158,33 @@ class BufferLoadTest : public QObject, protected WriterWindowTestBase {
     }
     QCOMPARE(w.ImageBuf()[4], 0xFF);
     QVERIFY2(ChecksumLine(w).contains(holds), qPrintable(ChecksumLine(w)));
+    QVERIFY(writer().headers().empty());
+  }
+
+  // A load that misses the chip's range asks, as programming does, whether to load it again
+  // with the offset that brings it in: Yes does and keeps the offset, No leaves the grid as the
+  // file placed it.
+  void loadBesideTheRangeAsksForTheOffset_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+  }
+  void loadBesideTheRangeAsksForTheOffset() {
+    QFETCH(bool, answer);
+    Tmain& w = window();
+    Find<QLineEdit>(w, "Edit1")->setText(file("rom.s28", kRomAtE000));
+    dialogs().answers = {answer};
+    Find<QPushButton>(w, "LoadButton")->click();
+
+    QCOMPARE(dialogs().questions.size(), 1);
+    QVERIFY2(dialogs().questions[0].endsWith(
+                 QStringLiteral("オフセット -0xE000 で読み込み直しますか？")),
+             qPrintable(dialogs().questions[0]));
+    QCOMPARE(dialogs().questionDefaults.front(), DefaultAnswer::No);
+    QCOMPARE(Find<QTabWidget>(w, "PageControl1")->currentIndex(), kEditorPage);
+    QCOMPARE(w.ImageBuf()[0], answer ? 0x10 : 0xFF);
+    QCOMPARE(Find<QLineEdit>(w, "OffsetEdit")->text(),
+             answer ? QStringLiteral("-0xE000") : QString());
     QVERIFY(writer().headers().empty());
   }
 
@@ -289,7 +313,8 @@ class BufferLoadTest : public QObject, protected WriterWindowTestBase {
     Find<QPushButton>(w, "LoadButton")->click();
     QVERIFY(RunButton(w, "Button2"));
     QCOMPARE(badLinesQuestions(), 2);
-    QCOMPARE(w.StatusText(), QStringLiteral("ROM書き込み完了"));
+    // The chip holds these bytes already from the run before.
+    QCOMPARE(w.StatusText(), QStringLiteral("書き込み不要（ROMは既にこのデータです）"));
   }
 
   // The file: every line fails its checksum. The log and the status line take the first

@@ -46,8 +46,9 @@ class EditorToolsTest : public QObject {
     QTest::newRow("hex") << "1A2" << 0x1A2 << "";
     QTest::newRow("lower case, blanks") << " 7fff " << 0x7FFF << "";
     QTest::newRow("past the chip") << "8000" << -1 << "アドレスが 0000～7FFF の外です: 8000";
-    QTest::newRow("not hex") << "12G" << -1 << "16進のアドレスではありません: 12G";
-    QTest::newRow("empty") << "" << -1 << "16進のアドレスではありません: ";
+    QTest::newRow("before the chip") << "-1" << -1 << "アドレスが 0000～7FFF の外です: -1";
+    QTest::newRow("not an address") << "12G" << -1 << "アドレスとして読めません: 12G";
+    QTest::newRow("empty") << "" << -1 << "アドレスとして読めません: ";
   }
   void goToAddress() {
     QFETCH(QString, text);
@@ -111,8 +112,10 @@ class EditorToolsTest : public QObject {
     QTest::newRow("value too big") << "10 1F 100" << false << "値は 00～FF です: 10 1F 100";
     QTest::newRow("past the chip")
         << "7FFF 8000 00" << false << "範囲が 0000～7FFF の外です: 7FFF 8000 00";
-    QTest::newRow("two fields") << "10 EE" << false
-                                << "先頭 終了 値 を16進で指定してください: 10 EE";
+    QTest::newRow("decimal addresses") << "#16 31d EE" << true << "";
+    QTest::newRow("two fields")
+        << "10 EE" << false
+        << "先頭 終了 値 を指定してください（アドレスは16進か #10進、値は16進）: 10 EE";
   }
   void fill() {
     QFETCH(QString, text);

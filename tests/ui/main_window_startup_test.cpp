@@ -37,7 +37,7 @@ const QString kNoPort = QStringLiteral("/nonexistent/ttyX");
 const QString kNoWriter = QStringLiteral("通信回線が開けません");
 
 struct RangeShown {
-  QString start, end, startHex, endHex, size, sizeHex;
+  QString start, end, startDecimal, endDecimal, size, sizeHex;
 };
 
 RangeShown Range(const Tmain& w) {
@@ -61,10 +61,10 @@ class MainWindowStartupTest : public QObject {
     QCOMPARE(Find<QLineEdit>(w, "Edit1")->text(), QString());
     QCOMPARE(RadioGroupItems(w)->checkedId(), -1);
     const RangeShown range = Range(w);
-    QCOMPARE(range.start, QStringLiteral("0"));
-    QCOMPARE(range.end, QStringLiteral("32767"));
-    QCOMPARE(range.startHex, QStringLiteral("0x0000"));
-    QCOMPARE(range.endHex, QStringLiteral("0x7FFF"));
+    QCOMPARE(range.start, QStringLiteral("0000"));
+    QCOMPARE(range.end, QStringLiteral("7FFF"));
+    QCOMPARE(range.startDecimal, QStringLiteral("0"));
+    QCOMPARE(range.endDecimal, QStringLiteral("32767"));
     QCOMPARE(range.size, QStringLiteral("32768"));
     QCOMPARE(range.sizeHex, QStringLiteral("0x8000"));
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->maxValue(), 32767);
@@ -112,28 +112,28 @@ class MainWindowStartupTest : public QObject {
     QTest::newRow("2764") << kSection + kRomTypeKey + "=2764\r\n"
                           << "COM1"
                           << "2764"
-                          << "" << -1 << "8191"
+                          << "" << -1 << "1FFF"
                           << "8192";
     QTest::newRow("type not in the list") << kSection + kRomTypeKey + "=27C512\r\n"
                                           << "COM1"
                                           << "27C512"
-                                          << "" << -1 << "8191"
+                                          << "" << -1 << "1FFF"
                                           << "8192";
     QTest::newRow(".mot file name") << kSection + kFileNameKey + "=/data/monitor.mot\r\n"
                                     << "COM1"
                                     << "27256"
-                                    << "/data/monitor.mot" << 1 << "32767"
+                                    << "/data/monitor.mot" << 1 << "7FFF"
                                     << "32768";
     QTest::newRow("all three, in Shift-JIS")
         << kSection + kPortKey + "=COM3\r\n" + kRomTypeKey + "=27128\r\n" + kFileNameKey +
                "=C:\\\x83\x43\x83\x81\x81\x5B\x83\x57.hex\r\n"
         << "COM3"
-        << "27128" << QStringLiteral("C:\\イメージ.hex") << 0 << "16383"
+        << "27128" << QStringLiteral("C:\\イメージ.hex") << 0 << "3FFF"
         << "16384";
     QTest::newRow("over-long port name")
         << kSection + kPortKey + "=" + QByteArray(3000, 'P') + "\r\n"
         << QString(3000, 'P') << "27256"
-        << "" << -1 << "32767"
+        << "" << -1 << "7FFF"
         << "32768";
   }
 
@@ -148,8 +148,8 @@ class MainWindowStartupTest : public QObject {
     QTEST(RadioGroupItems(w)->checkedId(), "format");
     QTEST(Find<SpinEdit>(w, "SpinEdit2")->text(), "end");
     QTEST(Find<QLineEdit>(w, "Edit2")->text(), "size");
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
-    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0000"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0000"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0"));
     QVERIFY2(!w.OperationRunning() && w.StatusText().isEmpty(),
              "the writer is not contacted at start-up");
   }
@@ -159,17 +159,17 @@ class MainWindowStartupTest : public QObject {
     QTest::addColumn<int>("endBefore");
     QTest::addColumn<QString>("picked");
     QTest::addColumn<QString>("end");
-    QTest::addColumn<QString>("endHex");
+    QTest::addColumn<QString>("endDecimal");
 
     QTest::newRow("2764 to 27256") << "2764" << 8191 << "27256"
-                                   << "32767"
-                                   << "0x7FFF";
+                                   << "7FFF"
+                                   << "32767";
     QTest::newRow("27256 at 100 to 27128") << "27256" << 100 << "27128"
-                                           << "16383"
-                                           << "0x3FFF";
+                                           << "3FFF"
+                                           << "16383";
     QTest::newRow("27256 to 2864") << "27256" << 32767 << "2864"
-                                   << "8191"
-                                   << "0x1FFF";
+                                   << "1FFF"
+                                   << "8191";
   }
 
   void romTypePickSetsTheWholeChip() {
@@ -187,12 +187,12 @@ class MainWindowStartupTest : public QObject {
 
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), picked);
     QTEST(Find<SpinEdit>(w, "SpinEdit2")->text(), "end");
-    QTEST(Find<QLineEdit>(w, "Edit4")->text(), "endHex");
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
+    QTEST(Find<QLineEdit>(w, "Edit4")->text(), "endDecimal");
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0000"));
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->maxValue(),
-             Find<SpinEdit>(w, "SpinEdit2")->text().toInt());
+             Find<SpinEdit>(w, "SpinEdit2")->text().toInt(nullptr, 16));
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->maxValue(),
-             Find<SpinEdit>(w, "SpinEdit2")->text().toInt());
+             Find<SpinEdit>(w, "SpinEdit2")->text().toInt(nullptr, 16));
     // The change is announced to the writer, which cannot be reached here: the status line
     // says so, without a box or a beep.
     QVERIFY(WaitForTheOperation(w));
@@ -213,19 +213,19 @@ class MainWindowStartupTest : public QObject {
     TypeKeys("2725");
     QVERIFY(WaitForTheOperation(w));
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("2725"));
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("7FFF"));
     QCOMPARE(w.StatusText(), QString());
     TypeKeys("6");
     QVERIFY(WaitForTheOperation(w));
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("7FFF"));
     QCOMPARE(w.StatusText(), kNoWriter);  // the one exchange, with the port missing
     // The announcement disables the page for its run; the typing goes on where it was.
     QCOMPARE(QApplication::focusWidget(), Find<QComboBox>(w, "ComboBox2"));
     w.ShowStatus("");
     TypeKeys("2");
     QVERIFY(WaitForTheOperation(w));
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("7FFF"));
     QCOMPARE(w.StatusText(), QString());  // "272562" names no type
     QTest::keyClick(Find<QComboBox>(w, "ComboBox2"), Qt::Key_Return);
     QVERIFY(WaitForTheOperation(w));
@@ -262,7 +262,7 @@ class MainWindowStartupTest : public QObject {
                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(Find<QComboBox>(w, "ComboBox2"), &turn);
     QCOMPARE(Find<QComboBox>(w, "ComboBox2")->currentText(), QStringLiteral("27256"));
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("7FFF"));
     QVERIFY(!w.OperationRunning());
   }
 
@@ -272,7 +272,7 @@ class MainWindowStartupTest : public QObject {
     Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2764"));
     Find<QComboBox>(w, "ComboBox2")->setCurrentIndex(1);
     QVERIFY(!w.OperationRunning());
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("7FFF"));
   }
 
   void rangeDisplaysFollowTheFields() {
@@ -296,44 +296,55 @@ class MainWindowStartupTest : public QObject {
     QVERIFY(Find<QLineEdit>(w, "Edit2")->palette().color(QPalette::Text) != QColor(Qt::red));
   }
 
-  // Hexadecimal by its mark or its letters, decimal digits alone as decimal; a text that is no
-  // address shows red, says so on the status line, and starts no operation.
+  // Hexadecimal, marked or not, and decimal only when marked; the decimal value shows beside
+  // the field. A text that is no address, or an address outside the chip, shows red, says so
+  // on the status line, stays as typed when the field loses the focus, and starts no
+  // operation: it is never moved to another number.
   void addressFieldTakesHexadecimalAndRefusesWhatIsNoAddress_data() {
+    QTest::addColumn<QString>("romType");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("hex");
-    QTest::newRow("hex letters") << "1F00"
-                                 << "0x1F00";
-    QTest::newRow("0x mark") << "0x1F00"
-                             << "0x1F00";
-    QTest::newRow("h mark") << "1F00h"
-                            << "0x1F00";
-    QTest::newRow("decimal wins") << "1000"
-                                  << "0x03E8";
-    QTest::newRow("mark without digits") << "0x"
-                                         << "";
-    QTest::newRow("both marks") << "0x1Fh"
-                                << "";
-    QTest::newRow("not a whole number") << "1.5"
-                                        << "";
+    QTest::addColumn<QString>("decimal");  // empty: red, with the reason on the status line
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("bare hexadecimal") << "27256" << "1F00" << "7936" << "";
+    QTest::newRow("digits alone are hexadecimal") << "27256" << "1000" << "4096" << "";
+    QTest::newRow("0x mark") << "27256" << "0x1F00" << "7936" << "";
+    QTest::newRow("$ mark") << "27256" << "$1F00" << "7936" << "";
+    QTest::newRow("h mark") << "27256" << "1F00h" << "7936" << "";
+    QTest::newRow("# decimal") << "27256" << "#7936" << "7936" << "";
+    QTest::newRow("d decimal") << "27256" << "7936d" << "7936" << "";
+    QTest::newRow("mark without digits") << "27256" << "0x" << "" << "アドレスとして読めません";
+    QTest::newRow("both marks") << "27256" << "0x1Fh" << "" << "アドレスとして読めません";
+    QTest::newRow("not a whole number") << "27256" << "1.5" << "" << "アドレスとして読めません";
+    QTest::newRow("below the chip") << "2764" << "-1" << "" << "2764 のアドレス 0000～1FFF の外です";
+    QTest::newRow("past a 2764") << "2764" << "8192" << "" << "2764 のアドレス 0000～1FFF の外です";
+    QTest::newRow("past a 2764, decimal") << "2764" << "#8192" << ""
+                                          << "2764 のアドレス 0000～1FFF の外です";
+    QTest::newRow("0b101 is hexadecimal") << "2764" << "0b101" << ""
+                                          << "2764 のアドレス 0000～1FFF の外です";
   }
 
   void addressFieldTakesHexadecimalAndRefusesWhatIsNoAddress() {
+    QFETCH(QString, romType);
     QFETCH(QString, typed);
-    QFETCH(QString, hex);
+    QFETCH(QString, decimal);
+    QFETCH(QString, reason);
     WindowFixture fixture;
+    fixture.writeSettings(kSection + kRomTypeKey + "=" + romType.toUtf8() + "\r\n");
     Tmain& w = fixture.open();
     Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
     auto* start = Find<SpinEdit>(w, "SpinEdit1");
     start->setFocus();
     start->selectAll();
     QTest::keyClicks(start, typed);
+    Find<QLineEdit>(w, "Edit1")->setFocus();
     QCOMPARE(start->text(), typed);
     QCOMPARE(fixture.dialogs.beeps, 0);
-    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), hex);
-    const bool address = !hex.isEmpty();
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), decimal);
+    const bool address = !decimal.isEmpty();
     QCOMPARE(start->palette().color(QPalette::Text) == QColor(Qt::red), !address);
     QCOMPARE(w.StatusText().contains(QStringLiteral("「%1」").arg(typed)), !address);
     if (address) return;
+    QVERIFY2(w.StatusText().contains(reason), qPrintable(w.StatusText()));
     Find<QPushButton>(w, "Button12")->click();
     QVERIFY2(fixture.dialogs.messages.isEmpty(), "the writer's port was not even opened");
     QCOMPARE(fixture.dialogs.beeps, 1);
@@ -343,19 +354,15 @@ class MainWindowStartupTest : public QObject {
     QCOMPARE(w.StatusText(), QString());
   }
 
-  void typedValueIsClampedWhenTheFieldLosesTheFocus() {
+  // The rule is the fields' tooltips' to say.
+  void addressFieldsSayTheRuleInTheirTooltips() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    Find<SpinEdit>(w, "SpinEdit2")->setFocus();
-    Find<SpinEdit>(w, "SpinEdit2")->selectAll();
-    QTest::keyClicks(Find<SpinEdit>(w, "SpinEdit2"), "40000");
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(),
-             QStringLiteral("40000"));  // not clamped while typed
-    QCOMPARE(Find<QLineEdit>(w, "Edit4")->text(), QStringLiteral("0x9C40"));
-    QCOMPARE(Find<QLineEdit>(w, "Edit2")->text(), QStringLiteral("40001"));
-    Find<SpinEdit>(w, "SpinEdit1")->setFocus();
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
-    QCOMPARE(Find<QLineEdit>(w, "Edit4")->text(), QStringLiteral("0x7FFF"));
+    for (const char* field : {"SpinEdit1", "SpinEdit2", "OffsetEdit"}) {
+      const QString tip = Find<QLineEdit>(w, field)->toolTip();
+      QVERIFY2(tip.contains(QStringLiteral("16進")) && tip.contains(QStringLiteral("#7936")),
+               field);
+    }
   }
 
   void spinEditRefusesKeysAndStepsWithinItsLimits() {
@@ -366,30 +373,31 @@ class MainWindowStartupTest : public QObject {
     QTest::keyClicks(Find<SpinEdit>(w, "SpinEdit1"), "gz");
     QTest::keyClick(Find<SpinEdit>(w, "SpinEdit1"), Qt::Key_Return);
     QCOMPARE(fixture.dialogs.beeps, 3);
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0000"));
     QTest::keyClick(Find<SpinEdit>(w, "SpinEdit1"), Qt::Key_Down);
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(),
-             QStringLiteral("0"));  // clamped at the lower limit
+             QStringLiteral("0000"));  // clamped at the lower limit
     QTest::keyClick(Find<SpinEdit>(w, "SpinEdit1"), Qt::Key_Up);
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("1"));
-    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("0x0001"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit1")->text(), QStringLiteral("0001"));
+    QCOMPARE(Find<QLineEdit>(w, "Edit3")->text(), QStringLiteral("1"));
     Find<SpinEdit>(w, "SpinEdit2")->setFocus();
     QTest::keyClick(Find<SpinEdit>(w, "SpinEdit2"), Qt::Key_Up);
     QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(),
-             QStringLiteral("32767"));  // clamped at the upper limit
+             QStringLiteral("7FFF"));  // clamped at the upper limit
   }
 
   void spinEditTakesAnyValueWhileItsLimitsAreEqual() {
     SpinEdit spin;
     QSignalSpy changes(&spin, &SpinEdit::changed);
     spin.setValue(-1);
-    QCOMPARE(spin.text(), QStringLiteral("-1"));
+    QCOMPARE(spin.text(), QStringLiteral("-0001"));
     spin.setValue(-1);
     QCOMPARE(changes.size(), 1);  // no change event for an unchanged text
     spin.setMaxValue(100);
-    QCOMPARE(spin.text(), QStringLiteral("-1"));  // a limit alone changes nothing
+    QCOMPARE(spin.text(), QStringLiteral("-0001"));  // a limit alone changes nothing
+    QCOMPARE(spin.reading(), SpinEdit::Reading::OutOfRange);
     spin.setValue(-1);
-    QCOMPARE(spin.text(), QStringLiteral("0"));
+    QCOMPARE(spin.text(), QStringLiteral("0000"));
     spin.setText(QStringLiteral("$10"));
     QCOMPARE(spin.value(), 16);
     spin.setText(QStringLiteral("junk"));
@@ -437,7 +445,7 @@ class MainWindowStartupTest : public QObject {
     WindowFixture fixture;
     fixture.writeSettings(kSection + kPortKey + "=COM3\r\n");
     Tmain& w = fixture.open();
-    w.UseDemoPort(QStringLiteral("/dev/pts/42"));
+    w.UseDemoPorts({QStringLiteral("/dev/pts/42")});
     QCOMPARE(Find<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("/dev/pts/42"));
     QCOMPARE(w.PortName(), std::string("/dev/pts/42"));
     w.close();
@@ -538,17 +546,19 @@ class MainWindowStartupTest : public QObject {
     QFETCH(bool, demo);
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    if (demo) w.UseDemoPort(QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART-port0"));
+    if (demo) w.UseDemoPorts({QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART-port0")});
     QWidget* page = Find<QWidget>(w, "TabSheet1");
+    // The controls scroll inside the page; the status line stays at its foot.
+    QWidget* content = Find<QWidget>(w, "WriterPageContent");
     // The window grows to the room the banner needs, and the page's layout places it.
     QTRY_COMPARE(w.size().expandedTo(w.layout()->totalMinimumSize()), w.size());
     const QWidget* banner = Find<QLabel>(w, "DemoBanner");
     QTRY_VERIFY(!demo || banner->geometry().bottom() < Find<QComboBox>(w, "ComboBox1")->y());
-    QTRY_COMPARE(page->size().expandedTo(page->minimumSizeHint()), page->size());
+    QTRY_COMPARE(content->size().expandedTo(content->minimumSizeHint()), content->size());
     QList<QWidget*> controls;
-    for (QObject* child : page->children()) {
+    for (QObject* child : content->children()) {
       auto* widget = qobject_cast<QWidget*>(child);
-      if (widget && widget->isVisibleTo(page)) controls << widget;
+      if (widget && widget->isVisibleTo(content)) controls << widget;
     }
     for (int i = 0; i < controls.size(); ++i) {
       const QSize needed = controls[i]->minimumSizeHint();
@@ -583,7 +593,7 @@ class MainWindowStartupTest : public QObject {
     QFETCH(QString, port);
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    w.UseDemoPort(port);
+    w.UseDemoPorts({port});
     Find<QLineEdit>(w, "Edit1")->setFocus();
     auto* combo = Find<QComboBox>(w, "ComboBox1");
     const auto* edit = qobject_cast<PortNameEdit*>(combo->lineEdit());

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,13 +18,16 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <vector>
 
+#include "support/bitwise_crc32.h"
 #include "ui/ini_file.h"
 #include "ui/production_dialog.h"
 #include "ui/production_port.h"
+#include "ui/spin_edit.h"
 #include "virtualwriter/virtual_writer.h"
 #include "window_fixture.h"
 
@@ -89,10 +93,13 @@ class ProductionDialogTest : public QObject {
 
   QString recordPath() const { return m_window->filePath(QStringLiteral("chips.jsonl")); }
 
-  std::vector<QJsonObject> recordLines() const {
+  // The chips' lines of the record, or with `runs` the lines that begin each run.
+  std::vector<QJsonObject> recordLines(bool runs = false) const {
     std::vector<QJsonObject> lines;
     for (const QByteArray& line : WindowFixture::readFile(recordPath()).split('\n')) {
-      if (!line.isEmpty()) lines.push_back(QJsonDocument::fromJson(line).object());
+      if (line.isEmpty()) continue;
+      const QJsonObject object = QJsonDocument::fromJson(line).object();
+      if (object.contains(QStringLiteral("run")) == runs) lines.push_back(object);
     }
     return lines;
   }
@@ -154,7 +161,8 @@ class ProductionDialogTest : public QObject {
     QCOMPARE(ports[0]->Port(), port(0));
     QCOMPARE(ports[0]->ResultText(), QStringLiteral("OK"));
     QCOMPARE(ports[1]->ResultText(), QStringLiteral("NG"));
-    QVERIFY2(ports[1]->ReasonText().contains(QStringLiteral("中止しました")),
+    // Declined at the question whether to program a chip that is not blank: the tile says why.
+    QVERIFY2(ports[1]->ReasonText().startsWith(QStringLiteral("未消去のため中止")),
              qPrintable(ports[1]->ReasonText()));
     QCOMPARE(m_window->dialogs.questions.size(), 1);
     QVERIFY(m_window->dialogs.questions[0].startsWith(port(1) + QStringLiteral(": ")));
@@ -164,7 +172,7 @@ class ProductionDialogTest : public QObject {
     for (const OperationLog::Entry& entry : m_window->window().Log().Entries())
       logged << entry.text;
     QVERIFY(logged.contains(port(0) + QStringLiteral(": OK 照合一致 シリアル番号 1000")));
-    QVERIFY(logged.contains(port(1) + QStringLiteral(": NG 中止しました シリアル番号 1001")));
+    QVERIFY(logged.contains(port(1) + QStringLiteral(": NG 未消去のため中止 シリアル番号 1001")));
     // The number is in the chip, not in the window's buffer; the rest is the buffer.
     QCOMPARE(chipSerial(0), 1000u);
     QCOMPARE(m_window->window().ImageBuf()[kSerialAddress], static_cast<std::uint8_t>(0x1FFC * 7));
@@ -456,17 +464,22 @@ class ProductionDialogTest : public QObject {
     QVERIFY(address->palette().color(QPalette::Text) != QColor(Qt::red));
   }
 
-  // Closing the dialog mid-run cancels both ports at once; their chips are recorded with the
-  // numbers taken from the serial file, which never gives them again.
-  void closingCutsTheRunShortAndKeepsItsNumbers() {
+  // While chips are being programmed Esc does nothing and closing asks first, No the default.
+  // Yes lets each chip being programmed finish, stops before the read-back, and records the
+  // chips as cancelled with the numbers taken from the serial file, which never gives them
+  // again; the window's log keeps their ends.
+  void closingDuringARunAsksAndStopsAtASafePoint() {
     VirtualWriterOptions slow;
-    slow.programTimePerByte = std::chrono::milliseconds(2);  // 16 s for a 2764
+    slow.programTimePerByte = std::chrono::milliseconds(5);  // 5 s for the 1 KiB range
     openWithWriters(slow);
+    Tmain& w = m_window->window();
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0x3FF);
     const QString serialFile = m_window->filePath(QStringLiteral("next-serial.txt"));
     WindowFixture::writeFile(serialFile, "500\n");
     ProductionDialog* dialog = openDialog();
     QVERIFY(dialog != nullptr);
     setUp(*dialog, QStringLiteral("1"), serialFile);
+    Find<QLineEdit>(*dialog, "SerialAddressEdit")->setText(QStringLiteral("3FC"));
 
     QTest::keyClick(dialog, Qt::Key_Return);
     QVERIFY(dialog->Running());
@@ -477,17 +490,213 @@ class ProductionDialogTest : public QObject {
       });
     }));
     QCOMPARE(WindowFixture::readFile(serialFile), QByteArray("502\n"));
-    dialog->close();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->Running());
+    QVERIFY(m_window->dialogs.questions.isEmpty());
+
+    m_window->dialogs.answers = {false};
+    dialog->reject();  // 閉じる, or the title bar's close box
+    QCOMPARE(m_window->dialogs.questions.size(), 1);
+    QCOMPARE(m_window->dialogs.questionDefaults.back(), DefaultAnswer::No);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->Running());
+
+    m_window->dialogs.answers = {true};
+    dialog->reject();
+    QVERIFY(dialog->isVisible());  // until the chips being programmed are done
+    QVERIFY(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 30000));
     QVERIFY(!dialog->Running());
-    QVERIFY(!dialog->isVisible());
 
     const std::vector<QJsonObject> record = recordLines();
     QCOMPARE(record.size(), std::size_t{2});
-    for (int serial : {500, 501}) {
-      QVERIFY(recordOf(record, serial)[QStringLiteral("outcome")].toString() !=
-              QStringLiteral("done"));
+    QCOMPARE(recordLines(true).size(), std::size_t{1});
+    QStringList logged;
+    for (const OperationLog::Entry& entry : w.Log().Entries()) logged << entry.text;
+    for (int writer : {0, 1}) {
+      const int serial = 500 + writer;
+      const QJsonObject chip = recordOf(record, serial);
+      QCOMPARE(chip[QStringLiteral("port")].toString(), port(writer));
+      QCOMPARE(chip[QStringLiteral("outcome")].toString(), QStringLiteral("cancelled"));
+      // Programmed to its end, never cut in the middle of the writer's command.
+      const std::vector<std::uint8_t> chipBytes = m_writers[writer]->chip();
+      QCOMPARE(chipBytes[0x200], static_cast<std::uint8_t>(0x200 * 7));
+      QVERIFY(logged.contains(
+          port(writer) +
+          QStringLiteral(": 中断 量産の中止で止めました シリアル番号 %1").arg(serial)));
     }
-    QVERIFY(!m_window->window().OperationRunning());
+    QCOMPARE(dialog->GoodChips() + dialog->BadChips(), 0);
+    QCOMPARE(WindowFixture::readFile(serialFile), QByteArray("502\n"));
+    QVERIFY(!w.OperationRunning());
+  }
+
+  // Each writer's memory is remembered apart: programming from it on port A names what A was
+  // sent, not what B was sent last; for another ROM type nothing is known and nothing named;
+  // a production run's chip is what the writer holds after it.
+  void writerMemoryIsRememberedPerPort() {
+    openWithWriters();
+    Tmain& w = m_window->window();
+    auto* portBox = Find<QComboBox>(w, "ComboBox1");
+    const auto upload = [&](int writer, const char* name, const QByteArray& text) {
+      const QString file = m_window->filePath(QString::fromLatin1(name));
+      WindowFixture::writeFile(file, text);
+      portBox->setEditText(port(writer));
+      Find<QLineEdit>(w, "Edit1")->setText(file);
+      return RunButton(w, "Button7") ? file : QString();
+    };
+    const QString a = upload(0, "a.hex", ":0100000011EE\n:00000001FF\n");
+    QCOMPARE(w.StatusText(), QStringLiteral("転送完了"));
+    const QString b = upload(1, "b.hex", ":0100000022DD\n:00000001FF\n");
+    QCOMPARE(w.StatusText(), QStringLiteral("転送完了"));
+    QVERIFY(!a.isEmpty() && !b.isEmpty());
+
+    portBox->setEditText(port(0));
+    m_window->dialogs.answers = {false};
+    QVERIFY(RunButton(w, "Button6"));
+    QCOMPARE(m_window->dialogs.questions,
+             QStringList{
+                 QStringLiteral("ライター内のデータは「%1」のデータです。\nROMに書き込みますか？")
+                     .arg(a)});
+    QCOMPARE(m_window->dialogs.questionDefaults.back(), DefaultAnswer::Yes);
+
+    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2864"));
+    QVERIFY(RunButton(w, "Button6"));
+    QCOMPARE(m_window->dialogs.questions.size(), 1);  // nothing known for a 2864
+    Find<QComboBox>(w, "ComboBox2")->setEditText(QStringLiteral("2764"));
+    w.ApplyRomType();
+
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    setUp(*dialog, QStringLiteral("40"));
+    m_writers[0]->fillChip(0xFF);
+    QVERIFY(runNextChips(*dialog));
+    dialog->close();
+    portBox->setEditText(port(1));
+    m_window->dialogs.answers = {false};
+    QVERIFY(RunButton(w, "Button6"));
+    QVERIFY2(m_window->dialogs.questions.last().contains(QStringLiteral("シリアル番号 41")),
+             qPrintable(m_window->dialogs.questions.last()));
+    QVERIFY(!m_window->dialogs.questions.last().contains(b));
+  }
+
+  // One writer ticked under two names is refused before anything is taken, naming both.
+  void theSameDeviceTwiceIsRefused() {
+    openWithWriters();
+    const QString link = m_window->filePath(QStringLiteral("writer-link"));
+    QVERIFY(QFile::link(port(0), link));
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    setUp(*dialog, QStringLiteral("1000"));
+    Find<QLineEdit>(*dialog, "AddPortEdit")->setText(link);
+    Find<QPushButton>(*dialog, "AddPortButton")->click();
+    QCOMPARE(tickedPorts(*dialog), QStringList({port(0), port(1), link}));
+
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(!dialog->Running());
+    const QString message = Find<QLabel>(*dialog, "ProductionMessage")->text();
+    QVERIFY2(message.contains(QStringLiteral("「%1」と「%2」は同じポート").arg(port(0), link)),
+             qPrintable(message));
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialNextEdit")->text(), QStringLiteral("1000"));
+    QVERIFY(m_writers[0]->received().empty());
+    QVERIFY(!QFile::exists(recordPath()));
+  }
+
+  // The operator sees what will be burned above the ports, and the log and the record keep
+  // the same: where the buffer came from, its sums, the type, the range, the serial numbers and
+  // the read-back.
+  void summaryLogAndRecordNameWhatIsBurned() {
+    openWithWriters();
+    Tmain& w = m_window->window();
+    const QString image = m_window->filePath(QStringLiteral("monitor.hex"));
+    WindowFixture::writeFile(image, ":04000000DEADBEEFC4\n:00000001FF\n");
+    Find<QLineEdit>(w, "Edit1")->setText(image);
+    Find<QPushButton>(w, "LoadButton")->click();
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    setUp(*dialog, QStringLiteral("7"));
+    std::array<std::uint8_t, 0x2000> bytes{};
+    std::copy_n(w.ImageBuf().begin(), bytes.size(), bytes.begin());
+    const QString crc = QStringLiteral("0x%1").arg(
+        QString::number(testing::BitwiseCrc32(bytes.data(), bytes.size()), 16).toUpper(), 8,
+        QChar(u'0'));
+    const QString summary = Find<QLabel>(*dialog, "RunSummaryLabel")->text();
+    for (const QString& part :
+         {QStringLiteral("「%1」から読込").arg(image), crc, QStringLiteral("2764"),
+          QStringLiteral("0000～1FFF"), QStringLiteral("1FFC から4バイト"),
+          QStringLiteral("次の番号 7"), QStringLiteral("書き込み後に照合 する")}) {
+      QVERIFY2(summary.contains(part), qPrintable(part + " / " + summary));
+    }
+
+    QVERIFY(runNextChips(*dialog));
+    QCOMPARE(recordLines().size(), std::size_t{2});
+    const std::vector<QJsonObject> runs = recordLines(true);
+    QCOMPARE(runs.size(), std::size_t{1});
+    const QJsonObject run = runs.front();
+    QCOMPARE(run[QStringLiteral("run")].toString(), QStringLiteral("start"));
+    QVERIFY(run[QStringLiteral("image")].toString().contains(image));
+    QCOMPARE(run[QStringLiteral("image_crc32")].toString(), crc);
+    QCOMPARE(run[QStringLiteral("rom_type")].toString(), QStringLiteral("2764"));
+    QCOMPARE(run[QStringLiteral("serial_address")].toString(), QStringLiteral("0x1FFC"));
+    QCOMPARE(run[QStringLiteral("serial_order")].toString(), QStringLiteral("big"));
+    QVERIFY(run[QStringLiteral("verify")].toBool());
+    QStringList logged;
+    for (const OperationLog::Entry& entry : w.Log().Entries()) logged << entry.text;
+    const QStringList starts = logged.filter(QStringLiteral("量産開始"));
+    QCOMPARE(starts.size(), 1);
+    QVERIFY2(starts[0].contains(crc) && starts[0].contains(port(1)), qPrintable(starts[0]));
+  }
+
+  // Demo mode with real ports and files kept from an earlier run: the dialog offers the
+  // simulated writers alone, keeps its numbers and records in the demo's folder, refuses a
+  // real port added by hand, and leaves the stored settings and files as they were.
+  void demoModeStaysADemo() {
+    m_window = std::make_unique<WindowFixture>();
+    const QString realNumbers = m_window->filePath(QStringLiteral("real-serial.txt"));
+    WindowFixture::writeFile(realNumbers, "1006\n");
+    IniFile settings(m_window->settingsPath().toStdString());
+    QVERIFY(settings.writeString("TEVO-ROMWRITER", "ＲＯＭタイプ", "2764"));
+    QVERIFY(settings.writeString("TEVO-ROMWRITER", "量産ポート", "/dev/ttyS0"));
+    QVERIFY(settings.writeString("TEVO-ROMWRITER", "シリアル番号を書き込む", "1"));
+    QVERIFY(settings.writeString("TEVO-ROMWRITER", "シリアル番号アドレス", "8188"));
+    QVERIFY(settings.writeString("TEVO-ROMWRITER", "番号ファイル", realNumbers.toStdString()));
+    for (int i = 0; i < 2; ++i) {
+      VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
+      QVERIFY2(created.writer != nullptr, created.error.c_str());
+      created.writer->start();
+      m_writers.push_back(std::move(created.writer));
+    }
+    Tmain& w = m_window->open();
+    w.UseDemoPorts({port(0), port(1)});
+    ProductionDialog* dialog = openDialog();
+    QVERIFY(dialog != nullptr);
+    const auto* list = Find<QListWidget>(*dialog, "ProductionPortList");
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(tickedPorts(*dialog), QStringList({port(0), port(1)}));
+    // The stored decimal address keeps its meaning in a field that reads hexadecimal.
+    QCOMPARE(Find<QLineEdit>(*dialog, "SerialAddressEdit")->text(), QStringLiteral("#8188"));
+    const QString numbers = Find<QLineEdit>(*dialog, "SerialFileEdit")->text();
+    QVERIFY(numbers.startsWith(w.DemoFilesFolder() + u'/'));
+    QVERIFY(Find<QLineEdit>(*dialog, "RecordFileEdit")->text().startsWith(w.DemoFilesFolder()));
+
+    Find<QLineEdit>(*dialog, "AddPortEdit")->setText(QStringLiteral("/dev/ttyS0"));
+    Find<QPushButton>(*dialog, "AddPortButton")->click();
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(!dialog->Running());
+    QVERIFY(
+        Find<QLabel>(*dialog, "ProductionMessage")->text().contains(QStringLiteral("/dev/ttyS0")));
+    list->item(2)->setCheckState(Qt::Unchecked);
+
+    QVERIFY(runNextChips(*dialog));
+    QCOMPARE(dialog->GoodChips(), 2);
+    QCOMPARE(WindowFixture::readFile(numbers), QByteArray("3\n"));
+    QCOMPARE(WindowFixture::readFile(realNumbers), QByteArray("1006\n"));
+    dialog->close();
+    QVERIFY(w.close());
+    QCOMPARE(WindowFixture::readFile(m_window->settingsPath()).contains("/dev/pts/"), false);
+    const QByteArray storedAfter = WindowFixture::readFile(m_window->settingsPath());
+    QVERIFY(storedAfter.contains(realNumbers.toUtf8()));
+    QVERIFY(storedAfter.contains("=8188\r\n"));
+    QVERIFY(storedAfter.contains("=/dev/ttyS0\r\n"));
   }
 };
 

@@ -28,6 +28,8 @@ class RecordingDialogs final : public Dialogs {
   // The names the file choosers return in order; a cancel once they run out.
   std::deque<QString> openNames;
   std::deque<QString> saveNames;
+  // The folders the folder chooser returns in order; a cancel once they run out.
+  std::deque<QString> folderNames;
   // The last file names the choosers were given to start from (or proposed).
   QString lastOpenStart;
   QString lastSaveStart;
@@ -75,6 +77,9 @@ class RecordingDialogs final : public Dialogs {
   std::optional<QString> chooseFileToSaveAs(QWidget*, const QString& proposedName) override {
     lastSaveStart = proposedName;
     return Next<std::optional<QString>>(saveNames, std::nullopt);
+  }
+  std::optional<QString> chooseFolder(QWidget*, const QString&) override {
+    return Next<std::optional<QString>>(folderNames, std::nullopt);
   }
 
  private:

@@ -48,7 +48,7 @@ class WindowEnglishTest : public QObject {
   // The writer's own texts come from the core; the log frames them with the window's.
   void operationThatCannotOpenItsPort() {
     Find<QComboBox>(*m_window, "ComboBox1")->setEditText(QStringLiteral("/nonexistent/ttyX"));
-    MenuItem(*m_window, "WriterMenu", QStringLiteral("Blank check"))->trigger();
+    MenuItem(*m_window, "WriterMenu", QStringLiteral("Blan&k check"))->trigger();
     QVERIFY(WaitForTheOperation(*m_window));
     QCOMPARE(m_fixture->dialogs.messages.size(), 1);
     m_expected = QStringLiteral("result port not opened");
@@ -58,7 +58,7 @@ class WindowEnglishTest : public QObject {
   void questionsAboutUnsavedEdits() {
     QVERIFY(Find<EditorPage>(*m_window, "TabSheet3")->Fill(QStringLiteral("0 0 12")));
     m_fixture->dialogs.answers = {false};
-    MenuItem(*m_window, "WriterMenu", QStringLiteral("Read chip into PC buffer"))->trigger();
+    MenuItem(*m_window, "WriterMenu", QStringLiteral("&Read chip into PC buffer"))->trigger();
     QVERIFY(WaitForTheOperation(*m_window));
     QCOMPARE(m_window->StatusText(), QStringLiteral("Cancelled"));
     m_fixture->dialogs.unsavedEditsAnswers = {UnsavedEditsChoice::Cancel};
@@ -72,7 +72,7 @@ class WindowEnglishTest : public QObject {
     QVERIFY(!editor->Fill(QStringLiteral("10 0 FF")));
     QVERIFY(editor->CursorText().startsWith(QStringLiteral("Start is after end: ")));
     QVERIFY(!editor->GoToAddress(QStringLiteral("zz")));
-    m_expected = QStringLiteral("Not a hexadecimal address: zz");
+    m_expected = QStringLiteral("Not an address: zz");
   }
 
   void recordsWithoutARange() {

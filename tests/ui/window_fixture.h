@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,8 +47,10 @@ class WindowFixture {
     return file.readAll();
   }
 
-  Tmain& open() {
+  // `beforeShowing` sets the window up as a program's start does before it shows the window.
+  Tmain& open(const std::function<void(Tmain&)>& beforeShowing = {}) {
     m_window = std::make_unique<Tmain>(m_programPath, dialogs);
+    if (beforeShowing) beforeShowing(*m_window);
     m_window->show();
     m_window->activateWindow();
     [&] { QVERIFY(QTest::qWaitForWindowActive(m_window.get())); }();

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -80,6 +81,8 @@ class WindowMenusTest : public QObject {
     QVERIFY(MenuItem(w, "WriterMenu", QStringLiteral("ROMのブランクチェック"))->isEnabled());
   }
 
+  // The keys stand in a column of their own, each beside what it does, the writer's operations
+  // among them; the About box shows the version the title shows.
   void helpShowsTheShortcutsAndTheVersion() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
@@ -91,8 +94,39 @@ class WindowMenusTest : public QObject {
                             "Ctrl+Tab", "Ctrl+PgDown", "F1"}) {
       QVERIFY2(keys.contains(QString::fromLatin1(key)), key);
     }
-    QVERIFY(fixture.dialogs.messages[1].contains(
-        QRegularExpression(QStringLiteral("\\d+\\.\\d+\\.\\d+"))));
+    QVERIFY(keys.contains(QStringLiteral(
+        "<tr><td style=\"padding-right: 16px\">Ctrl+B</td><td>ROMのブランクチェック</td></tr>")));
+    QVERIFY(keys.contains(QStringLiteral("<td style=\"padding-right: 16px\">F5</td>")));
+    QVERIFY(!keys.contains(u'\t'));
+    // The log keeps the list as the box shows it, not its markup.
+    QVERIFY(!w.Log().Text().contains(QStringLiteral("<td")));
+    const QString version = w.windowTitle().section(QStringLiteral("Ver"), 1);
+    QVERIFY(!version.isEmpty());
+    QVERIFY2(fixture.dialogs.messages[1].contains(QStringLiteral("Ver") + version),
+             qPrintable(fixture.dialogs.messages[1]));
+  }
+
+  // Every operation of the writer menu has its letter and a key of its own, and the key runs it.
+  void writerMenuItemsHaveMnemonicsAndShortcuts() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    QSet<QString> letters;
+    for (const QAction* item : Find<QMenu>(w, "WriterMenu")->actions()) {
+      if (item->isSeparator()) continue;
+      const QRegularExpressionMatch mark =
+          QRegularExpression(QStringLiteral("\\(&(.)\\)")).match(item->text());
+      QVERIFY2(mark.hasMatch(), qPrintable(item->text()));
+      QVERIFY2(!letters.contains(mark.captured(1)), qPrintable(item->text()));
+      letters << mark.captured(1);
+      if (!item->text().startsWith(QStringLiteral("ポート確認"))) {
+        QVERIFY2(!item->shortcut().isEmpty(), qPrintable(item->text()));
+      }
+    }
+    Find<QComboBox>(w, "ComboBox1")->setEditText(kNoPort);
+    QTest::keyClick(&w, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(WaitForTheOperation(w));
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
+    QVERIFY(fixture.dialogs.messages[0].startsWith(QStringLiteral("通信回線が開けません。")));
   }
 
   // A click leaves the focus where the user was, so Enter afterwards does not run the
@@ -136,7 +170,7 @@ class WindowMenusTest : public QObject {
   void demoModeSaysSoInTheTitleAndABanner() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    w.UseDemoPort(QStringLiteral("/dev/pts/9"));
+    w.UseDemoPorts({QStringLiteral("/dev/pts/9")});
     QVERIFY(w.windowTitle().contains(QStringLiteral("模擬ライター")));
     QVERIFY(!w.windowTitle().contains(QStringLiteral("Windows版")));
     const auto* banner = Find<QLabel>(w, "DemoBanner");

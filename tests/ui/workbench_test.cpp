@@ -5,10 +5,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
 
 #include "image/load_diagnostics.h"
+#include "support/bitwise_crc32.h"
 #include "ui/operation_log.h"
 #include "ui/string_grid.h"
 #include "ui/writer_page.h"
@@ -56,7 +58,8 @@ class WorkbenchTest : public QObject {
     Find<QLineEdit>(w, "Edit1")->setText(hex);
     QVERIFY(Load(w));
 
-    const QString summary = QStringLiteral("インテルＨＥＸ: 2バイト 0x0010～0x0020 範囲外 0 異常行 2");
+    const QString summary =
+        QStringLiteral("インテルＨＥＸ: 2バイト 0x0010～0x0020 範囲外 0 異常行 2");
     QCOMPARE(LogTexts(w), (QStringList{QStringLiteral("スキップ行:1<junk line one>"),
                                        QStringLiteral("スキップ行:3<junk line two>"), summary}));
     QCOMPARE(w.StatusText(), summary);
@@ -107,12 +110,25 @@ class WorkbenchTest : public QObject {
         QStringLiteral(" 状態 ファイル名が指定されていません。\n")));
   }
 
-  // The window opens at its smallest size, no smaller than the form; grown, the editor shows
-  // more rows and the writer page's file name, buttons and status line take the width.
+  // A line longer than the view (a ROM's match, a long path), logged while another page is
+  // shown, leaves the starts of the lines, their times, in sight once the log is shown.
+  void logShowsTheStartOfALongLine() {
+    WindowFixture fixture;
+    Tmain& w = fixture.open();
+    const auto* view = Find<QPlainTextEdit>(w, "LogView");
+    Find<QLineEdit>(w, "Edit1")->setText(fixture.filePath(QString(400, u'x') + ".hex"));
+    QVERIFY(!Load(w));
+    Find<QTabWidget>(w, "PageControl1")->setCurrentIndex(kLogPage);
+    QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+  }
+
+  // The window opens no smaller than the form; grown, the editor shows more rows and the writer
+  // page's file name, buttons and status line take the width.
   void grownWindowShowsMoreRowsAndWidensTheWriterPage() {
     WindowFixture fixture;
     Tmain& w = fixture.open();
-    QCOMPARE(w.size(), w.minimumSize());
     QVERIFY(w.width() >= Tmain::kClientWidth && w.height() >= Tmain::kClientHeight);
     const QSize first = w.size();
     auto* pages = Find<QTabWidget>(w, "PageControl1");
@@ -138,8 +154,10 @@ class WorkbenchTest : public QObject {
     QVERIFY(Find<QPushButton>(w, "Button1")->width() > button1Width + 200);
     QVERIFY(Find<QLineEdit>(w, "Edit1")->width() > fileNameWidth + 400);
 
-    w.resize(300, 200);  // refused below the first size
-    QCOMPARE(w.size(), first);
+    // Smaller than the form, for a small screen: the pages scroll.
+    w.resize(1, 1);
+    QCOMPARE(w.size(), w.minimumSize());
+    QVERIFY(w.width() < first.width() && w.height() < first.height());
   }
 
   void operationLogsItsStatusTextsAndBoxes() {
@@ -263,7 +281,7 @@ class WorkbenchTest : public QObject {
   }
 
   // Each operation's entries begin with what it ran on and end with the writer's sum and
-  // the result; an image file "123456789", whose CRC-32 is well known, is named.
+  // the result; a read or a check names no file, though one is named on the page.
   void operationsAreFramedInTheLog_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("writerThere");
@@ -303,14 +321,61 @@ class WorkbenchTest : public QObject {
     const QString caption = Find<QPushButton>(w, button.toLatin1().constData())->text();
     const QRegularExpression startText(
         QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 開始 ") +
-        QRegularExpression::escape(
-            caption + QStringLiteral("  ポート ") + port +
-            QStringLiteral("  ROMタイプ 2764  範囲 0x0000～0x000F  ファイル ") + file +
-            QStringLiteral("  CRC-32 0xCBF43926")) +
+        QRegularExpression::escape(caption + QStringLiteral("  ポート ") + port +
+                                   QStringLiteral("  ROMタイプ 2764  範囲 0x0000～0x000F")) +
         u'$');
     QVERIFY2(startText.match(start.text).hasMatch(), qPrintable(start.text));
     QCOMPARE(entries.back().kind, OperationLog::Kind::Operation);
     QTEST(entries.back().text, "end");
+  }
+
+  // The log credits what an operation really used: the image file "123456789" (whose CRC-32
+  // is well known) and the bytes it sent for an upload; after a chip read, the chip's bytes in
+  // the buffer and their CRC-32 for programming from the buffer, not the file named on the page.
+  void logCreditsWhatTheOperationUsed() {
+    WriterWindowFixture bench;
+    const std::string error = bench.open();
+    QVERIFY2(error.empty(), error.c_str());
+    WindowFixture& fixture = bench.window;
+    Tmain& w = fixture.window();
+    const QString file = fixture.filePath(QStringLiteral("check.bin"));
+    WindowFixture::writeFile(file, "123456789");
+    Find<QLineEdit>(w, "Edit1")->setText(file);
+    Find<SpinEdit>(w, "SpinEdit2")->setValue(0x08);
+    const auto logSince = [&](std::size_t before) {
+      QStringList texts;
+      const std::vector<OperationLog::Entry>& entries = w.Log().Entries();
+      for (std::size_t i = before; i < entries.size(); ++i) texts << entries[i].text;
+      return texts;
+    };
+
+    std::size_t before = w.Log().Entries().size();
+    QVERIFY(RunButton(w, "Button7"));
+    QStringList logged = logSince(before);
+    QVERIFY2(
+        logged[0].endsWith(QStringLiteral("  ファイル %1  ファイルのCRC-32 0xCBF43926").arg(file)),
+        qPrintable(logged[0]));
+    QVERIFY2(logged.contains(QStringLiteral("送るデータ バッファ（「%1」から読込） 範囲 "
+                                            "0x0000～0x0008 CRC-32 0xCBF43926")
+                                 .arg(file)),
+             qPrintable(logged.join(u'\n')));
+
+    // The chip holds other bytes; read into the buffer, they are what programming sends.
+    std::vector<std::uint8_t> chip(0x2000, 0xFF);
+    const QByteArray digits("987654321");
+    std::copy(digits.begin(), digits.end(), chip.begin());
+    bench.writer->setChip(chip);
+    QVERIFY(RunButton(w, "Button8"));
+    bench.writer->fillChip(0xFF);
+    before = w.Log().Entries().size();
+    QVERIFY(RunButton(w, "Button2"));
+    logged = logSince(before);
+    const QString chipCrc = QStringLiteral("0x%1").arg(
+        QString::number(testing::BitwiseCrc32(chip.data(), 9), 16).toUpper(), 8, QChar(u'0'));
+    QVERIFY2(logged[0].endsWith(QStringLiteral("  データ バッファ（ROMから読み出し）  CRC-32 ") +
+                                chipCrc),
+             qPrintable(logged[0]));
+    QVERIFY(!logged[0].contains(file));
   }
 
   void declinedQuestionsAreLoggedAsStopped() {

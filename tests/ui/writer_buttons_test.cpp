@@ -96,8 +96,9 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
     const std::size_t headers = writer().headers().size();
     dialogs().answers = {false};
     QVERIFY(RunButton(w, "Button6"));
-    QCOMPARE(dialogs().questions.last(),
-             QStringLiteral("ライター内のデータはROMから読み出したデータです。\nROMに書き込みますか？"));
+    QCOMPARE(
+        dialogs().questions.last(),
+        QStringLiteral("ライター内のデータはROMから読み出したデータです。\nROMに書き込みますか？"));
     QCOMPARE(dialogs().questionDefaults.back(), DefaultAnswer::No);
     QCOMPARE(w.StatusText(), QStringLiteral("中止しました"));
     QCOMPARE(writer().headers().size(), headers);
@@ -406,7 +407,7 @@ class WriterButtonsTest : public QObject, protected WriterWindowTestBase {
     QVERIFY(writer().waitForCompletedCommands(2, std::chrono::seconds(2)));
     QCOMPARE(writer().headers().back(), (HeaderFields{0x39, 0, 0x8000}));
     QVERIFY(dialogs().messages.isEmpty());
-    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("32767"));
+    QCOMPARE(Find<SpinEdit>(w, "SpinEdit2")->text(), QStringLiteral("7FFF"));
   }
 
   // Enter in a question with No the default answers No.

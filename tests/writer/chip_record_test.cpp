@@ -51,6 +51,30 @@ TEST(ChipRecordTest, LinesHoldEveryFieldQuotedAsTheFormatWants) {
   EXPECT_NE(RecordLine(bare, RecordFormat::Csv).find(",0x1FFF,,0x5A17,"), std::string::npos);
 }
 
+// A run's line says what was burned; in CSV it is a comment after the header, never a row.
+TEST(ChipRecordTest, RunLineNamesTheImageAndTheSettingsOfTheRun) {
+  RunRecord run;
+  run.time = "2026-12-16T16:10:00+09:00";
+  run.image = "a.hex\nb";
+  run.imageCrc32 = 0x64D889EB;
+  run.imageSum16 = 0x5A17;
+  run.romType = "2764";
+  run.end = 0x1FFF;
+  run.serial =
+      RunRecord::Serial{.address = 0x1FFC, .bytes = 4, .bigEndian = true, .numberFile = "next.txt"};
+  run.verify = true;
+  EXPECT_EQ(RunRecordLine(run, RecordFormat::JsonLines),
+            "{\"time\":\"2026-12-16T16:10:00+09:00\",\"run\":\"start\",\"image\":\"a.hex\\u000ab\","
+            "\"image_crc32\":\"0x64D889EB\",\"image_sum16\":\"0x5A17\",\"rom_type\":\"2764\","
+            "\"start\":\"0x0000\",\"end\":\"0x1FFF\",\"serial_address\":\"0x1FFC\","
+            "\"serial_bytes\":4,\"serial_order\":\"big\",\"serial_file\":\"next.txt\","
+            "\"verify\":true}\n");
+  run.serial.reset();
+  EXPECT_EQ(RunRecordLine(run, RecordFormat::Csv),
+            "# time=2026-12-16T16:10:00+09:00, run=start, image=a.hex b, image_crc32=0x64D889EB, "
+            "image_sum16=0x5A17, rom_type=2764, start=0x0000, end=0x1FFF, verify=true\r\n");
+}
+
 TEST(ChipRecordTest, FormatFollowsTheExtension) {
   EXPECT_EQ(RecordFormatFor("chips.jsonl"), RecordFormat::JsonLines);
   EXPECT_EQ(RecordFormatFor("chips.json"), RecordFormat::JsonLines);

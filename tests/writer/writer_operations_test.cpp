@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -992,6 +993,30 @@ TEST_F(WriterOperationsTest, ReadBackAfterProgrammingDecidesTheOutcome) {
   writer->fillChip(0xFF);
   ops.verifyAfterProgramming = false;
   EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Done);
+}
+
+// A run asked to stop ends where the writer waits for nothing: before anything is sent when
+// asked before the start, after the blank check when asked during it. Either way it is
+// cancelled, takes no serial number (the hook before programming) and leaves the chip blank.
+TEST_F(WriterOperationsTest, AStopBeforeProgrammingCancelsTheRunAndTakesNoNumber) {
+  for (const bool stopDuringBlankCheck : {false, true}) {
+    SCOPED_TRACE(stopDuringBlankCheck ? "during the blank check" : "before the start");
+    StartWriter({});
+    std::atomic<bool> stop = !stopDuringBlankCheck;
+    ops.stopRequest = &stop;
+    int numbersTaken = 0;
+    ops.beforeProgramming = [&] {
+      ++numbersTaken;
+      return OperationOutcome::Done;
+    };
+    panel.onProcessMessages = [&] { stop = true; };
+    FillPattern(panel.image);
+    EXPECT_EQ(ops.ProgramFromBuffer(), OperationOutcome::Cancelled);
+    EXPECT_EQ(numbersTaken, 0);
+    EXPECT_EQ(writer->received().empty(), !stopDuringBlankCheck);
+    EXPECT_TRUE(std::ranges::all_of(writer->chip(), [](std::uint8_t b) { return b == 0xFF; }));
+    ExpectPortReleased();
+  }
 }
 
 // How often a writer reports progress, and how promptly it replies, is its own affair: each of
