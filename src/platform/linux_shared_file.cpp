@@ -90,8 +90,9 @@ std::error_code SharedFile::Append(std::string_view bytes) {
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       const std::error_code error = written < 0 ? LastError() : Error(ENOSPC);
-      // A part of the bytes would be a broken line for every reader after it.
-      (void)::ftruncate(file_.get(), static_cast<off_t>(before));
+      // A part of the bytes would be a broken line for every reader after it. The write's
+      // error is what the caller must hear, whether or not the cut succeeds.
+      [[maybe_unused]] const int cut = ::ftruncate(file_.get(), static_cast<off_t>(before));
       return error;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

@@ -45,7 +45,10 @@ std::vector<FindingField> FindingFields(const ChipFindings& findings) {
       {"needs_erase", classes ? std::to_string(classes->needsErase) : ""},
       {"needs_programming", classes ? std::to_string(classes->needsProgramming) : ""},
       {"needs_both", classes ? std::to_string(classes->needsBoth) : ""},
-      {"one_bit", classes && classes->oneBit ? "D" + std::to_string(*classes->oneBit) : "", true},
+      {"one_bit",
+       classes && classes->oneBit ? DataBitNames(static_cast<std::uint8_t>(1u << *classes->oneBit))
+                                  : "",
+       true},
   };
 }
 
@@ -53,8 +56,10 @@ std::string FindingJsonMembers(const ChipFindings& findings) {
   std::string members;
   for (const FindingField& field : FindingFields(findings)) {
     if (field.text.empty()) continue;
-    members += "," + JsonString(field.name) + ":" +
-               (field.quoted ? JsonString(field.text) : field.text);
+    members += ',';
+    members += JsonString(field.name);
+    members += ':';
+    members += field.quoted ? JsonString(field.text) : field.text;
   }
   return members;
 }
