@@ -29,6 +29,7 @@
 #include "board/label_sheet.h"
 #include "board/socket_check.h"
 #include "board/socket_run.h"
+#include "platform/hex_text.h"
 #include "platform/text_pattern.h"
 #include "platform/translation.h"
 #include "writer/chip_record.h"
@@ -150,12 +151,6 @@ std::string Pad(std::string text, std::size_t width) {
   return text + std::string(width > text.size() ? width - text.size() : 1, ' ');
 }
 
-std::string Hex(unsigned value, int digits) {
-  std::array<char, 16> text{};
-  std::snprintf(text.data(), text.size(), "0x%0*X", digits, value);
-  return text.data();
-}
-
 std::string_view VerdictName(SocketVerdict verdict) {
   switch (verdict) {
     case SocketVerdict::Ready:
@@ -215,8 +210,8 @@ void PrintCheckTable(std::ostream& out, const std::vector<CheckedSocket>& checke
                               Pad(c.socket->romType, widths[1] + 1) +
                               Pad(c.socket->file, widths[2] + 1))
         << Pad(PlacementText(*c.socket), widths[3] + 1)
-        << Pad(loaded ? Hex(c.check.sums.sum16, 4) : "-", 8)
-        << Pad(loaded ? Hex(c.check.sums.crc32, 8) : "-", 12)
+        << Pad(loaded ? HexText(c.check.sums.sum16, 4) : "-", 8)
+        << Pad(loaded ? HexText(c.check.sums.crc32, 8) : "-", 12)
         << Pad(ExpectedText(c.check.crcMatches), 10) << VerdictName(c.check.verdict) << '\n';
   }
   out << std::flush;
@@ -361,8 +356,8 @@ void PrintRunTable(const std::vector<SocketRow>& rows, bool read) {
     std::array<char, 16> seconds{};
     std::snprintf(seconds.data(), seconds.size(), "%.1f", chip.seconds);
     std::cerr << Pad(std::string(OutcomeName(chip.outcome)), 22)
-              << Pad(chip.programmed ? Hex(chip.programmed->sum16, 4) : "-", 8)
-              << Pad(chip.programmed ? Hex(chip.programmed->crc32, 8) : "-", 12)
+              << Pad(chip.programmed ? HexText(chip.programmed->sum16, 4) : "-", 8)
+              << Pad(chip.programmed ? HexText(chip.programmed->crc32, 8) : "-", 12)
               << (read ? Pad(seconds.data(), 9) : std::string(seconds.data()))
               << (read ? EscapeControlBytes(row.run->dumpFile) : "") << '\n';
   }

@@ -15,6 +15,7 @@
 #include "image/load_summary.h"
 #include "image/rom_type.h"
 #include "image/written_number.h"
+#include "platform/hex_text.h"
 #include "platform/regular_file.h"
 #include "platform/text_pattern.h"
 #include "platform/translation.h"
@@ -206,12 +207,6 @@ std::string Quoted(const std::string& text) {
   return quoted.str();
 }
 
-std::string Hex(std::uint32_t value, int digits) {
-  std::array<char, 16> text{};
-  std::snprintf(text.data(), text.size(), "0x%0*X", digits, static_cast<unsigned>(value));
-  return text.data();
-}
-
 }  // namespace
 
 BoardFileResult ParseBoardText(std::string_view text, const std::string& path) {
@@ -266,9 +261,9 @@ std::string BoardFileText(const Board& board, std::string_view comment) {
       line("split", Quoted(std::to_string(socket.filters.splitWidth) + ":" +
                            std::to_string(socket.filters.splitIndex)));
     }
-    line("start", Hex(static_cast<std::uint32_t>(socket.start), 4));
-    line("end", Hex(static_cast<std::uint32_t>(socket.end), 4));
-    if (socket.crc32) line("crc32", Hex(*socket.crc32, 8));
+    line("start", HexText(static_cast<std::uint32_t>(socket.start), 4));
+    line("end", HexText(static_cast<std::uint32_t>(socket.end), 4));
+    if (socket.crc32) line("crc32", HexText(*socket.crc32, 8));
     if (socket.partial) line("partial", "true");
     if (!socket.note.empty()) line("note", Quoted(socket.note));
   }

@@ -1,19 +1,11 @@
 #include "writer/chip_findings.h"
 
-#include <array>
-#include <cstdio>
-
+#include "platform/hex_text.h"
 #include "writer/data_bits.h"
 #include "writer/json_string.h"
 
 namespace romwriter {
 namespace {
-
-std::string Hex(unsigned value, int digits) {
-  std::array<char, 16> text{};
-  std::snprintf(text.data(), text.size(), "0x%0*X", digits, value);
-  return text.data();
-}
 
 // "D5=0 D7=1"
 std::string StuckBitsText(const std::vector<StuckDataBit>& bits) {
@@ -33,11 +25,11 @@ std::vector<FindingField> FindingFields(const ChipFindings& findings) {
   const auto is = [read](ChipContents contents) { return read && read->contents == contents; };
   return {
       {"chip_contents", read ? std::string(ChipContentsName(read->contents)) : "", true},
-      {"fill_byte", is(ChipContents::OneByte) ? Hex(read->fillByte, 2) : "", true},
+      {"fill_byte", is(ChipContents::OneByte) ? HexText(read->fillByte, 2) : "", true},
       {"smaller_type", read ? std::string(read->smallerType) : "", true},
       {"copies", is(ChipContents::Repeated) ? std::to_string(read->copies) : ""},
-      {"blank_from", is(ChipContents::UpperBlank) ? Hex(static_cast<unsigned>(read->blankFrom), 4)
-                                                  : "",
+      {"blank_from",
+       is(ChipContents::UpperBlank) ? HexText(static_cast<unsigned>(read->blankFrom), 4) : "",
        true},
       {"stuck_bits", read ? StuckBitsText(read->stuckBits) : "", true},
       {"reads_differ", reads ? std::to_string(reads->count) : ""},

@@ -1,23 +1,16 @@
 #include "writer/chip_read_analysis.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 
 #include "image/image_buffer.h"
 #include "image/rom_type.h"
+#include "platform/hex_text.h"
 #include "platform/text_pattern.h"
 #include "platform/translation.h"
 #include "writer/data_bits.h"
 
 namespace romwriter {
 namespace {
-
-std::string Hex(unsigned value, int digits) {
-  std::array<char, 16> text{};
-  std::snprintf(text.data(), text.size(), "0x%0*X", digits, value);
-  return text.data();
-}
 
 // The smaller chip whose copies fill the read, smallest first: a 2764 read as a 27256 repeats
 // four times, since the pins of the address lines it lacks touch nothing.
@@ -78,16 +71,17 @@ std::string ContentsFinding(const ChipReadAnalysis& a) {
     case ChipContents::OneByte:
       return FillIn(Translate("全バイトが %1 です: ROMが差さっていないか、向きが逆か、"
                               "壊れているかもしれません。"),
-                    {Hex(a.fillByte, 2)});
+                    {HexText(a.fillByte, 2)});
     case ChipContents::Repeated:
-      return FillIn(Translate("同じ %1 バイトが %2 回繰り返されています: %3 を読んだようです。"
-                              "%3 として読み直してください。"),
-                    {std::to_string(RomCapacity(a.smallerType)), std::to_string(a.copies),
-                     a.smallerType});
+      return FillIn(
+          Translate("同じ %1 バイトが %2 回繰り返されています: %3 を読んだようです。"
+                    "%3 として読み直してください。"),
+          {std::to_string(RomCapacity(a.smallerType)), std::to_string(a.copies), a.smallerType});
     case ChipContents::UpperBlank: {
       const std::int32_t size = a.end - a.start + 1;
-      const std::string blank = FillIn(Translate("%1～%2"), {Hex(static_cast<unsigned>(a.blankFrom), 4),
-                                                             Hex(static_cast<unsigned>(a.end), 4)});
+      const std::string blank =
+          FillIn(Translate("%1～%2"), {HexText(static_cast<unsigned>(a.blankFrom), 4),
+                                       HexText(static_cast<unsigned>(a.end), 4)});
       std::string text =
           a.blankFrom - a.start == size / 2
               ? FillIn(Translate("上半分（%1）は空です: イメージはROMより小さいようです。"),
@@ -134,9 +128,9 @@ std::vector<std::string> ChipReadFindings(const ChipReadAnalysis& analysis) {
   std::string stuck;
   for (const StuckDataBit& bit : analysis.stuckBits) {
     if (!stuck.empty()) stuck += ' ';
-    stuck += FillIn(Translate("D%1 は常に %2 です: ピン %3 とソケットを確かめてください。"),
-                    {std::to_string(bit.bit), std::to_string(bit.value),
-                     std::to_string(DataBitPin(bit.bit))});
+    stuck += FillIn(
+        Translate("D%1 は常に %2 です: ピン %3 とソケットを確かめてください。"),
+        {std::to_string(bit.bit), std::to_string(bit.value), std::to_string(DataBitPin(bit.bit))});
   }
   if (!stuck.empty()) lines.push_back(stuck);
   return lines;

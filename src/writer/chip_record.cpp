@@ -8,17 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hex_text.h"
 #include "writer/json_string.h"
 
 namespace romwriter {
 namespace {
-
-std::string Hex(std::uint64_t value, int digits) {
-  std::array<char, 24> text{};
-  std::snprintf(text.data(), text.size(), "0x%0*llX", digits,
-                static_cast<unsigned long long>(value));
-  return text.data();
-}
 
 std::string Seconds(double seconds) {
   std::array<char, 32> text{};
@@ -55,13 +49,15 @@ std::vector<Field> Fields(const ChipRecord& r) {
       {"rom_type", r.romType, true},
       {"file", r.file, true},
       {"file_crc32",
-       Optional<std::uint32_t>(r.fileCrc32, [](std::uint32_t v) { return Hex(v, 8); }), true},
-      {"start", Hex(static_cast<std::uint32_t>(r.start), 4), true},
-      {"end", Hex(static_cast<std::uint32_t>(r.end), 4), true},
+       Optional<std::uint32_t>(r.fileCrc32, [](std::uint32_t v) { return HexText(v, 8); }), true},
+      {"start", HexText(static_cast<std::uint32_t>(r.start), 4), true},
+      {"end", HexText(static_cast<std::uint32_t>(r.end), 4), true},
       {"serial",
        Optional<std::uint64_t>(r.serial, [](std::uint64_t v) { return std::to_string(v); })},
-      {"sum16", Optional<std::uint16_t>(r.sum16, [](std::uint16_t v) { return Hex(v, 4); }), true},
-      {"crc32", Optional<std::uint32_t>(r.crc32, [](std::uint32_t v) { return Hex(v, 8); }), true},
+      {"sum16", Optional<std::uint16_t>(r.sum16, [](std::uint16_t v) { return HexText(v, 4); }),
+       true},
+      {"crc32", Optional<std::uint32_t>(r.crc32, [](std::uint32_t v) { return HexText(v, 8); }),
+       true},
       {"verify",
        Optional<bool>(r.verified, [](bool v) { return std::string(v ? "equal" : "differs"); }),
        true},
@@ -121,15 +117,15 @@ std::string RunRecordLine(const RunRecord& run, RecordFormat format) {
       {"time", run.time, true},
       {"run", "start", true},
       {"image", run.image, true},
-      {"image_crc32", Hex(run.imageCrc32, 8), true},
-      {"image_sum16", Hex(run.imageSum16, 4), true},
+      {"image_crc32", HexText(run.imageCrc32, 8), true},
+      {"image_sum16", HexText(run.imageSum16, 4), true},
       {"rom_type", run.romType, true},
-      {"start", Hex(static_cast<std::uint32_t>(run.start), 4), true},
-      {"end", Hex(static_cast<std::uint32_t>(run.end), 4), true},
+      {"start", HexText(static_cast<std::uint32_t>(run.start), 4), true},
+      {"end", HexText(static_cast<std::uint32_t>(run.end), 4), true},
   };
   if (run.serial) {
     fields.push_back(
-        {"serial_address", Hex(static_cast<std::uint32_t>(run.serial->address), 4), true});
+        {"serial_address", HexText(static_cast<std::uint32_t>(run.serial->address), 4), true});
     fields.push_back({"serial_bytes", std::to_string(run.serial->bytes)});
     fields.push_back({"serial_order", run.serial->bigEndian ? "big" : "little", true});
     if (!run.serial->numberFile.empty()) {
