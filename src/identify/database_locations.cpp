@@ -8,8 +8,8 @@
 namespace romwriter {
 namespace {
 
-// A base folder as the XDG specification sets it: the variable when it holds an absolute
-// path, else the default below the home folder.
+// A base folder as freedesktop.org's base directory rules set it: the variable when it holds
+// an absolute path, else the default below the home folder.
 std::string XdgFolder(const char* variable, const char* underHome) {
   if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return value;
   const char* home = std::getenv("HOME");
