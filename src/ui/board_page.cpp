@@ -16,6 +16,7 @@
 #include "image/load_diagnostics.h"
 #include "ui/dialogs.h"
 #include "ui/page_controls.h"
+#include "ui/run_progress_bar.h"
 #include "ui/ui_text.h"
 #include "writer/chip_record.h"
 #include "writer/range_checksum.h"
@@ -337,13 +338,11 @@ bool BoardPage::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer) {
 }
 
 void BoardPage::SetUpProgress(ProgressBarId, std::int32_t max) {
-  m_progress->setRange(0, std::max(max, 1));
-  m_progress->setValue(0);
-  m_progress->setVisible(true);
+  StartRunProgress(*m_progress, max);
 }
 
 void BoardPage::SetProgress(ProgressBarId, std::int32_t position) {
-  m_progress->setValue(std::min(position, m_progress->maximum()));
+  AdvanceRunProgress(*m_progress, position);
 }
 
 void BoardPage::HideProgress(ProgressBarId) { m_progress->setVisible(false); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "ui/run_progress_bar.h"
 #include "ui/ui_text.h"
 #include "writer/chip_verify.h"
 #include "writer/writer_operations.h"
@@ -163,13 +164,11 @@ bool ProductionPort::AskYesNo(std::string_view text, DefaultAnswer defaultAnswer
 }
 
 void ProductionPort::SetUpProgress(ProgressBarId, std::int32_t max) {
-  m_progress->setRange(0, std::max(max, 1));
-  m_progress->setValue(0);
-  m_progress->setVisible(true);
+  StartRunProgress(*m_progress, max);
 }
 
 void ProductionPort::SetProgress(ProgressBarId, std::int32_t position) {
-  m_progress->setValue(std::min(position, m_progress->maximum()));
+  AdvanceRunProgress(*m_progress, position);
 }
 
 void ProductionPort::HideProgress(ProgressBarId) { m_progress->setVisible(false); }
