@@ -205,18 +205,24 @@ TEST_F(WriterTest, ServesTheNextOpeningAfterTheProgramCloses) {
   EXPECT_EQ(resultWord(0x18, 0, 0x10), 0);
 }
 
-// The program went away in the middle of a download (closed, or killed): the writer stops
-// streaming the chip to a port that nobody reads, and the next program that opens the port
-// is identified at once rather than sent the rest of the chip.
+// The program went away in the middle of a download (closed, or killed): once the writer has
+// seen it go, it stops streaming the chip to a port that nobody reads and clears what it sent
+// meanwhile, so the next program is identified at once rather than sent the rest of the chip.
+// A program that opens the port before the writer has seen the last one go shares the line
+// with the rest of the stream, as it would on a real line.
 TEST_F(WriterTest, AnInterruptedDownloadLeavesTheWriterWaitingForTheNextQuery) {
   VirtualWriterOptions options;
   options.pacing = LinePacing::Replies;
   startWriter(options);
   command(0x34, 0, 0x8000);
   ASSERT_EQ(port.read(64).size(), 64u);
+  // Bytes left unread when the program goes.
+  ASSERT_TRUE(writer->waitForBytes(TraceDirection::Sent, kIdAnswerLength + 80, 10s));
   port.close();
-  ASSERT_TRUE(port.open(writer->slavePath()));
-  identify();
+  ASSERT_TRUE(writer->waitForLinesFreed(1, 10s));
+  // Opened without a purge of its own: what waits on the line is the writer's to have cleared.
+  ASSERT_TRUE(port.openAndWrite(writer->slavePath(), Bytes(kDefaultIdQuery)));
+  ASSERT_EQ(port.read(kIdAnswerLength), Bytes(kDefaultIdAnswer));
   ASSERT_TRUE(port.write(Header(0x18, 0, 0x10)));
   EXPECT_EQ(Word(port.read(2)), 0);
 }
