@@ -1,6 +1,7 @@
 #include "virtualwriter/session.h"
 
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "protocol/operation_code.h"
@@ -225,13 +226,25 @@ bool Session::holdBackStatus() {
   return false;
 }
 
+// A held writer keeps taking in what arrives while it waits, and still notices a stop or the
+// program's going.
+bool Session::awaitStatusRelease() {
+  constexpr auto kHeldPoll = std::chrono::milliseconds(1);
+  while (state_.writeStatusHeld()) {
+    if (!line_.pause(kHeldPoll)) return false;
+  }
+  return true;
+}
+
 bool Session::sendWriteStatus(std::uint8_t status) {
+  if (!awaitStatusRelease()) return false;
   return holdBackStatus() || reply(std::span(&status, 1));
 }
 
 // Progress goes out while the next bytes are programmed: the writer's line runs beside its
 // programming and holds it up only when told to be slow to reply.
 bool Session::sendProgress(std::uint8_t status) {
+  if (!awaitStatusRelease()) return false;
   return holdBackStatus() || (line_.work(faults_.replyDelay) && line_.sendAlongside(status));
 }
 

@@ -47,6 +47,7 @@ class Session {
   bool sendResultWord(std::uint16_t result);
   bool sendWord(std::uint16_t word);
   bool holdBackStatus();
+  bool awaitStatusRelease();
   bool sendWriteStatus(std::uint8_t status);
   bool sendProgress(std::uint8_t status);
   bool reply(std::span<const std::uint8_t> bytes);

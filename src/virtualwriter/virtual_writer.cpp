@@ -273,6 +273,8 @@ void VirtualWriter::setFaults(const WriterFaults& faults) { impl_->state.setFaul
 
 WriterFaults VirtualWriter::faults() const { return impl_->state.faults(); }
 
+void VirtualWriter::holdWriteStatus(bool held) { impl_->state.holdWriteStatus(held); }
+
 std::vector<TraceEntry> VirtualWriter::trace() const { return impl_->state.trace(); }
 
 std::vector<std::uint8_t> VirtualWriter::received() const {

@@ -110,6 +110,10 @@ class VirtualWriter {
 
   void setFaults(const WriterFaults& faults);
   WriterFaults faults() const;
+  // While held, codes 1 and 2 wait before each write-status byte, progress and completion
+  // alike, and program nothing meanwhile: a test can let the program reach its wait for the
+  // status before any status comes, and then release it.
+  void holdWriteStatus(bool held);
 
   // Every byte received and sent, in order. A byte sent is in the trace before it reaches
   // the line, so whatever the program has read is there; a byte received is there once the

@@ -24,6 +24,16 @@ WriterFaults WriterState::faults() const {
   return faults_;
 }
 
+void WriterState::holdWriteStatus(bool held) {
+  std::lock_guard lock(mutex_);
+  writeStatusHeld_ = held;
+}
+
+bool WriterState::writeStatusHeld() const {
+  std::lock_guard lock(mutex_);
+  return writeStatusHeld_;
+}
+
 std::uint8_t WriterState::readCellToMemory(std::size_t chip, std::size_t memory) {
   std::lock_guard lock(mutex_);
   std::uint8_t byte = contents_.chip[chip];

@@ -41,6 +41,8 @@ class WriterState {
 
   void setFaults(const WriterFaults& faults);
   WriterFaults faults() const;
+  void holdWriteStatus(bool held);
+  bool writeStatusHeld() const;
   // Reads a chip cell into the memory cell as a read to the PC does, and gives the byte read:
   // the misread fault's wrong byte the first time its address is read, then never again.
   std::uint8_t readCellToMemory(std::size_t chip, std::size_t memory);
@@ -69,6 +71,7 @@ class WriterState {
   WriterContents contents_;
   WriterFaults faults_;
   std::size_t bytesSinceFaults_ = 0;
+  bool writeStatusHeld_ = false;
   const bool keepTrace_;
   std::vector<TraceEntry> trace_;
   std::array<std::size_t, 2> bytesTraced_{};  // by direction, since the last clear

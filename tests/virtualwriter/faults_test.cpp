@@ -83,6 +83,16 @@ TEST_F(FaultTest, StalledStatusBytesWhileProgrammingGoesOn) {
   EXPECT_EQ(resultWord(0x37, 0, 0x40), 0);  // no status byte came in between
 }
 
+TEST_F(FaultTest, HeldWriteStatusWaitsForTheRelease) {
+  writer->holdWriteStatus(true);
+  command(0x31, 0, 0x40);
+  ASSERT_TRUE(port.write(std::vector<std::uint8_t>(0x40, 0x00)));
+  EXPECT_TRUE(port.read(1, 200ms).empty());  // the first progress byte is due after 16 bytes
+  writer->holdWriteStatus(false);
+  EXPECT_EQ(port.read(5), (std::vector<std::uint8_t>{0x01, 0x02, 0x03, 0x04, 0x00}));
+  EXPECT_EQ(writer->chip()[0x3F], 0x00);
+}
+
 TEST_F(FaultTest, MisreadOnceReadsOneAddressWrongOnceWithAMatchingChecksum) {
   std::vector<std::uint8_t> chip(0x8000, 0x00);
   chip[0x12] = 0x5A;

@@ -186,6 +186,18 @@ WriterFaults SurplusProgress(std::size_t bytes, std::chrono::milliseconds replyD
   return faults;
 }
 
+// The writer holds every write-status byte until the program has sent the whole range and
+// waits for the status, so that what the faults make it send comes in that closing wait.
+std::function<void(WriterOperationsTest&)> HeldUntilTheClosingWait(WriterFaults faults) {
+  return [faults](WriterOperationsTest& t) {
+    SetFaults(t, faults);
+    t.writer->holdWriteStatus(true);
+    t.panel.onProcessMessages = [&t] {
+      if (t.panel.events.back() == "status! ＲＯＭ書き込み中") t.writer->holdWriteStatus(false);
+    };
+  };
+}
+
 WriterFaults NoAnswer() {
   WriterFaults faults;
   faults.noAnswer = true;
@@ -413,15 +425,13 @@ std::vector<Scenario> ProgrammingScenarios() {
                          {"status! ＲＯＭ書き込み中", "hide 1", "hide 2",
                           "status 書き込みタイムアウト", "beep", "page on"}}),
        Cat<std::uint8_t>({Command(0x38), Command(0x31), Bytes(kCount, 0xFF)})},
-      // Status bytes held back until the PC has sent everything: the error comes in the
-      // closing wait, and the status line keeps the poll's text.
+      // The error comes in the closing wait: the status line keeps the poll's text.
       {"ProgramWriteErrorInClosingWait",
-       [](WriterOperationsTest& t) {
+       HeldUntilTheClosingWait([] {
          WriterFaults faults;
          faults.writeErrorAt = kEnd;
-         faults.replyDelay = 40ms;
-         SetFaults(t, faults);
-       },
+         return faults;
+       }()),
        &W::ProgramFromBuffer, O::Failed,
        Cat<std::string>(
            {{"page off"},
@@ -442,7 +452,7 @@ std::vector<Scenario> ProgrammingScenarios() {
        Cat<std::uint8_t>({Command(0x38), Command(0x32)})},
       // The writer reports every 16 bytes: four, then one past what the range explains.
       {"ProgramSurplusProgressInClosingWait",
-       WithFaults(SurplusProgress(kCount - 4 + kSurplusProgressAllowance + 1, 0ms)),
+       HeldUntilTheClosingWait(SurplusProgress(kCount - 4 + kSurplusProgressAllowance + 1, 0ms)),
        &W::ProgramFromBuffer, O::Failed,
        Cat<std::string>(
            {{"page off"},
