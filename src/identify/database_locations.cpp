@@ -5,17 +5,10 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/xdg_base_folder.h"
+
 namespace romwriter {
 namespace {
-
-// A base folder as freedesktop.org's base directory rules set it: the variable when it holds
-// an absolute path, else the default below the home folder.
-std::string XdgFolder(const char* variable, const char* underHome) {
-  if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return value;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') return {};
-  return (std::filesystem::path(home) / underHome).string();
-}
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
@@ -25,7 +18,7 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 std::string UserDatabaseFolder() {
-  const std::string data = XdgFolder("XDG_DATA_HOME", ".local/share");
+  const std::string data = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
   return data.empty() ? data : (std::filesystem::path(data) / "romwriter" / "databases").string();
 }
 
@@ -52,7 +45,7 @@ DatabaseChoice DefaultDatabases() {
 }
 
 std::string IndexCacheFolder() {
-  const std::string cache = XdgFolder("XDG_CACHE_HOME", ".cache");
+  const std::string cache = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
   return cache.empty() ? cache : (std::filesystem::path(cache) / "romwriter").string();
 }
 

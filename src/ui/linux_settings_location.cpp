@@ -1,12 +1,12 @@
 #include "ui/settings_location.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/xdg_base_folder.h"
 
 namespace romwriter {
 namespace {
@@ -22,28 +22,9 @@ std::string FolderOf(std::string_view path) {
 
 std::string_view NameOf(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
 
-bool IsAbsolute(const std::optional<std::string>& path) {
-  return path && !path->empty() && path->front() == '/';
-}
-
-std::optional<std::string> Environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::optional<std::string> HomeFolder() {
-  std::optional<std::string> home = Environment("HOME");
-  if (IsAbsolute(home)) return home;
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-    return std::string(entry->pw_dir);
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -55,14 +36,8 @@ std::string ChooseSettingsPath(std::string_view programPath, const SettingsPlace
   const bool installed = programPath.starts_with("/usr/");
   if (!installed && (places.fileBesideProgram || places.programFolderWritable)) return beside;
 
-  std::string configHome;
-  if (IsAbsolute(places.xdgConfigHome)) {
-    configHome = *places.xdgConfigHome;
-  } else if (IsAbsolute(places.home)) {
-    configHome = *places.home + "/.config";
-  } else {
-    return beside;
-  }
+  const std::string configHome = XdgBaseFolder(places.xdgConfigHome, places.home, ".config");
+  if (configHome.empty()) return beside;
   return configHome + '/' + std::string(kFolderName) + '/' + std::string(NameOf(beside));
 }
 
@@ -72,7 +47,7 @@ SettingsPlaces ObserveSettingsPlaces(std::string_view programPath) {
   return SettingsPlaces{
       .fileBesideProgram = std::filesystem::exists(beside, error),
       .programFolderWritable = access(FolderOf(beside).c_str(), W_OK) == 0,
-      .xdgConfigHome = Environment("XDG_CONFIG_HOME"),
+      .xdgConfigHome = EnvironmentValue("XDG_CONFIG_HOME"),
       .home = HomeFolder(),
   };
 }
