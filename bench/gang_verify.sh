@@ -13,27 +13,12 @@ runs=${2:-20}
 bytes=${3:-8192}
 cli=$(realpath "$build/bin/romwriter-cli")
 [ -x "$cli" ] || { echo "build romwriter-cli first: cmake --build $build --target romwriter-cli" >&2; exit 1; }
-writers=8
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source bench/simulated_writers.sh
 head -c "$bytes" /dev/urandom > "$work/image.bin"
 
-ports=()
-for i in $(seq 1 "$writers"); do
-  "$cli" simulate --chip "$work/chip$i.bin" > "$work/port$i" 2>/dev/null &
-  pids+=($!)
-done
-for i in $(seq 1 "$writers"); do
-  until [ -s "$work/port$i" ]; do sleep 0.1; done
-  ports+=(--port "$(head -n1 "$work/port$i")")
-done
+start_simulated_writers 8
+port_options=()
+for port in "${ports[@]}"; do port_options+=(--port "$port"); done
 
 # The load: a loop that never sleeps, on top of whatever else the machine runs.
 sh -c 'while :; do :; done' &
@@ -43,8 +28,8 @@ passed=0
 for run in $(seq 1 "$runs"); do
   start=$(date +%s.%N)
   status=0
-  "$cli" program "$work/image.bin" --type 2864 --end $((bytes - 1)) --yes --verify "${ports[@]}" \
-    > "$work/out" 2> "$work/log" || status=$?
+  "$cli" program "$work/image.bin" --type 2864 --end $((bytes - 1)) --yes --verify \
+    "${port_options[@]}" > "$work/out" 2> "$work/log" || status=$?
   wall=$(echo "$(date +%s.%N) - $start" | bc)
   printf 'run %2d: exit %d, %.1f s, load %s\n' "$run" "$status" "$wall" "$(cut -d' ' -f1 /proc/loadavg)"
   if [ "$status" -eq 0 ]; then

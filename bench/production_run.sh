@@ -11,27 +11,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 cli=$(realpath "$build/bin/romwriter-cli")
 [ -x "$cli" ] || { echo "build romwriter-cli first: cmake --build $build --target romwriter-cli" >&2; exit 1; }
-writers=8
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source bench/simulated_writers.sh
 head -c 8192 /dev/urandom > "$work/image.bin"
-
-ports=()
-for i in $(seq 1 "$writers"); do
-  "$cli" simulate --strict-pacing --chip "$work/chip$i.bin" > "$work/port$i" 2>/dev/null &
-  pids+=($!)
-done
-for i in $(seq 1 "$writers"); do
-  until [ -s "$work/port$i" ]; do sleep 0.1; done
-  ports+=("$(head -n1 "$work/port$i")")
-done
+start_simulated_writers 8 --strict-pacing
 
 # Wall seconds, then user + system CPU seconds of the program, of one run.
 timed_program() {
