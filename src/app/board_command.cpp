@@ -427,12 +427,13 @@ int RunOnWriter(const Board& board, const std::vector<const BoardSocket*>& socke
   OutliveOutputReader();
   std::vector<SocketRow> rows;
   OperationThread thread;
-  thread.Start([&] {
-    rows = WalkSockets(board, sockets, request, dump ? &*dump : nullptr, record.get(),
-                       interruption);
-  });
   {
     const InterruptSignalsElsewhere onTheWalksThread;
+    thread.Start([&] {
+      TakeInterruptSignals();
+      rows = WalkSockets(board, sockets, request, dump ? &*dump : nullptr, record.get(),
+                         interruption);
+    });
     thread.Wait();
   }
   PrintRunTable(rows, dump.has_value());

@@ -19,8 +19,10 @@ class InterruptSignals {
 
 // While it lives, the calling thread takes none of the signals above, so they reach the thread
 // the operation runs on: a question waiting there on the terminal then ends as unanswered, as
-// it does when the operation runs on the thread that takes them. Windows calls its console
-// handler on a thread of its own, so there it does nothing.
+// it does when the operation runs on the thread that takes them. Made before the operation's
+// thread starts, which inherits it and so calls TakeInterruptSignals first: a signal taken by
+// the calling thread in between would leave the question waiting. Windows calls its console
+// handler on a thread of its own, so there both do nothing.
 class InterruptSignalsElsewhere {
  public:
   InterruptSignalsElsewhere();
@@ -28,6 +30,9 @@ class InterruptSignalsElsewhere {
   InterruptSignalsElsewhere(const InterruptSignalsElsewhere&) = delete;
   InterruptSignalsElsewhere& operator=(const InterruptSignalsElsewhere&) = delete;
 };
+
+// The calling thread takes the signals above again.
+void TakeInterruptSignals();
 
 // 128 plus the signal's number, as a shell reports a program that the signal ended: 130 for
 // Ctrl-C, 143 for SIGTERM, 129 for SIGHUP.

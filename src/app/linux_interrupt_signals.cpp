@@ -58,4 +58,6 @@ InterruptSignalsElsewhere::InterruptSignalsElsewhere() { MaskInterruptSignals(SI
 // A signal that came meanwhile and that no other thread took is handled now.
 InterruptSignalsElsewhere::~InterruptSignalsElsewhere() { MaskInterruptSignals(SIG_UNBLOCK); }
 
+void TakeInterruptSignals() { MaskInterruptSignals(SIG_UNBLOCK); }
+
 }  // namespace romwriter::cli

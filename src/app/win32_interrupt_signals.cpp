@@ -34,5 +34,6 @@ InterruptSignals::~InterruptSignals() {
 
 InterruptSignalsElsewhere::InterruptSignalsElsewhere() = default;
 InterruptSignalsElsewhere::~InterruptSignalsElsewhere() = default;
+void TakeInterruptSignals() {}
 
 }  // namespace romwriter::cli

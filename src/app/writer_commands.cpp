@@ -345,10 +345,13 @@ std::vector<ChipRun> RunOnEveryPort(const RunContext& run,
                                     const std::vector<TerminalSettings>& perPort) {
   std::vector<ChipRun> results(perPort.size());
   std::vector<OperationThread> threads(perPort.size());
-  for (std::size_t i = 0; i < perPort.size(); ++i) {
-    threads[i].Start([&run, &perPort, &results, i] { results[i] = RunOnPort(run, perPort[i], i); });
-  }
   const InterruptSignalsElsewhere onTheOperationsThreads;
+  for (std::size_t i = 0; i < perPort.size(); ++i) {
+    threads[i].Start([&run, &perPort, &results, i] {
+      TakeInterruptSignals();
+      results[i] = RunOnPort(run, perPort[i], i);
+    });
+  }
   for (OperationThread& thread : threads) thread.Wait();
   return results;
 }
@@ -470,21 +473,22 @@ ChipReadForCommand ReadChipForCommand(std::string_view name, const ParsedArgs& a
   const InterruptSignals stopOnSignals(interruption);
   ChipReadForCommand read;
   OperationThread thread;
-  thread.Start([&] {
-    TerminalPanel panel(settings);
-    WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(interruption));
-    operations.identification = identification;
-    operations.chipReads = chipReads;
-    panel.SetLineEvents(operations.rs232c1.LineEvents());
-    const OperationOutcome outcome = operations.ReadChipToBuffer();
-    read.exitStatus = ExitStatus(outcome);
-    if (outcome != OperationOutcome::Done) return;
-    const std::span<const std::uint8_t> range =
-        ImageRange(panel.ImageBuf(), settings.start, settings.end);
-    read.bytes.assign(range.begin(), range.end());
-  });
   {
     const InterruptSignalsElsewhere onTheOperationsThread;
+    thread.Start([&] {
+      TakeInterruptSignals();
+      TerminalPanel panel(settings);
+      WriterOperations operations(panel, {}, nullptr, NativeCommPortSystem(interruption));
+      operations.identification = identification;
+      operations.chipReads = chipReads;
+      panel.SetLineEvents(operations.rs232c1.LineEvents());
+      const OperationOutcome outcome = operations.ReadChipToBuffer();
+      read.exitStatus = ExitStatus(outcome);
+      if (outcome != OperationOutcome::Done) return;
+      const std::span<const std::uint8_t> range =
+          ImageRange(panel.ImageBuf(), settings.start, settings.end);
+      read.bytes.assign(range.begin(), range.end());
+    });
     thread.Wait();
   }
   if (interruption.IsCancelled()) return {Interrupted(name, interruption), {}};
