@@ -34,6 +34,7 @@ InterruptSignals::~InterruptSignals() {
 
 InterruptSignalsElsewhere::InterruptSignalsElsewhere() = default;
 InterruptSignalsElsewhere::~InterruptSignalsElsewhere() = default;
+
 void TakeInterruptSignals() {}
 
 }  // namespace romwriter::cli
