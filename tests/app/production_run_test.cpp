@@ -49,6 +49,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The port's row of the result table, split at its spaces (the port column is as wide as the
+// longest port name); empty when there is none.
+std::vector<std::string> ResultRow(const std::string& errors, const std::string& port) {
+  for (const std::string& line : Lines(errors)) {
+    if (!line.starts_with(port + ' ')) continue;
+    std::istringstream in(line);
+    return {std::istream_iterator<std::string>(in), {}};
+  }
+  return {};
+}
+
 std::unique_ptr<VirtualWriter> StartedWriter() {
   VirtualWriter::Created created = VirtualWriter::OnPseudoTerminal();
   EXPECT_TRUE(created.writer) << created.error;
@@ -122,9 +133,11 @@ TEST_F(ProductionRunTest, SeveralWritersAtOnceEachWithItsOwnNumber) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), chip.begin())) << ports[i];
     std::array<char, 8> sum16{};
     std::snprintf(sum16.data(), sum16.size(), "0x%04X", unsigned{ChecksumOf(expected).sum16});
-    EXPECT_NE(run.errors.find(ports[i] + "  done                   " + sum16.data() + "  " +
-                              std::to_string(0x01020304 + i)),
-              std::string::npos)
+    const std::vector<std::string> row = ResultRow(run.errors, ports[i]);
+    ASSERT_EQ(row.size(), 5u) << run.errors;
+    EXPECT_EQ(std::vector(row.begin(), row.begin() + 4),
+              (std::vector<std::string>{ports[i], "done", sum16.data(),
+                                        std::to_string(0x01020304 + i)}))
         << run.errors;
   }
   EXPECT_NE(run.errors.find(ports[0] + ": 書き込みエラー"), std::string::npos) << run.errors;
