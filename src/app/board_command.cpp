@@ -40,7 +40,7 @@
 namespace romwriter::cli {
 namespace {
 
-constexpr auto kBoardOptions = Join(std::array<OptionSpec, 9>{{
+constexpr auto kBoardOptions = Join(Join(std::array<OptionSpec, 7>{{
     {"socket", true,
      "only this socket (give it again for more); by default every socket, in the board's order"},
     {"port", true, "program, verify, read: the writer's serial device, e.g. /dev/ttyUSB0"},
@@ -50,9 +50,7 @@ constexpr auto kBoardOptions = Join(std::array<OptionSpec, 9>{{
     {"yes", false, "program: program a chip that is not blank without asking"},
     {"no", false, "program: stop at a chip that is not blank without asking"},
     {"force", false, "program: program over bytes that need an erase first (--yes does not)"},
-    {"id-query", true, "identification query, 18 bytes; escapes \\r \\n \\\\ \\xHH"},
-    {"id-answer", true, "expected identification answer, 21 bytes; same escapes"},
-}}, kChipReadsOption);
+}}, kIdentificationOptions), kChipReadsOption);
 
 enum class Subcommand { Check, Program, Verify, Read, Labels };
 

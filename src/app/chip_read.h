@@ -6,21 +6,22 @@
 #include <vector>
 
 #include "app/cli_options.h"
+#include "app/identification_option.h"
 
 namespace romwriter::cli {
 
 // The options that say which writer, which chip and which addresses: every writer command
 // takes them, and so does a command that reads the chip for its own purpose.
-inline constexpr std::array<OptionSpec, 6> kChipLinkOptions{{
-    {"port", true,
-     "the writer's serial device, e.g. /dev/ttyUSB0 or COM1 (required; program, blank-check and "
-     "verify take it again for each further writer)"},
-    {"type", true, "ROM type: 27256 (default), 27128, 2764 or 2864"},
-    {"start", true, "first address, decimal or 0x-hexadecimal (default 0)"},
-    {"end", true, "last address, inclusive (default: the chip's last)"},
-    {"id-query", true, "identification query, 18 bytes; escapes \\r \\n \\\\ \\xHH"},
-    {"id-answer", true, "expected identification answer, 21 bytes; same escapes"},
-}};
+inline constexpr auto kChipLinkOptions = Join(
+    std::array<OptionSpec, 4>{{
+        {"port", true,
+         "the writer's serial device, e.g. /dev/ttyUSB0 or COM1 (required; program, blank-check "
+         "and verify take it again for each further writer)"},
+        {"type", true, "ROM type: 27256 (default), 27128, 2764 or 2864"},
+        {"start", true, "first address, decimal or 0x-hexadecimal (default 0)"},
+        {"end", true, "last address, inclusive (default: the chip's last)"},
+    }},
+    kIdentificationOptions);
 
 struct ChipReadForCommand {
   int exitStatus = 0;  // kExitOk when `bytes` holds the read
