@@ -26,12 +26,7 @@ void PrintOutputLine(const std::string& line) {
 
 VerifyReport VerifyAndReport(WriterOperations& operations, JsonProgress* json,
                              const std::string& linePrefix) {
-  // A file with bad lines, or one that misses the range, would show its unread bytes as
-  // differences of the chip, or an erased chip as equal to it.
-  if (OperationOutcome load = operations.LoadImageToSend(); load != OperationOutcome::Done) {
-    return {load, std::nullopt};
-  }
-  return ReportReadBack(operations.VerifyChipAgainstBuffer(), json, linePrefix);
+  return ReportReadBack(operations.VerifyChipAgainstFile(), json, linePrefix);
 }
 
 VerifyReport ReportReadBack(const ChipVerification& result, JsonProgress* json,

@@ -9,18 +9,6 @@
 #include "writer/range_checksum.h"
 
 namespace romwriter {
-namespace {
-
-// The verify as romwriter-cli verify runs it: a file with bad lines, or one that misses the
-// range, would show its unread bytes as differences or an erased chip as equal.
-ChipVerification VerifyChip(WriterOperations& operations) {
-  if (OperationOutcome load = operations.LoadImageToSend(); load != OperationOutcome::Done) {
-    return {load, {}};
-  }
-  return operations.VerifyChipAgainstBuffer();
-}
-
-}  // namespace
 
 SocketSettings SettingsFor(const Board& board, const BoardSocket& socket, SocketAction action) {
   SocketSettings settings;
@@ -47,7 +35,7 @@ SocketRun RunSocket(SocketAction action, WriterOperations& operations, OperatorP
   run.chip.port = panel.PortName();
   const auto started = std::chrono::steady_clock::now();
   if (action == SocketAction::Verify) {
-    run.verification = VerifyChip(operations);
+    run.verification = operations.VerifyChipAgainstFile();
     run.chip.outcome = run.verification.outcome;
     if (run.verification.ChipRead()) run.chip.chipEqual = run.verification.differences.empty();
   } else {

@@ -61,6 +61,11 @@ ChipVerification WriterOperations::VerifyChipAgainstBuffer() {
   return CompareChipWithBuffer();
 }
 
+ChipVerification WriterOperations::VerifyChipAgainstFile() {
+  if (OperationOutcome load = LoadImageToSend(); load != OperationOutcome::Done) return {load, {}};
+  return VerifyChipAgainstBuffer();
+}
+
 // The chip goes into a buffer of its own: the image buffer is what it is compared against.
 ChipVerification WriterOperations::CompareChipWithBuffer() {
   ChipVerification result;

@@ -142,6 +142,10 @@ class WriterOperations {
   // buffer, which stays as it is; the writer keeps the chip's bytes in its memory, as after
   // any read of the chip.
   ChipVerification VerifyChipAgainstBuffer();
+  // Loads the image file as for a transfer, then VerifyChipAgainstBuffer: a file with bad
+  // lines, or one that misses the range, would show its unread bytes as differences of the
+  // chip, or an erased chip as equal to it, so such a load reads no chip.
+  ChipVerification VerifyChipAgainstFile();
   // Loads the image file for a transfer over the range; anything but Done means nothing is to
   // be sent: the panel refused its bad lines or its bytes outside the range, or it gave no
   // byte in the range.
